@@ -1,0 +1,28 @@
+# Every library comes from Debian's packages (scripts/deps.txt); nothing is downloaded.
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(box2d REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS system)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+
+if(ZIPKART_PRESENT)
+    find_package(SDL2 REQUIRED)
+    find_package(SDL2_ttf REQUIRED)
+    find_package(SDL2_image REQUIRED)
+    pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+endif()
+
+if(ZIPKART_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(ZIPKART_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
