@@ -1,0 +1,41 @@
+#pragma once
+// Settings of a build: addresses and the shared secrets of the wire protocol and of local data. One JSON file
+// (`--settings FILE`) read at start; every key it lacks keeps the built-in default below, so an operator's
+// file may hold only what it changes. The server reads the same record, so its defaults equal the client's.
+//
+// Other subsystems add their settings here as plain fields (and to the ZK_RECORD list), with their default.
+// Never log a value of this record: it holds secrets.
+
+#include <filesystem>
+#include <string>
+
+#include "common/record.h"
+
+namespace zk {
+
+struct BuildSettings {
+    // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").
+    std::string serverUrl = "http://127.0.0.1:8080/dune/";
+    // IP-geolocation look-up (answers {"status": "success", "countryCode": "DE"}).
+    std::string geolocationUrl = "http://127.0.0.1:8081/json";
+    // Mixed into every request, response and stored-record digest; the client's and the server's must match.
+    std::string pepper = "zK7#pQ2";
+    // Salt of the digests that guard records in the local key-value store. Changing it discards every
+    // stored record at the next start.
+    std::string localDataSalt = "zkLd9Salt";
+    // Key derivation input of the cipher earlier versions stored local records with (read only).
+    std::string legacyCipherPassword = "Zk4rtL3g!y";
+    // Its 13-byte salt, as hexadecimal.
+    std::string legacyCipherSaltHex = "5a6b2d6c65676163792d73616c";
+};
+ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex)
+
+// Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
+// when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that
+// cannot work (an empty pepper, a salt that is not hexadecimal). Error texts name keys, never values.
+bool LoadBuildSettings(const std::filesystem::path& file, BuildSettings& out, std::string* error = nullptr);
+
+// The defaults in the settings file's own format (indented JSON), for an operator to start from.
+std::string DefaultBuildSettingsText();
+
+}  // namespace zk
