@@ -1,0 +1,36 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/internal/guarded_call.h"
+
+namespace zk {
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled || _destroying) return;
+    _enabled = enabled;
+    SyncEnableState();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _owner && _owner->ActiveInHierarchy();
+}
+
+void Component::SyncEnableState() {
+    const bool shouldBeEnabled = _awake && !_destroying && _enabled && _owner->ActiveInHierarchy();
+    if (shouldBeEnabled && !_enableNotified) {
+        _enableNotified = true;
+        internal::GuardedCall("OnEnable", typeid(*this).name(), [&] { OnEnable(); });
+    } else if (!shouldBeEnabled && _enableNotified) {
+        _enableNotified = false;
+        internal::GuardedCall("OnDisable", typeid(*this).name(), [&] { OnDisable(); });
+    }
+    if (shouldBeEnabled && !_started) _engine->QueueStart(*this);
+    RefreshLive();
+}
+
+void Component::RefreshLive() {
+    _live = _started && !_destroying && _enabled && _owner->ActiveInHierarchy();
+}
+
+}  // namespace zk
