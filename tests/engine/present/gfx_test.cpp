@@ -1,0 +1,190 @@
+// Drawing primitives: triangulation, the CPU rasteriser's coverage, batches and the offscreen renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/present/gfx/draw_list.h"
+#include "engine/present/gfx/null_renderer.h"
+#include "engine/present/gfx/sdl_renderer.h"
+#include "engine/present/gfx/triangulate.h"
+#include "engine/present/gfx/vector_canvas.h"
+
+namespace zk::gfx {
+namespace {
+
+float PolygonArea(std::span<const Point> p) {
+    float area = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % p.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(area) / 2;
+}
+
+float TrianglesArea(std::span<const Point> p, const std::vector<int>& indices) {
+    float area = 0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Point tri[] = {p[indices[i]], p[indices[i + 1]], p[indices[i + 2]]};
+        area += PolygonArea(tri);
+    }
+    return area;
+}
+
+TEST(Triangulate, CoversConcavePolygonsOfEitherWindingExactly) {
+    // A ground-like profile with a dip, an "L", and the same "L" wound the other way.
+    std::vector<std::vector<Point>> shapes = {
+        {{0, 0}, {10, 0}, {10, 3}, {7, 1}, {5, 4}, {3, 1}, {0, 3}},
+        {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}},
+        {{0, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 0}, {0, 0}},
+        {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {0, 2}},  // a collinear point
+    };
+    for (const auto& shape : shapes) {
+        std::vector<int> indices = Triangulate(shape);
+        EXPECT_EQ(indices.size() % 3, 0u);
+        EXPECT_NEAR(TrianglesArea(shape, indices), PolygonArea(shape), 1e-3f);
+    }
+}
+
+TEST(Triangulate, DegenerateInputGivesNothingAndEnds) {
+    std::vector<Point> line = {{0, 0}, {1, 1}};
+    EXPECT_TRUE(Triangulate(line).empty());
+    std::vector<Point> flat = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_NEAR(TrianglesArea(flat, Triangulate(flat)), 0.0f, 1e-6f);
+}
+
+float Coverage(const VectorCanvas& canvas) {
+    float sum = 0;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            sum += static_cast<float>(canvas.PixelAt(x, y).a) / 255.0f;
+        }
+    }
+    return sum;
+}
+
+TEST(VectorCanvas, ShapesCoverTheirAreaWithSoftEdges) {
+    VectorCanvas circle(64, 64);
+    circle.FillCircle({32, 32}, 20, {255, 255, 255, 255});
+    EXPECT_NEAR(Coverage(circle), 3.14159f * 400, 6);
+    EXPECT_EQ(circle.PixelAt(32, 32).a, 255);
+    EXPECT_EQ(circle.PixelAt(2, 2).a, 0);
+    // The edge is anti-aliased: some pixel on the rim is partly covered.
+    bool partial = false;
+    for (int x = 0; x < 64; ++x) {
+        std::uint8_t a = circle.PixelAt(x, 32).a;
+        partial = partial || (a > 0 && a < 255);
+    }
+    EXPECT_TRUE(partial);
+
+    VectorCanvas triangle(40, 40);
+    Point tri[] = {{0, 0}, {40, 0}, {0, 40}};
+    triangle.FillPolygon(tri, {255, 0, 0, 255});
+    EXPECT_NEAR(Coverage(triangle), 800, 8);
+
+    VectorCanvas rounded(50, 30);
+    rounded.FillRoundedRect({0, 0, 50, 30}, 10, {0, 0, 255, 255});
+    EXPECT_NEAR(Coverage(rounded), 50 * 30 - (4 - 3.14159f) * 100, 6);
+}
+
+TEST(VectorCanvas, EraseCutsHoles) {
+    VectorCanvas canvas(40, 40);
+    canvas.FillRoundedRect({0, 0, 40, 40}, 0, {255, 255, 255, 255});
+    canvas.SetErase(true);
+    canvas.FillCircle({20, 20}, 10, {255, 255, 255, 255});
+    EXPECT_EQ(canvas.PixelAt(20, 20).a, 0);
+    EXPECT_EQ(canvas.PixelAt(1, 1).a, 255);
+    EXPECT_NEAR(Coverage(canvas), 1600 - 3.14159f * 100, 4);
+}
+
+TEST(DrawList, BatchesRunsOfOneTextureAndSplitsOnChange) {
+    NullRenderer renderer;
+    ShapeCache shapes(renderer);
+    {
+        DrawList draw(renderer, shapes);
+        draw.FillRect({0, 0, 10, 10}, {255, 0, 0, 255});
+        draw.FillRect({20, 0, 10, 10}, {0, 255, 0, 255});
+        draw.FillCircle({50, 50}, 8, {255, 255, 255, 255});  // disc texture: a new batch
+        draw.FillRect({0, 0, 1, 1}, {0, 0, 0, 0});           // invisible: no batch
+    }
+    EXPECT_EQ(renderer.Stats().drawCalls, 2);
+    EXPECT_EQ(renderer.Stats().triangles, 6);
+}
+
+TEST(DrawList, RadialFillSweepsItsShareOfTheCircle) {
+    // Offscreen pixels: a full disc against a quarter pie of the same disc.
+    auto renderer = SdlRenderer::CreateOffscreen(100, 100);
+    ASSERT_NE(renderer, nullptr);
+    ShapeCache shapes(*renderer);
+    auto litPixels = [&](float amount) {
+        renderer->BeginFrame({0, 0, 0, 255});
+        {
+            DrawList draw(*renderer, shapes);
+            draw.SetTransform({1, 0, 0, -1, 0, 100});  // y up
+            draw.FillRadialDisc({50, 50}, 40, 40, {255, 255, 255, 255}, amount, RadialOrigin::Top, true);
+        }
+        renderer->EndFrame();
+        std::vector<std::uint8_t> pixels = renderer->ReadPixels();
+        int lit = 0;
+        int upperRight = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (pixels[(y * 100 + x) * 4] > 127) {
+                    ++lit;
+                    upperRight += (x > 50 && y < 50) ? 1 : 0;
+                }
+            }
+        }
+        return std::pair{lit, upperRight};
+    };
+    auto [full, fullUpperRight] = litPixels(1.0f);
+    auto [quarter, quarterUpperRight] = litPixels(0.25f);
+    EXPECT_NEAR(full, 3.14159 * 1600, 3.14159 * 1600 * 0.05);
+    EXPECT_NEAR(quarter, full / 4.0, 60);
+    // Clockwise from the top: the first quarter is the upper right one (screen rows go down).
+    EXPECT_NEAR(quarterUpperRight, quarter, 60);
+    EXPECT_NEAR(fullUpperRight, quarter, 80);
+    EXPECT_EQ(litPixels(0.0f).first, 0);
+}
+
+TEST(SdlRenderer, OffscreenFrameRoundTripsThroughPng) {
+    auto renderer = SdlRenderer::CreateOffscreen(32, 16);
+    ASSERT_NE(renderer, nullptr);
+    ShapeCache shapes(*renderer);
+    renderer->BeginFrame({10, 20, 30, 255});
+    {
+        DrawList draw(*renderer, shapes);
+        draw.FillRect({0, 0, 16, 16}, {250, 0, 0, 255});
+        draw.PushClip({20, 0, 4, 16});
+        draw.FillRect({16, 0, 16, 16}, {0, 250, 0, 255});  // only x 20..23 survives the clip
+        draw.PopClip();
+    }
+    renderer->EndFrame();
+    auto file = std::filesystem::temp_directory_path() / "zk_present_roundtrip.png";
+    ASSERT_TRUE(renderer->SavePng(file));
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(LoadRgbaPng(file, width, height, pixels));
+    std::filesystem::remove(file);
+    ASSERT_EQ(width, 32);
+    ASSERT_EQ(height, 16);
+    auto at = [&](int x, int y) {
+        return Rgba8{pixels[(y * 32 + x) * 4], pixels[(y * 32 + x) * 4 + 1], pixels[(y * 32 + x) * 4 + 2], 255};
+    };
+    EXPECT_EQ(at(5, 5), (Rgba8{250, 0, 0, 255}));
+    EXPECT_EQ(at(21, 5), (Rgba8{0, 250, 0, 255}));
+    EXPECT_EQ(at(17, 5), (Rgba8{10, 20, 30, 255}));
+    EXPECT_EQ(at(28, 5), (Rgba8{10, 20, 30, 255}));
+}
+
+TEST(NullRenderer, HasNoPixelsToSave) {
+    NullRenderer renderer;
+    EXPECT_FALSE(renderer.DrawsPixels());
+    EXPECT_FALSE(renderer.SavePng(std::filesystem::temp_directory_path() / "zk_never_written.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "zk_never_written.png"));
+}
+
+}  // namespace
+}  // namespace zk::gfx
