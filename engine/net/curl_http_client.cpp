@@ -30,7 +30,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-long Milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
+long Milliseconds(double seconds) {
+    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
+}
 
 }  // namespace
 
@@ -173,7 +175,8 @@ void CurlHttpClient::Send(HttpRequest request, HttpCompletion onComplete) {
 
 void CurlHttpClient::Poll() {
     std::vector<std::pair<HttpCompletion, HttpResult>> done;
-    for (auto& [completion, error] : _impl->failedToStart) done.emplace_back(std::move(completion), HttpResult{std::nullopt, error});
+    for (auto& [completion, error] : _impl->failedToStart)
+        done.emplace_back(std::move(completion), HttpResult{std::nullopt, error});
     _impl->failedToStart.clear();
     if (!_impl->transfers.empty()) {
         int running = 0;
@@ -194,6 +197,8 @@ void CurlHttpClient::Poll() {
     }
 }
 
-std::size_t CurlHttpClient::InFlight() const { return _impl->transfers.size() + _impl->failedToStart.size(); }
+std::size_t CurlHttpClient::InFlight() const {
+    return _impl->transfers.size() + _impl->failedToStart.size();
+}
 
 }  // namespace zk

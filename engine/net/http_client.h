@@ -50,7 +50,7 @@ struct HttpResult {
 using HttpCompletion = std::function<void(HttpResult)>;
 
 class HttpClient {
-public:
+  public:
     // Largest response body accepted; a bigger one ends the transfer as a failure.
     static constexpr std::size_t MAX_BODY_BYTES = 8u * 1024 * 1024;
 

@@ -57,7 +57,7 @@ HttpRequest Probe(std::string url) {
 }
 
 class CurlHttpClientTest : public testing::Test {
-protected:
+  protected:
     LoopbackHttpServer server;
     CurlHttpClient client;
     std::vector<HttpResult> results;

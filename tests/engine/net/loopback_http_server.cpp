@@ -22,12 +22,18 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -167,7 +173,8 @@ void LoopbackHttpServer::Serve(int socket) {
     Reply reply = handler ? handler(request) : Reply{};
     if (reply.delaySeconds > 0) {
         std::unique_lock lock(_mutex);
-        _stopSignal.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [this] { return _stopping.load(); });
+        _stopSignal.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds),
+                             [this] { return _stopping.load(); });
     }
     if (!reply.drop && !_stopping) {
         std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";

@@ -34,7 +34,7 @@ struct Reply {
 };
 
 class LoopbackHttpServer {
-public:
+  public:
     using Handler = std::function<Reply(const ReceivedRequest&)>;
 
     // Listens on an ephemeral port at once; answers 200 with an empty body until a handler is set.
@@ -50,7 +50,7 @@ public:
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount() const;
 
-private:
+  private:
     void AcceptLoop();
     void Serve(int socket);
 
