@@ -1,0 +1,116 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/internal/guarded_call.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_callbacks.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace zk {
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {}
+
+PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
+    if (PhysicsSystem* system = engine.GetSystem<PhysicsSystem>()) return *system;
+    return engine.AddSystem<PhysicsSystem>();
+}
+
+void PhysicsSystem::Register(Rigidbody2D* body) {
+    _bodies.push_back(body);
+}
+void PhysicsSystem::Unregister(Rigidbody2D* body) {
+    _bodies.erase(std::remove(_bodies.begin(), _bodies.end(), body), _bodies.end());
+}
+void PhysicsSystem::Register(Collider2D* staticCollider) {
+    _staticColliders.push_back(staticCollider);
+}
+void PhysicsSystem::Unregister(Collider2D* staticCollider) {
+    _staticColliders.erase(std::remove(_staticColliders.begin(), _staticColliders.end(), staticCollider),
+                           _staticColliders.end());
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+    // 1. Teleports: objects moved by game code (or instantiated at a position) since the last step.
+    for (Rigidbody2D* body : _bodies) body->SyncBodyFromTransform();
+    for (Collider2D* collider : _staticColliders) {
+        const Transform& t = collider->Owner().GetTransform();
+        Vec3 p = t.Position();
+        float r = t.Rotation();
+        if (p.x == collider->_seenPosition.x && p.y == collider->_seenPosition.y && r == collider->_seenRotation) {
+            continue;
+        }
+        collider->_ownBody->Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+        collider->_seenPosition = p;
+        collider->_seenRotation = r;
+    }
+    // 2. The step.
+    _world.Step(dt);
+    // 3. Poses back to the objects; a sleeping body has not moved.
+    for (Rigidbody2D* body : _bodies) {
+        b2Body* b = body->Body()->Box2D();
+        if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled()) body->SyncTransformFromBody();
+    }
+    ++_steps;
+    // 4. Callbacks.
+    _world.DeliverEvents([this](const ContactEvent& event) { Dispatch(event); });
+}
+
+void PhysicsSystem::Dispatch(const ContactEvent& event) {
+    DispatchSide(event, event.a, event.b, true);
+    DispatchSide(event, event.b, event.a, false);
+}
+
+void PhysicsSystem::DispatchSide(const ContactEvent& event, ColliderProxy* self, ColliderProxy* other, bool selfIsA) {
+    auto* mine = static_cast<Collider2D*>(self->user);
+    if (!mine || mine->IsBeingDestroyed()) return;
+    auto* theirs = static_cast<Collider2D*>(other->user);
+    bool trigger = event.kind == ContactKind::TriggerEnter || event.kind == ContactKind::TriggerStay ||
+                   event.kind == ContactKind::TriggerExit;
+    if (trigger && !theirs) return;
+
+    Collision2D collision;
+    if (!trigger) {
+        collision.collider = mine;
+        collision.otherCollider = theirs;
+        collision.gameObject = theirs ? &theirs->Owner() : nullptr;
+        collision.rigidbody = theirs ? theirs->AttachedRigidbody() : nullptr;
+        collision.otherTag = theirs ? std::string_view(theirs->Owner().Tag()) : std::string_view(other->tag);
+        float sign = selfIsA ? -1.0f : 1.0f;  // the event's normal and velocity run from a to b
+        collision.point = {event.point.x, event.point.y};
+        collision.normal = Vec2{event.normal.x, event.normal.y} * sign;
+        collision.relativeVelocity = Vec2{event.relativeVelocity.x, event.relativeVelocity.y} * sign;
+    }
+
+    auto deliver = [&](GameObject& object) {
+        for (PhysicsCallbacks* receiver : object.GetComponents<PhysicsCallbacks>()) {
+            auto* component = dynamic_cast<Component*>(receiver);
+            if (!component || !component->IsActiveAndEnabled() || component->IsBeingDestroyed()) continue;
+            const char* name = typeid(*component).name();
+            switch (event.kind) {
+                case ContactKind::CollisionEnter:
+                    internal::GuardedCall("OnCollisionEnter2D", name, [&] { receiver->OnCollisionEnter2D(collision); });
+                    break;
+                case ContactKind::CollisionExit:
+                    internal::GuardedCall("OnCollisionExit2D", name, [&] { receiver->OnCollisionExit2D(collision); });
+                    break;
+                case ContactKind::TriggerEnter:
+                    internal::GuardedCall("OnTriggerEnter2D", name, [&] { receiver->OnTriggerEnter2D(*theirs); });
+                    break;
+                case ContactKind::TriggerStay:
+                    internal::GuardedCall("OnTriggerStay2D", name, [&] { receiver->OnTriggerStay2D(*theirs); });
+                    break;
+                case ContactKind::TriggerExit:
+                    internal::GuardedCall("OnTriggerExit2D", name, [&] { receiver->OnTriggerExit2D(*theirs); });
+                    break;
+            }
+        }
+    };
+    GameObject& own = mine->Owner();
+    deliver(own);
+    if (Rigidbody2D* body = mine->AttachedRigidbody(); body && &body->Owner() != &own) deliver(body->Owner());
+}
+
+}  // namespace zk
