@@ -1,0 +1,27 @@
+#pragma once
+// Loads the game's clips by file name from one folder (assets/audio/) and keeps them, so every sound
+// is read from disk once however many sources play it.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/present/audio/audio_clip.h"
+
+namespace zk {
+
+class ClipLibrary {
+public:
+    explicit ClipLibrary(std::filesystem::path folder) : _folder(std::move(folder)) {}
+
+    // The clip in `<folder>/<fileName>` ("boost.wav"), loaded on first use. Null when missing or
+    // unreadable (warned once per name); callers treat a null clip as "play nothing".
+    ClipPtr Get(const std::string& fileName);
+    const std::filesystem::path& Folder() const { return _folder; }
+
+private:
+    std::filesystem::path _folder;
+    std::map<std::string, ClipPtr, std::less<>> _clips;  // null entries remember failures
+};
+
+}  // namespace zk

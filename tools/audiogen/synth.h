@@ -1,0 +1,100 @@
+#pragma once
+// Building blocks of the game's sound synthesiser.
+//
+// Everything here must give the same samples on every run and every machine of the same architecture:
+// the maths uses only IEEE +, -, *, / and our own series for sin/exp (libm versions differ in their last
+// bits), the noise comes from a seeded generator of our own, and nothing reads the clock.
+
+#include <cstdint>
+#include <vector>
+
+namespace zk::audiogen {
+
+// Every clip is mono at this rate (small files; the game's sounds have little above 10 kHz).
+inline constexpr int SAMPLE_RATE = 22050;
+inline constexpr double TWO_PI = 6.283185307179586476925;
+
+using Samples = std::vector<double>;
+
+// Deterministic replacements for libm (accurate to about 1e-15 over the ranges the recipes use).
+double Sin(double x);
+double Cos(double x);
+double Exp(double x);
+double Tanh(double x);
+// 2 to the power x.
+double Pow2(double x);
+// Frequency in Hz of a MIDI note number (69 = A4 = 440 Hz); fractional notes bend the pitch.
+double NoteHz(double midiNote);
+
+// Number of samples in `seconds` (rounded to the nearest sample).
+int SampleCount(double seconds);
+Samples Silence(double seconds);
+
+// xorshift64* generator; the same seed gives the same sequence everywhere.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : _state(seed ? seed : 0x9E3779B97F4A7C15ULL) {}
+    std::uint64_t Next();
+    // Uniform in [0, 1).
+    double Uniform();
+    // Uniform in [-1, 1).
+    double Bipolar() { return Uniform() * 2.0 - 1.0; }
+
+private:
+    std::uint64_t _state;
+};
+
+enum class Wave { Sine, Triangle, Saw, Square };
+
+// Phase-accumulating oscillator; saw and square are band-limited (polyBLEP) so sweeps do not alias.
+class Oscillator {
+public:
+    explicit Oscillator(double startPhase = 0.0) : _phase(startPhase) {}
+    // One sample at frequency `hz`; `pulseWidth` is the square's duty cycle (0..1).
+    double Next(Wave wave, double hz, double pulseWidth = 0.5);
+
+private:
+    double _phase;  // in cycles, 0..1
+};
+
+// Zero-delay-feedback state-variable filter: low-, band- and high-pass outputs of one stage.
+class StateVariableFilter {
+public:
+    struct Output {
+        double low, band, high;
+    };
+    // `cutoffHz` is clamped below Nyquist; `resonance` 0 (none) .. 0.95 (ringing).
+    Output Process(double input, double cutoffHz, double resonance = 0.0);
+    double LowPass(double input, double cutoffHz, double resonance = 0.0) {
+        return Process(input, cutoffHz, resonance).low;
+    }
+    double BandPass(double input, double cutoffHz, double resonance = 0.0) {
+        return Process(input, cutoffHz, resonance).band;
+    }
+    double HighPass(double input, double cutoffHz, double resonance = 0.0) {
+        return Process(input, cutoffHz, resonance).high;
+    }
+
+private:
+    double _ic1 = 0.0, _ic2 = 0.0;
+};
+
+// Exponential decay from 1 with time constant `tau` seconds, after a linear attack of `attack` seconds.
+double AttackDecay(double t, double attack, double tau);
+// 1 inside [0, length] with linear ramps of `ramp` seconds at both ends; 0 outside.
+double Gate(double t, double length, double ramp);
+
+// Adds `src` × `gain` into `dst` starting at `atSeconds`. With `wrap` the part that runs past the end
+// continues at the start (used for seamless loops); otherwise it is cut.
+void MixAt(Samples& dst, const Samples& src, double atSeconds, double gain, bool wrap = false);
+// Scales so that the largest magnitude is `peak` (0..1). Silence stays silence.
+void Normalize(Samples& samples, double peak);
+// Linear fade-in and fade-out of the given lengths, so one-shots start and end without a click.
+void FadeEdges(Samples& samples, double inSeconds, double outSeconds);
+// Soft saturation (tanh) with `drive` ≥ 1, rescaled so full scale stays full scale.
+void Saturate(Samples& samples, double drive);
+
+// 16-bit PCM mono WAV (RIFF, "fmt " and "data" chunks only, no metadata), rounded to the nearest step.
+std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate = SAMPLE_RATE);
+
+}  // namespace zk::audiogen
