@@ -6,7 +6,9 @@ namespace zk::audiogen {
 
 namespace {
 
-double Time(std::size_t i) { return static_cast<double>(i) / SAMPLE_RATE; }
+double Time(std::size_t i) {
+    return static_cast<double>(i) / SAMPLE_RATE;
+}
 
 }  // namespace
 
@@ -15,8 +17,8 @@ Samples Bell(double hz, double seconds, double tau) {
     struct Partial {
         double ratio, gain, decay;
     };
-    static constexpr Partial PARTIALS[] = {{1.0, 1.0, 1.0}, {2.756, 0.35, 0.45}, {5.404, 0.16, 0.25},
-                                           {8.933, 0.07, 0.14}};
+    static constexpr Partial PARTIALS[] = {
+        {1.0, 1.0, 1.0}, {2.756, 0.35, 0.45}, {5.404, 0.16, 0.25}, {8.933, 0.07, 0.14}};
     Samples out = Silence(seconds);
     for (const Partial& p : PARTIALS) {
         double f = hz * p.ratio;

@@ -8,7 +8,9 @@ namespace zk::audiogen {
 
 namespace {
 
-double Time(std::size_t i) { return static_cast<double>(i) / SAMPLE_RATE; }
+double Time(std::size_t i) {
+    return static_cast<double>(i) / SAMPLE_RATE;
+}
 
 // Runs a filter over a loop twice and keeps the second pass: the filter then starts in the state in
 // which it ends, so the filtered loop stays seamless.
@@ -67,8 +69,8 @@ Samples Boost() {
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = Time(i);
         double f = 150.0 * Pow2(std::min(t, 0.45) * 4.0);
-        double riser = (saw.Next(Wave::Saw, f) + saw2.Next(Wave::Saw, f * 1.5 * 1.003) * 0.5) *
-                       AttackDecay(t, 0.04, 0.35);
+        double riser =
+            (saw.Next(Wave::Saw, f) + saw2.Next(Wave::Saw, f * 1.5 * 1.003) * 0.5) * AttackDecay(t, 0.04, 0.35);
         double sweep = 500.0 * Pow2(std::min(t, 0.6) * 5.5);
         double air = whoosh.BandPass(rng.Bipolar(), sweep, 0.55) * AttackDecay(t, 0.08, 0.4) * 2.2;
         double push = sub.Next(Wave::Sine, 65.0) * AttackDecay(t, 0.005, 0.12);
@@ -116,10 +118,18 @@ Samples Ping(double note) {
     MixAt(out, Bell(NoteHz(note + 12.0), 0.4, 0.08), 0.0, 0.2);
     return Finish(out, 0.8, 0.05);
 }
-Samples Ping1() { return Ping(76); }  // E5
-Samples Ping2() { return Ping(79); }  // G5
-Samples Ping3() { return Ping(81); }  // A5
-Samples Ping4() { return Ping(84); }  // C6
+Samples Ping1() {
+    return Ping(76);
+}  // E5
+Samples Ping2() {
+    return Ping(79);
+}  // G5
+Samples Ping3() {
+    return Ping(81);
+}  // A5
+Samples Ping4() {
+    return Ping(84);
+}  // C6
 
 // A car appearing: a quick rising blip and a soft chime.
 Samples Spawn() {
@@ -254,7 +264,7 @@ Samples MusicLoop() {
     const double beat = 0.5;
     const double bar = 4 * beat;
     Samples out = Silence(4 * bar);
-    static constexpr double ROOTS[] = {48, 45, 41, 43};                                      // C3 A2 F2 G2
+    static constexpr double ROOTS[] = {48, 45, 41, 43};  // C3 A2 F2 G2
     static constexpr double CHORDS[4][4] = {{72, 76, 79, 84}, {69, 72, 76, 81}, {65, 69, 72, 77}, {67, 71, 74, 79}};
     static constexpr int ARP[] = {0, 1, 2, 3, 2, 1, 0, 1, 0, 2, 1, 3, 2, 1, 2, 1};
     static constexpr int BASS_STEPS[] = {0, 0, 12, 0, 7, 0, 12, 7};
@@ -282,10 +292,10 @@ Samples MusicLoop() {
         double pitch, beats;
     };
     static constexpr Note TUNE[] = {
-        {76, 1}, {79, .5}, {81, .5}, {79, 1}, {76, 1},   // C
-        {72, 1}, {76, .5}, {79, .5}, {81, 2},            // Am
-        {81, 1}, {79, .5}, {77, .5}, {76, 1}, {72, 1},   // F
-        {74, 1}, {76, .5}, {77, .5}, {79, 2},            // G
+        {76, 1}, {79, .5}, {81, .5}, {79, 1}, {76, 1},  // C
+        {72, 1}, {76, .5}, {79, .5}, {81, 2},           // Am
+        {81, 1}, {79, .5}, {77, .5}, {76, 1}, {72, 1},  // F
+        {74, 1}, {76, .5}, {77, .5}, {79, 2},           // G
     };
     double at = 0.0;
     for (const Note& n : TUNE) {
@@ -303,8 +313,7 @@ Samples MusicLoop() {
 
 const std::vector<ClipRecipe>& GameClips() {
     static const std::vector<ClipRecipe> CLIPS = {
-        {"engine_loop.wav", "car engine while driving (looped; pitch and volume faded by the car)", true,
-         EngineLoop},
+        {"engine_loop.wav", "car engine while driving (looped; pitch and volume faded by the car)", true, EngineLoop},
         {"boost.wav", "boost flame lighting up", false, Boost},
         {"explosion1.wav", "car blowing up", false, Explosion1},
         {"explosion2.wav", "car blowing up (second variant)", false, Explosion2},
@@ -335,6 +344,8 @@ const ClipRecipe* FindClip(std::string_view fileName) {
     return nullptr;
 }
 
-std::vector<std::uint8_t> RenderWav(const ClipRecipe& recipe) { return EncodeWav(recipe.render()); }
+std::vector<std::uint8_t> RenderWav(const ClipRecipe& recipe) {
+    return EncodeWav(recipe.render());
+}
 
 }  // namespace zk::audiogen

@@ -53,7 +53,9 @@ double Sin(double x) {
     return sum;
 }
 
-double Cos(double x) { return Sin(x + HALF_PI); }
+double Cos(double x) {
+    return Sin(x + HALF_PI);
+}
 
 double Exp(double x) {
     x = std::clamp(x, -700.0, 700.0);
@@ -74,13 +76,21 @@ double Tanh(double x) {
     return (e - 1.0) / (e + 1.0);
 }
 
-double Pow2(double x) { return Exp(x * LN2); }
+double Pow2(double x) {
+    return Exp(x * LN2);
+}
 
-double NoteHz(double midiNote) { return 440.0 * Pow2((midiNote - 69.0) / 12.0); }
+double NoteHz(double midiNote) {
+    return 440.0 * Pow2((midiNote - 69.0) / 12.0);
+}
 
-int SampleCount(double seconds) { return static_cast<int>(std::floor(seconds * SAMPLE_RATE + 0.5)); }
+int SampleCount(double seconds) {
+    return static_cast<int>(std::floor(seconds * SAMPLE_RATE + 0.5));
+}
 
-Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(std::max(0, SampleCount(seconds))), 0.0); }
+Samples Silence(double seconds) {
+    return Samples(static_cast<std::size_t>(std::max(0, SampleCount(seconds))), 0.0);
+}
 
 std::uint64_t Rng::Next() {
     _state ^= _state >> 12;
@@ -89,7 +99,9 @@ std::uint64_t Rng::Next() {
     return _state * 0x2545F4914F6CDD1DULL;
 }
 
-double Rng::Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::Uniform() {
+    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 double Oscillator::Next(Wave wave, double hz, double pulseWidth) {
     double dt = std::clamp(hz / SAMPLE_RATE, 0.0, 0.5);

@@ -32,7 +32,7 @@ Samples Silence(double seconds);
 
 // xorshift64* generator; the same seed gives the same sequence everywhere.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : _state(seed ? seed : 0x9E3779B97F4A7C15ULL) {}
     std::uint64_t Next();
     // Uniform in [0, 1).
@@ -40,7 +40,7 @@ public:
     // Uniform in [-1, 1).
     double Bipolar() { return Uniform() * 2.0 - 1.0; }
 
-private:
+  private:
     std::uint64_t _state;
 };
 
@@ -48,18 +48,18 @@ enum class Wave { Sine, Triangle, Saw, Square };
 
 // Phase-accumulating oscillator; saw and square are band-limited (polyBLEP) so sweeps do not alias.
 class Oscillator {
-public:
+  public:
     explicit Oscillator(double startPhase = 0.0) : _phase(startPhase) {}
     // One sample at frequency `hz`; `pulseWidth` is the square's duty cycle (0..1).
     double Next(Wave wave, double hz, double pulseWidth = 0.5);
 
-private:
+  private:
     double _phase;  // in cycles, 0..1
 };
 
 // Zero-delay-feedback state-variable filter: low-, band- and high-pass outputs of one stage.
 class StateVariableFilter {
-public:
+  public:
     struct Output {
         double low, band, high;
     };
@@ -75,7 +75,7 @@ public:
         return Process(input, cutoffHz, resonance).high;
     }
 
-private:
+  private:
     double _ic1 = 0.0, _ic2 = 0.0;
 };
 

@@ -12,7 +12,7 @@
 namespace zk {
 
 class AudioClip {
-public:
+  public:
     // `samples` are interleaved frames of `channels` (1 or 2) values. The caller guarantees
     // sampleRate > 0 and channels 1 or 2 (DecodeWav does).
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
@@ -25,7 +25,7 @@ public:
     double Length() const { return static_cast<double>(FrameCount()) / _sampleRate; }
     const std::vector<std::int16_t>& Samples() const { return _samples; }
 
-private:
+  private:
     std::string _name;
     int _sampleRate;
     int _channels;

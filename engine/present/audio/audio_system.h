@@ -38,13 +38,13 @@ struct AudioSourceSettings {
     bool loop = false;
     float pitch = 1.0f;
     float volume = 1.0f;
-    bool muted = false;     // plays on, silently (a ghost car's engine)
-    bool spatial = false;   // false: heard at the listener (interface sounds, music)
-    Vec3 position{};        // used when spatial
+    bool muted = false;    // plays on, silently (a ghost car's engine)
+    bool spatial = false;  // false: heard at the listener (interface sounds, music)
+    Vec3 position{};       // used when spatial
 };
 
 class AudioSystem {
-public:
+  public:
     virtual ~AudioSystem() = default;
     AudioSystem() = default;
     AudioSystem(const AudioSystem&) = delete;

@@ -11,7 +11,7 @@
 namespace zk {
 
 class ClipLibrary {
-public:
+  public:
     explicit ClipLibrary(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
     // The clip in `<folder>/<fileName>` ("boost.wav"), loaded on first use. Null when missing or
@@ -19,7 +19,7 @@ public:
     ClipPtr Get(const std::string& fileName);
     const std::filesystem::path& Folder() const { return _folder; }
 
-private:
+  private:
     std::filesystem::path _folder;
     std::map<std::string, ClipPtr, std::less<>> _clips;  // null entries remember failures
 };

@@ -31,7 +31,9 @@ ALint FrameOffset(const AudioClip& clip, double seconds) {
     return static_cast<ALint>(std::clamp<std::int64_t>(frames, 0, static_cast<std::int64_t>(clip.FrameCount()) - 1));
 }
 
-bool Playable(const ClipPtr& clip) { return clip && clip->FrameCount() > 0; }
+bool Playable(const ClipPtr& clip) {
+    return clip && clip->FrameCount() > 0;
+}
 
 }  // namespace
 
@@ -125,7 +127,9 @@ void OpenAlAudioSystem::ApplyPlacement(std::uint32_t al, const AudioSourceSettin
     alSourcef(al, AL_REFERENCE_DISTANCE, REFERENCE_DISTANCE);
 }
 
-void OpenAlAudioSystem::ApplyListenerGain() { alListenerf(AL_GAIN, _muted ? 0.0f : _masterVolume); }
+void OpenAlAudioSystem::ApplyListenerGain() {
+    alListenerf(AL_GAIN, _muted ? 0.0f : _masterVolume);
+}
 
 AudioSourceId OpenAlAudioSystem::CreateSource() {
     AudioSourceId id = _nextId++;
@@ -340,7 +344,8 @@ void OpenAlAudioSystem::PlayClipAtPoint(ClipPtr clip, Vec3 position, float volum
 }
 
 int OpenAlAudioSystem::ActiveOneShotCount() const {
-    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(), [this](const Voice& v) { return VoiceBusy(v); }));
+    return static_cast<int>(
+        std::count_if(_voices.begin(), _voices.end(), [this](const Voice& v) { return VoiceBusy(v); }));
 }
 
 void OpenAlAudioSystem::SetMasterVolume(float volume) {

@@ -8,14 +8,14 @@
 
 #include "engine/present/audio/audio_system.h"
 
-// Opaque OpenAL types, so that only the .cpp includes OpenAL.
-struct ALCdevice;
-struct ALCcontext;
+// Opaque OpenAL types (as alc.h declares them), so that only the .cpp includes OpenAL.
+struct ALCdevice_struct;
+struct ALCcontext_struct;
 
 namespace zk {
 
 class OpenAlAudioSystem final : public AudioSystem {
-public:
+  public:
     // Opens `deviceName` (empty: the default device). Null, with a logged reason, when no device or
     // context can be had (no sound card, no server): the caller then falls back to silence.
     static std::unique_ptr<OpenAlAudioSystem> Open(const std::string& deviceName = {});
@@ -67,7 +67,7 @@ public:
     // One-shots sound on a pool of this many extra voices; when all are busy the oldest is cut.
     static constexpr int MAX_ONE_SHOT_VOICES = 32;
 
-private:
+  private:
     struct Source {
         AudioSourceSettings settings;
         std::uint32_t al = 0;    // OpenAL source name
@@ -85,7 +85,7 @@ private:
         std::uint32_t al = 0;
     };
 
-    OpenAlAudioSystem(ALCdevice* device, ALCcontext* context, std::string deviceName);
+    OpenAlAudioSystem(ALCdevice_struct* device, ALCcontext_struct* context, std::string deviceName);
     Source* Find(AudioSourceId id);
     const Source* Find(AudioSourceId id) const;
     std::uint32_t BufferFor(const ClipPtr& clip);
@@ -97,8 +97,8 @@ private:
     void StartVoice(ClipPtr clip, AudioSourceId owner, const AudioSourceSettings& placement, float gain);
     void StopVoicesOf(AudioSourceId owner);
 
-    ALCdevice* _device;
-    ALCcontext* _context;
+    ALCdevice_struct* _device;
+    ALCcontext_struct* _context;
     std::string _deviceName;
     std::unordered_map<AudioSourceId, Source> _sources;
     std::vector<Voice> _voices;

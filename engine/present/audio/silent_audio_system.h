@@ -10,7 +10,7 @@
 namespace zk {
 
 class SilentAudioSystem final : public AudioSystem {
-public:
+  public:
     std::string_view BackendName() const override { return "silent"; }
 
     AudioSourceId CreateSource() override;
@@ -47,7 +47,7 @@ public:
 
     void Update(double realDeltaSeconds) override;
 
-private:
+  private:
     struct Source {
         AudioSourceSettings settings;
         bool playing = false;

@@ -1,0 +1,12 @@
+#include "engine/present/audio/audio_listener.h"
+
+#include "engine/core/engine.h"
+#include "engine/present/audio/audio_engine_system.h"
+
+namespace zk {
+
+void AudioListener::LateUpdate() {
+    AudioEngineSystem::Of(GetEngine()).Audio().SetListenerPosition(Owner().GetTransform().Position());
+}
+
+}  // namespace zk
