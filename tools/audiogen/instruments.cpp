@@ -66,7 +66,8 @@ Samples Lead(double hz, double seconds) {
 }
 
 Samples Brass(double hz, double seconds, double vibratoDepthSemitones) {
-    const double release = 0.12;
+    // A long, falling release: a held brass note dies away rather than stopping.
+    const double release = 0.35;
     Samples out = Silence(seconds + release);
     Oscillator a, b(0.5);
     StateVariableFilter filter;
@@ -75,7 +76,8 @@ Samples Brass(double hz, double seconds, double vibratoDepthSemitones) {
         double vibrato = vibratoDepthSemitones * std::min(1.0, t / 0.3) * Sin(TWO_PI * 5.2 * t);
         double f = hz * Pow2(vibrato / 12.0);
         double swell = 1.0 - Exp(-t / 0.04);
-        double env = t < seconds ? swell : swell * std::max(0.0, 1.0 - (t - seconds) / release);
+        double tail = std::max(0.0, 1.0 - (t - seconds) / release);
+        double env = t < seconds ? swell : swell * tail * tail;
         double raw = a.Next(Wave::Saw, f) + 0.6 * b.Next(Wave::Saw, f * 1.004);
         double cutoff = hz * (1.5 + 3.5 * swell) + 300.0;
         out[i] = filter.LowPass(raw, cutoff, 0.25) * env * 0.6;
@@ -174,6 +176,7 @@ Samples Blast(std::uint64_t seed, double seconds, double thumpHz, double brightn
         double body = thump.Next(Wave::Sine, f) * AttackDecay(t, 0.002, 0.22);
         out[i] = burst + rumble + body * 0.9;
     }
+    FadeEdges(out, 0.0, std::min(0.2, seconds * 0.3));
     return out;
 }
 

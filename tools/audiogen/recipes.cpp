@@ -196,7 +196,7 @@ Samples Win() {
 
 // Losing: a sad trombone, three falling steps and a long wobbling last note.
 Samples Fail() {
-    Samples out = Silence(1.9);
+    Samples out = Silence(2.1);
     static constexpr double NOTES[] = {67, 66, 65};
     for (int k = 0; k < 3; ++k) MixAt(out, Brass(NoteHz(NOTES[k] - 12), 0.26, 0.05), 0.3 * k, 0.8);
     MixAt(out, Brass(NoteHz(64 - 12), 0.85, 0.45), 0.9, 0.8);
@@ -225,7 +225,7 @@ Samples Firework() {
     for (std::size_t i = 0; i < static_cast<std::size_t>(SampleCount(0.72)); ++i) {
         double t = Time(i);
         double f = 900.0 + 1700.0 * (t / 0.72) + 25.0 * Sin(TWO_PI * 14.0 * t);
-        double env = std::min(1.0, t / 0.2) * (1.0 - 0.3 * t / 0.72);
+        double env = std::min({1.0, t / 0.2, (0.72 - t) / 0.03}) * (1.0 - 0.3 * t / 0.72);
         out[i] += (whistle.Next(Wave::Sine, f) * 0.35 + hiss.HighPass(rng.Bipolar(), 4000.0) * 0.08) * env;
     }
     Samples bang = Blast(0xF1B, 0.9, 80.0, 1.0, 0.14);
@@ -313,26 +313,27 @@ Samples MusicLoop() {
 
 const std::vector<ClipRecipe>& GameClips() {
     static const std::vector<ClipRecipe> CLIPS = {
-        {"engine_loop.wav", "car engine while driving (looped; pitch and volume faded by the car)", true, EngineLoop},
+        {"engine_loop.wav", "AccelerateAudioSource: car engine while driving (looped; the car fades pitch and volume)",
+         true, EngineLoop},
         {"boost.wav", "boost flame lighting up", false, Boost},
-        {"explosion1.wav", "car blowing up", false, Explosion1},
-        {"explosion2.wav", "car blowing up (second variant)", false, Explosion2},
-        {"pad.wav", "accelerator pad push", false, Pad},
-        {"ping1.wav", "opponent found (E5)", false, Ping1},
-        {"ping2.wav", "opponent found (G5)", false, Ping2},
-        {"ping3.wav", "opponent found (A5)", false, Ping3},
-        {"ping4.wav", "opponent found (C6)", false, Ping4},
-        {"spawn.wav", "car appearing", false, Spawn},
-        {"countdown.wav", "race countdown; the last beep lands at 2.63 s", false, Countdown},
-        {"coin_up.wav", "gold counting up", false, CoinUp},
-        {"coin_down.wav", "gold going down", false, CoinDown},
-        {"win.wav", "race won", false, Win},
-        {"fail.wav", "race lost", false, Fail},
-        {"rank.wav", "rank up jingle", false, Rank},
-        {"firework.wav", "rank up firework", false, Firework},
-        {"checkpoint.wav", "finish line crossed", false, Checkpoint},
-        {"click.wav", "button click", false, Click},
-        {"music_loop.wav", "race music (looped)", true, MusicLoop},
+        {"explosion1.wav", "AudioExplosion1, ExplodeAudioClip: car blowing up", false, Explosion1},
+        {"explosion2.wav", "AudioExplosion2: car blowing up (second variant)", false, Explosion2},
+        {"pad.wav", "SpeedUpAudioClip: accelerator pad push", false, Pad},
+        {"ping1.wav", "AudioPing1: opponent found (E5)", false, Ping1},
+        {"ping2.wav", "AudioPing2: opponent found (G5)", false, Ping2},
+        {"ping3.wav", "AudioPing3: opponent found (A5)", false, Ping3},
+        {"ping4.wav", "AudioPing4: opponent found (C6)", false, Ping4},
+        {"spawn.wav", "AudioSpawn: car appearing", false, Spawn},
+        {"countdown.wav", "AudioCountdown: race countdown; the last beep lands at 2.63 s", false, Countdown},
+        {"coin_up.wav", "AudioCoinUp: gold counting up", false, CoinUp},
+        {"coin_down.wav", "AudioCoinDown: gold going down", false, CoinDown},
+        {"win.wav", "AudioWin: race won", false, Win},
+        {"fail.wav", "AudioFail: race lost", false, Fail},
+        {"rank.wav", "AudioRank: rank up jingle", false, Rank},
+        {"firework.wav", "AudioFirework: rank up firework", false, Firework},
+        {"checkpoint.wav", "CheckpointAudioClip: finish line crossed", false, Checkpoint},
+        {"click.wav", "AudioOpen: button click", false, Click},
+        {"music_loop.wav", "AudioMusic: race music (looped)", true, MusicLoop},
     };
     return CLIPS;
 }
