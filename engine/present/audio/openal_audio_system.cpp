@@ -35,9 +35,17 @@ bool Playable(const ClipPtr& clip) {
     return clip && clip->FrameCount() > 0;
 }
 
+// OpenAL calls go to the one current context, so a second system would silently steer the first's
+// sources. Only one may be open at a time.
+bool instanceOpen = false;
+
 }  // namespace
 
 std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Open(const std::string& deviceName) {
+    if (instanceOpen) {
+        log::Warning("audio: an OpenAL sound system is already open; not opening a second");
+        return nullptr;
+    }
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (device == nullptr) {
         log::Warning("audio: no OpenAL device{}{}", deviceName.empty() ? "" : " named ", deviceName);
@@ -56,6 +64,7 @@ std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Open(const std::string& de
 
 OpenAlAudioSystem::OpenAlAudioSystem(ALCdevice* device, ALCcontext* context, std::string deviceName)
     : _device(device), _context(context), _deviceName(std::move(deviceName)) {
+    instanceOpen = true;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     float orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};  // looking along world +z, y up
     alListenerfv(AL_ORIENTATION, orientation);
@@ -72,6 +81,7 @@ OpenAlAudioSystem::~OpenAlAudioSystem() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(_context);
     alcCloseDevice(_device);
+    instanceOpen = false;
 }
 
 OpenAlAudioSystem::Source* OpenAlAudioSystem::Find(AudioSourceId id) {

@@ -1,5 +1,6 @@
 #pragma once
-// The sound system on OpenAL Soft. One instance per process at a time: it makes its context current.
+// The sound system on OpenAL Soft. One instance per process at a time (it makes its context current);
+// Open() refuses a second while the first lives.
 
 #include <cstdint>
 #include <memory>

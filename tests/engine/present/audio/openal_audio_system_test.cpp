@@ -89,6 +89,12 @@ TEST_F(OpenAlAudio, OneShotsBeyondThePoolCutTheOldest) {
     EXPECT_EQ(audio->ActiveOneShotCount(), OpenAlAudioSystem::MAX_ONE_SHOT_VOICES);
 }
 
+TEST_F(OpenAlAudio, OnlyOneSystemOwnsTheContextAtATime) {
+    EXPECT_EQ(OpenAlAudioSystem::Open(), nullptr);
+    audio.reset();
+    EXPECT_NE(OpenAlAudioSystem::Open(), nullptr);
+}
+
 TEST(AudioSystemFactory, HeadlessIsSilentAndAnUnopenableDeviceFallsBackToSilence) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     AudioOptions headless;
