@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/internal/guarded_call.h"
+#include "engine/core/log.h"
 
 namespace zk {
 
@@ -27,6 +28,22 @@ void Component::SyncEnableState() {
     }
     if (shouldBeEnabled && !_started) _engine->QueueStart(*this);
     RefreshLive();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (_destroying || !_owner->ActiveInHierarchy()) {
+        log::Warning("StartRoutine refused on '{}': the object is inactive or being destroyed", _owner->Name());
+        return {};
+    }
+    return _engine->_routines.Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+    _engine->_routines.Stop(*this, id);
+}
+
+void Component::StopAllRoutines() {
+    _engine->_routines.StopAllOf(*this);
 }
 
 void Component::RefreshLive() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 
 namespace zk {
 
@@ -57,6 +58,16 @@ class Component : public Trackable {
     bool IsActiveAndEnabled() const;
     // Destroy() was called on it or its object; it is gone at the end of the frame.
     bool IsBeingDestroyed() const { return _destroying; }
+
+    // Runs the routine at once up to its first co_await, then in the frame's routine phase (routine.h).
+    // Refused (logged, returns a null id) while the object is inactive or the component being destroyed.
+    // Routines keep running while the component is disabled; they end when its object is deactivated or
+    // the component destroyed.
+    RoutineId StartRoutine(Routine routine);
+    // Stops one of this component's routines; unknown or finished ids are ignored. A routine stopping itself
+    // ends at its next co_await.
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
 
   private:
     friend class GameObject;

@@ -24,6 +24,7 @@ Engine::~Engine() {
     }
     ProcessDestroys();
     // Objects made by OnDestroy handlers during shutdown are dropped without further calls.
+    _routines.StopAll();
     _running.clear();
     _startQueue.clear();
     _objects.clear();
@@ -146,7 +147,7 @@ GameObject* Engine::Instantiate(std::string_view templateName, Vec3 position, Ga
 //       starts waiting, every FixedUpdate, then every system's FixedStep (physics: step, contacts, triggers).
 //  4. Every system's ProcessInput.
 //  5. Starts waiting (components made during fixed steps or input), then every Update.
-//  6. LateUpdate.
+//  6. Routines whose wait is over resume; then tweens advance (game or real delta); then LateUpdate.
 //  7. Every system's LateFrame, then every system's Render.
 //  8. End of frame: deferred destroys (OnDisable, OnDestroy, Refs turn null), then a requested scene
 //     load (destroy non-persistent objects, build the scene, OnActiveSceneChanged), then a requested quit.
@@ -182,6 +183,8 @@ void Engine::RunFrame() {
     RunStarts();
     CallOnRunning<&Component::Update>("Update");
     // 6.
+    _routines.Tick();
+    _tweens.Tick();
     CallOnRunning<&Component::LateUpdate>("LateUpdate");
     // 7.
     for (auto& system : _systems) system->LateFrame();
@@ -263,6 +266,7 @@ void Engine::ProcessDestroys() {
                 internal::GuardedCall("OnDisable", typeid(*c).name(), [&] { c->OnDisable(); });
             }
             internal::GuardedCall("OnDestroy", typeid(*c).name(), [&] { c->OnDestroy(); });
+            _routines.StopAllOf(*c);
             c->_dead = true;
             c->MarkDead();
             c->_owner->_hasDeadComponents = true;
@@ -288,6 +292,7 @@ void Engine::ProcessDestroys() {
                     Component* c = o->_components[i].get();
                     if (c->_dead) continue;
                     internal::GuardedCall("OnDestroy", typeid(*c).name(), [&] { c->OnDestroy(); });
+                    _routines.StopAllOf(*c);
                     c->_dead = true;
                     c->MarkDead();
                 }

@@ -22,7 +22,10 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
+#include "engine/core/internal/routine_scheduler.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/tween_runner.h"
 
 namespace zk {
 
@@ -127,6 +130,12 @@ class Engine {
     void SetApplicationFocus(bool focused);
     bool ApplicationFocused() const { return _focused; }
 
+    // The shared random generator (seed it at start-up; DEFAULT_SEED until then).
+    Random& GetRandom() { return _random; }
+    TweenRunner& Tweens() { return _tweens; }
+    // Routines running under every component (for diagnostics and tests).
+    std::size_t RoutineCount() const { return _routines.ActiveCount(); }
+
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
     Clock& GetClock() const { return *_clock; }
@@ -151,6 +160,9 @@ class Engine {
     Clock* _clock;
     Time _time;
     Nanoseconds _lastFrameStart;
+    Random _random;
+    internal::RoutineScheduler _routines{_time};
+    TweenRunner _tweens{_time, _random};
 
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::unordered_map<std::type_index, EngineSystem*> _systemsByType;

@@ -25,6 +25,7 @@ void GameObject::RefreshActiveInHierarchy() {
     _activeInHierarchy = now;
     // Index loops: hooks may add components or children while we walk.
     for (std::size_t i = 0; i < _components.size(); ++i) {
+        if (!now) _engine->_routines.StopAllOf(*_components[i]);
         _components[i]->SyncEnableState();
     }
     for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActiveInHierarchy();

@@ -46,6 +46,9 @@ class Time {
     // Exact times for schedulers (routines, tweens).
     Nanoseconds GameTimeNs() const { return _inFixedStep ? FIXED_DELTA * _fixedSteps : Nanoseconds(_gameTime); }
     Nanoseconds RealTimeNs() const { return _clock->Now() - _start; }
+    // This frame's game and real deltas, exact (tweens accumulate these so durations end on the right frame).
+    Nanoseconds DeltaTimeNs() const { return Nanoseconds(_deltaGame); }
+    Nanoseconds UnscaledDeltaTimeNs() const { return Nanoseconds(_deltaReal); }
     // Real time at the start of this frame; routines and tweens on unscaled time use this.
     Nanoseconds FrameRealTimeNs() const { return Nanoseconds(_frameReal); }
 

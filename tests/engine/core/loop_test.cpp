@@ -58,7 +58,9 @@ struct StepCase {
     std::vector<int> expectedSteps;  // fixed steps run in each of those frames
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedSteps : public EngineTest, public ::testing::WithParamInterface<StepCase> {};
 
