@@ -42,6 +42,16 @@ void Engine::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s
     _systems.push_back(std::move(system));
 }
 
+template <typename F>
+void Engine::EachSystem(const char* hook, F&& call) {
+    // Index loop: a system may add another from its hook (it joins from the next hook on).
+    const std::size_t count = _systems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        EngineSystem& system = *_systems[i];
+        internal::GuardedCall(hook, typeid(system).name(), [&] { call(system); });
+    }
+}
+
 // ---- Objects -----------------------------------------------------------------------------------------
 
 GameObject& Engine::CreateObject(std::string name) {
@@ -156,7 +166,8 @@ GameObject* Engine::Instantiate(std::string_view templateName, Vec3 position, Ga
 void Engine::RunFrame() {
     if (_quit) return;
     if (_paused) {
-        for (auto& system : _systems) system->ProcessInput();
+        EachSystem("ProcessInput", [](EngineSystem& s) { s.ProcessInput(); });
+        ApplyQuit();
         return;
     }
 
@@ -178,7 +189,7 @@ void Engine::RunFrame() {
     // 3.
     RunFixedSteps();
     // 4.
-    for (auto& system : _systems) system->ProcessInput();
+    EachSystem("ProcessInput", [](EngineSystem& s) { s.ProcessInput(); });
     // 5.
     RunStarts();
     CallOnRunning<&Component::Update>("Update");
@@ -187,8 +198,8 @@ void Engine::RunFrame() {
     _tweens.Tick();
     CallOnRunning<&Component::LateUpdate>("LateUpdate");
     // 7.
-    for (auto& system : _systems) system->LateFrame();
-    for (auto& system : _systems) system->Render();
+    EachSystem("LateFrame", [](EngineSystem& s) { s.LateFrame(); });
+    EachSystem("Render", [](EngineSystem& s) { s.Render(); });
     // 8.
     ProcessDestroys();
     ApplySceneLoad();
@@ -204,7 +215,7 @@ void Engine::RunFixedSteps() {
         ++_time._fixedSteps;
         _time._inFixedStep = true;
         CallOnRunning<&Component::FixedUpdate>("FixedUpdate");
-        for (auto& system : _systems) system->FixedStep(dt);
+        EachSystem("FixedStep", [dt](EngineSystem& s) { s.FixedStep(dt); });
         _time._inFixedStep = false;
     }
 }
@@ -362,7 +373,7 @@ void Engine::ApplyQuit() {
     for (Component* c : EnabledComponents()) {
         internal::GuardedCall("OnApplicationQuit", typeid(*c).name(), [&] { c->OnApplicationQuit(); });
     }
-    for (auto& system : _systems) system->OnApplicationQuit();
+    EachSystem("OnApplicationQuit", [](EngineSystem& s) { s.OnApplicationQuit(); });
     _quit = true;
 }
 
@@ -407,7 +418,7 @@ void Engine::SetApplicationPaused(bool paused) {
     for (Component* c : EnabledComponents()) {
         internal::GuardedCall("OnApplicationPause", typeid(*c).name(), [&] { c->OnApplicationPause(paused); });
     }
-    for (auto& system : _systems) system->OnApplicationPause(paused);
+    EachSystem("OnApplicationPause", [paused](EngineSystem& s) { s.OnApplicationPause(paused); });
 }
 
 void Engine::SetApplicationFocus(bool focused) {
@@ -416,7 +427,7 @@ void Engine::SetApplicationFocus(bool focused) {
     for (Component* c : EnabledComponents()) {
         internal::GuardedCall("OnApplicationFocus", typeid(*c).name(), [&] { c->OnApplicationFocus(focused); });
     }
-    for (auto& system : _systems) system->OnApplicationFocus(focused);
+    EachSystem("OnApplicationFocus", [focused](EngineSystem& s) { s.OnApplicationFocus(focused); });
 }
 
 }  // namespace zk

@@ -71,7 +71,7 @@ class Engine {
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    // Enabled components of type T on active objects, not being destroyed.
+    // Components of type T (enabled or not) on active objects, not being destroyed, in creation order.
     template <typename T>
     std::vector<T*> FindObjectsOfType() const;
     template <typename T>
@@ -145,6 +145,9 @@ class Engine {
     friend class Component;
 
     void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system);
+    // Calls a hook on every system; a throwing system is logged and the others still run.
+    template <typename F>
+    void EachSystem(const char* hook, F&& call);
     void QueueStart(Component& component);
     void RunStarts();
     void RunFixedSteps();
@@ -214,7 +217,7 @@ std::vector<T*> Engine::FindObjectsOfType() const {
     for (const auto& object : _objects) {
         if (!object->ActiveInHierarchy() || object->IsBeingDestroyed()) continue;
         for (const auto& c : object->_components) {
-            if (!c->Enabled() || c->IsBeingDestroyed()) continue;
+            if (c->IsBeingDestroyed()) continue;
             if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
         }
     }

@@ -4,13 +4,16 @@
 //
 // Dispatch is re-entrant-safe: a handler may unsubscribe itself or others, subscribe new handlers (they
 // are first called on the next Invoke), destroy the listener that owns a Subscription, or even destroy
-// the Event itself. Main thread only.
+// the Event itself. A handler that throws is logged and the others still run: a listener's failure never
+// reaches the code that raised the event. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/internal/guarded_call.h"
 
 namespace zk {
 
@@ -79,7 +82,7 @@ class Event {
         const std::size_t count = core->slots.size();
         for (std::size_t i = 0; i < count && i < core->slots.size(); ++i) {
             std::shared_ptr<Slot> slot = core->slots[i];
-            if (slot->id != 0) slot->handler(args...);
+            if (slot->id != 0) internal::GuardedCall("event handler", "Event::Invoke", [&] { slot->handler(args...); });
         }
         if (--core->dispatching == 0) core->Compact();
     }

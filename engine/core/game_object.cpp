@@ -45,11 +45,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             }
         }
     }
+    const bool wasPersistent = IsPersistent();
     const Vec3 worldPosition = _transform.Position();
     const float worldRotation = _transform.Rotation();
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    // Persistence belongs to roots: under a parent the new root decides; taken out of a persistent
+    // hierarchy the object stays persistent.
+    _persistentRoot = !parent && wasPersistent;
     if (worldPositionStays) {
         _transform.SetPosition(worldPosition);
         _transform.SetRotation(worldRotation);

@@ -1,4 +1,7 @@
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,6 +67,18 @@ TEST(Event, EventMayDieDuringDispatchAndSubscriptionsMayOutliveIt) {
     EXPECT_EQ(after, 1);  // handlers already listed still run
     EXPECT_FALSE(next.Active());
     next.Reset();  // harmless
+}
+
+TEST(Event, AThrowingHandlerIsContainedAndDispatchStaysUsable) {
+    Event<const std::string&> event;
+    std::vector<std::string> calls;
+    Subscription bad = event.Subscribe([](const std::string&) { throw std::runtime_error("listener failed"); });
+    Subscription good = event.Subscribe([&](const std::string& s) { calls.push_back(s); });
+    event.Invoke("one");
+    bad.Reset();  // removal after a failed dispatch really removes it
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+    event.Invoke("two");
+    EXPECT_THAT(calls, ElementsAre("one", "two"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,13 +18,17 @@ class JournalSystem : public EngineSystem {
         lastDt = dt;
         lastStepTime = _engine->GetTime().GameTime();
     }
-    void ProcessInput() override { _journal->push_back("sys.ProcessInput"); }
+    void ProcessInput() override {
+        _journal->push_back("sys.ProcessInput");
+        if (onInput) onInput();
+    }
     void LateFrame() override { _journal->push_back("sys.LateFrame"); }
     void Render() override { _journal->push_back("sys.Render"); }
     void OnApplicationPause(bool paused) override { _journal->push_back(paused ? "sys.Pause" : "sys.Resume"); }
 
     float lastDt = 0;
     double lastStepTime = 0;
+    std::function<void()> onInput;
 
   private:
     Engine* _engine;
@@ -148,6 +154,35 @@ TEST_F(Loop, RunPacesFramesOnTheTestClockUntilQuit) {
     EXPECT_EQ(engine.GetTime().FixedStepCount(), 9);
     EXPECT_DOUBLE_EQ(engine.GetTime().GameTime(), 0.18);
     EXPECT_EQ(CallsOf("q").back(), "Quit");
+}
+
+TEST_F(Loop, QuitAskedWhilePausedEndsTheLoop) {
+    JournalSystem& system = engine.AddSystem<JournalSystem>(journal);
+    int polls = 0;
+    system.onInput = [&] {
+        if (++polls == 3) engine.Quit(5);  // e.g. the window closed while in the background
+    };
+    AddRecorder(engine.CreateObject("a"), "a");
+    engine.SetApplicationPaused(true);
+    EXPECT_EQ(engine.Run(), 5);
+    EXPECT_EQ(engine.GetTime().FrameCount(), 0);
+    EXPECT_EQ(CallsOf("a").back(), "Quit");
+}
+
+class FailingSystem : public EngineSystem {
+  public:
+    void FixedStep(float) override { throw std::runtime_error("step failed"); }
+};
+
+TEST_F(Loop, AThrowingSystemDoesNotStopTheFrame) {
+    engine.AddSystem<FailingSystem>();
+    JournalSystem& after = engine.AddSystem<JournalSystem>(journal);
+    (void)after;
+    AddRecorder(engine.CreateObject("a"), "a");
+    journal.clear();
+    Frame(0.02);
+    EXPECT_THAT(journal, ElementsAre("a.Start", "a.FixedUpdate", "sys.FixedStep", "sys.ProcessInput", "a.Update",
+                                     "a.LateUpdate", "sys.LateFrame", "sys.Render"));
 }
 
 TEST_F(Loop, ScreenSleepSettingNotifiesOnChange) {

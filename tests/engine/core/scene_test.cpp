@@ -48,6 +48,27 @@ TEST_F(Scenes, LoadReplacesNonPersistentObjectsAtFrameEnd) {
     EXPECT_THAT(sceneChanges, ElementsAre(Pair("", "MenuScene"), Pair("MenuScene", "GameplayScene")));
 }
 
+TEST_F(Scenes, PersistenceBelongsToTheRoot) {
+    GameObject& hub = engine.CreateObject("hub");
+    engine.DontDestroyOnLoad(hub);
+    GameObject& popup = engine.CreateObject("popup");  // a scene object moved under the hub persists
+    popup.SetParent(&hub);
+    GameObject& detached = engine.CreateObject("detached");
+    detached.SetParent(&hub);
+    detached.SetParent(nullptr);  // taken out of a persistent hierarchy: stays persistent
+    GameObject& sceneRoot = engine.CreateObject("sceneRoot");
+    GameObject& adopted = engine.CreateObject("adopted");
+    engine.DontDestroyOnLoad(adopted);
+    adopted.SetParent(&sceneRoot);  // now the scene root decides
+
+    engine.LoadScene("MenuScene");
+    Frame();
+    EXPECT_NE(engine.Find("popup"), nullptr);
+    EXPECT_NE(engine.Find("detached"), nullptr);
+    EXPECT_EQ(engine.Find("adopted"), nullptr);
+    EXPECT_EQ(engine.Find("sceneRoot"), nullptr);
+}
+
 TEST_F(Scenes, UnknownSceneIsRefusedAndLastRequestWins) {
     EXPECT_FALSE(engine.LoadScene("NoSuchScene"));
     engine.LoadScene("MenuScene");
