@@ -98,12 +98,12 @@ void SilentAudioSystem::SetTime(AudioSourceId id, double seconds) {
 
 void SilentAudioSystem::PlayOneShot(AudioSourceId id, ClipPtr clip, float volumeScale) {
     Source* source = Find(id);
-    if (!source || !clip || !std::isfinite(volumeScale)) return;
+    if (!source || !clip || clip->FrameCount() == 0 || !std::isfinite(volumeScale)) return;
     _oneShots.push_back({id, clip, source->settings.pitch, clip->Length()});
 }
 
 void SilentAudioSystem::PlayClipAtPoint(ClipPtr clip, Vec3 /*position*/, float volume) {
-    if (!clip || !std::isfinite(volume)) return;
+    if (!clip || clip->FrameCount() == 0 || !std::isfinite(volume)) return;
     _oneShots.push_back({NO_AUDIO_SOURCE, clip, 1.0f, clip->Length()});
 }
 

@@ -157,7 +157,8 @@ TEST_P(AudioSystemContract, OneShotsLayerOverTheSourceAndStopWithIt) {
     audio->PlayOneShot(source, MakeClip(20.0), 0.5f);
     audio->PlayClipAtPoint(MakeClip(20.0), Vec3{3, 1, 0});
     audio->PlayOneShot(source, nullptr);
-    EXPECT_EQ(audio->ActiveOneShotCount(), 3);
+    audio->PlayClipAtPoint(std::make_shared<const AudioClip>("empty", 8000, 1, std::vector<std::int16_t>{}), Vec3{});
+    EXPECT_EQ(audio->ActiveOneShotCount(), 3) << "null and empty clips play nothing";
     EXPECT_TRUE(audio->IsPlaying(source)) << "a one-shot does not interrupt the source";
     audio->Stop(source);
     EXPECT_EQ(audio->ActiveOneShotCount(), 1) << "the clip played at a point belongs to no source";
