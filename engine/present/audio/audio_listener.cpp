@@ -9,4 +9,12 @@ void AudioListener::LateUpdate() {
     AudioEngineSystem::Of(GetEngine()).Audio().SetListenerPosition(Owner().GetTransform().Position());
 }
 
+void AudioListener::SetVolume(Engine& engine, float volume) {
+    AudioEngineSystem::Of(engine).Audio().SetMasterVolume(volume);
+}
+
+float AudioListener::Volume(Engine& engine) {
+    return AudioEngineSystem::Of(engine).Audio().GetMasterVolume();
+}
+
 }  // namespace zk

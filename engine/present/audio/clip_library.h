@@ -14,9 +14,10 @@ class ClipLibrary {
   public:
     explicit ClipLibrary(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
-    // The clip in `<folder>/<fileName>` ("boost.wav"), loaded on first use. Null when missing or
-    // unreadable (warned once per name); callers treat a null clip as "play nothing".
-    ClipPtr Get(const std::string& fileName);
+    // The clip in `<folder>/<name>`, loaded on first use; a name without an extension means its
+    // ".wav" ("boost" and "boost.wav" are the same clip). Null when missing or unreadable (warned once
+    // per name); callers treat a null clip as "play nothing".
+    ClipPtr Get(const std::string& name);
     const std::filesystem::path& Folder() const { return _folder; }
 
   private:

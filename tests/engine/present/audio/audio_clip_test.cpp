@@ -129,6 +129,7 @@ TEST_F(ClipLibraryTest, LoadsOnceAndNamesClipsAfterTheirFile) {
     EXPECT_EQ(first->Name(), "beep");
     std::filesystem::remove(folder / "beep.wav");
     EXPECT_EQ(library.Get("beep.wav"), first) << "served from memory after the first load";
+    EXPECT_EQ(library.Get("beep"), first) << "a bare name means its .wav";
 }
 
 TEST_F(ClipLibraryTest, MissingBrokenAndEscapingNamesGiveNull) {

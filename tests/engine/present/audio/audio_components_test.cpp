@@ -129,6 +129,13 @@ TEST_F(AudioComponents, ApplicationPauseHoldsTheSound) {
     EXPECT_NEAR(source.Time(), 0.75, 1e-6);
 }
 
+TEST_F(AudioComponents, ListenerVolumeIsTheMasterVolume) {
+    AudioListener::SetVolume(engine, 0.0f);
+    EXPECT_FLOAT_EQ(system->Audio().GetMasterVolume(), 0.0f);
+    AudioListener::SetVolume(engine, 1.0f);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(engine), 1.0f);
+}
+
 TEST(AudioComponentsWithoutSystem, ASourceAddsASilentSystem) {
     TestClock clock;
     Engine engine{clock};
