@@ -27,6 +27,12 @@ Samples Finish(Samples s, double peak, double fadeOut = 0.02) {
     return s;
 }
 
+// Finishes a musical one-shot: a little room around it first, with its tail kept.
+Samples FinishInRoom(Samples s, double peak, double wet, double tailSeconds) {
+    AddReverb(s, wet, 0.5, false, tailSeconds);
+    return Finish(std::move(s), peak, tailSeconds * 0.8);
+}
+
 // Engine at full throttle: 60 firings a second from four cylinders of slightly different strength,
 // each a short resonant pulse, over a 30 Hz crank rumble. One second long, every part periodic in it.
 Samples EngineLoop() {
@@ -116,7 +122,7 @@ Samples Pad() {
 Samples Ping(double note) {
     Samples out = Bell(NoteHz(note), 0.55, 0.16);
     MixAt(out, Bell(NoteHz(note + 12.0), 0.4, 0.08), 0.0, 0.2);
-    return Finish(out, 0.8, 0.05);
+    return FinishInRoom(out, 0.8, 0.25, 0.35);
 }
 Samples Ping1() {
     return Ping(76);
@@ -141,7 +147,7 @@ Samples Spawn() {
         out[i] = osc.Next(Wave::Sine, f) * AttackDecay(t, 0.004, 0.08);
     }
     MixAt(out, Bell(NoteHz(88), 0.45, 0.12), 0.07, 0.45);
-    return Finish(out, 0.8, 0.05);
+    return FinishInRoom(out, 0.8, 0.2, 0.3);
 }
 
 Samples Beep(double hz, double seconds) {
@@ -172,7 +178,7 @@ Samples CoinUp() {
     Samples out = Silence(0.9);
     static constexpr double STEPS[] = {0, 2, 4, 5, 7, 9};
     for (int k = 0; k < 6; ++k) MixAt(out, CoinBlip(NoteHz(83 + STEPS[k]), Wave::Square), 0.085 * k, 0.6);
-    return Finish(out, 0.8, 0.05);
+    return FinishInRoom(out, 0.8, 0.18, 0.3);
 }
 
 // Gold going away: the cascade falling, darker (triangle) and slower.
@@ -180,7 +186,7 @@ Samples CoinDown() {
     Samples out = Silence(0.9);
     static constexpr double STEPS[] = {0, -2, -4, -5, -7};
     for (int k = 0; k < 5; ++k) MixAt(out, CoinBlip(NoteHz(83 + STEPS[k]), Wave::Triangle), 0.11 * k, 0.7);
-    return Finish(out, 0.8, 0.05);
+    return FinishInRoom(out, 0.8, 0.18, 0.3);
 }
 
 // Victory fanfare: C major arpeggio into a held chord.
@@ -191,7 +197,7 @@ Samples Win() {
     static constexpr double CHORD[] = {72, 76, 79, 84};
     for (double note : CHORD) MixAt(out, Brass(NoteHz(note), 1.1, 0.18), 0.36, 0.45);
     MixAt(out, Bell(NoteHz(96), 0.9, 0.3), 0.36, 0.25);
-    return Finish(out, 0.85, 0.25);
+    return FinishInRoom(out, 0.85, 0.3, 0.5);
 }
 
 // Losing: a sad trombone, three falling steps and a long wobbling last note.
@@ -200,7 +206,7 @@ Samples Fail() {
     static constexpr double NOTES[] = {67, 66, 65};
     for (int k = 0; k < 3; ++k) MixAt(out, Brass(NoteHz(NOTES[k] - 12), 0.26, 0.05), 0.3 * k, 0.8);
     MixAt(out, Brass(NoteHz(64 - 12), 0.85, 0.45), 0.9, 0.8);
-    return Finish(out, 0.85, 0.2);
+    return FinishInRoom(out, 0.85, 0.25, 0.5);
 }
 
 // Rank up: a bright arpeggio of bells and plucks, then a shimmer.
@@ -213,7 +219,7 @@ Samples Rank() {
     }
     MixAt(out, Bell(NoteHz(98), 1.0, 0.4), 0.34, 0.3);
     MixAt(out, Bell(NoteHz(103), 0.9, 0.3), 0.40, 0.2);
-    return Finish(out, 0.85, 0.2);
+    return FinishInRoom(out, 0.85, 0.3, 0.5);
 }
 
 // Firework: a rising whistle, a bang and sparks crackling away.
@@ -231,7 +237,7 @@ Samples Firework() {
     Samples bang = Blast(0xF1B, 0.9, 80.0, 1.0, 0.14);
     MixAt(out, bang, 0.74, 1.0);
     MixAt(out, Crackle(0xF1C, 1.4, 90), 0.82, 0.6);
-    return Finish(out, 0.9, 0.2);
+    return FinishInRoom(out, 0.9, 0.25, 0.4);
 }
 
 // Crossing the finish or a checkpoint: two bright dings and a chord bell.
@@ -240,7 +246,7 @@ Samples Checkpoint() {
     MixAt(out, Bell(NoteHz(84), 0.9, 0.3), 0.0, 0.6);
     MixAt(out, Bell(NoteHz(91), 0.95, 0.35), 0.12, 0.6);
     MixAt(out, Bell(NoteHz(88), 0.9, 0.3), 0.12, 0.3);
-    return Finish(out, 0.85, 0.15);
+    return FinishInRoom(out, 0.85, 0.3, 0.5);
 }
 
 // Interface click: a short soft tick.
@@ -302,6 +308,7 @@ Samples MusicLoop() {
         MixAt(out, Lead(NoteHz(n.pitch), n.beats * beat * 0.92), at, 0.3, true);
         at += n.beats * beat;
     }
+    AddReverb(out, 0.18, 0.45, true);
     StateVariableFilter dcBlock;
     FilterCircular(out, [&](double s) { return dcBlock.HighPass(s, 25.0); });
     Saturate(out, 1.3);

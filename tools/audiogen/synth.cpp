@@ -198,6 +198,73 @@ void Saturate(Samples& samples, double drive) {
     for (double& s : samples) s = Tanh(s * drive) / norm;
 }
 
+namespace {
+
+class Comb {
+  public:
+    explicit Comb(std::size_t length) : _buffer(length, 0.0) {}
+    double Process(double input, double feedback, double damping) {
+        double out = _buffer[_at];
+        _store = out * (1.0 - damping) + _store * damping;
+        _buffer[_at] = input + _store * feedback;
+        if (++_at == _buffer.size()) _at = 0;
+        return out;
+    }
+
+  private:
+    std::vector<double> _buffer;
+    std::size_t _at = 0;
+    double _store = 0.0;
+};
+
+class AllPass {
+  public:
+    explicit AllPass(std::size_t length) : _buffer(length, 0.0) {}
+    double Process(double input) {
+        double delayed = _buffer[_at];
+        _buffer[_at] = input + delayed * 0.5;
+        if (++_at == _buffer.size()) _at = 0;
+        return delayed - input;
+    }
+
+  private:
+    std::vector<double> _buffer;
+    std::size_t _at = 0;
+};
+
+class Room {
+  public:
+    explicit Room(double room) : _feedback(0.7 + 0.28 * std::clamp(room, 0.0, 1.0)) {
+        // Mutually prime delays (Freeverb's, halved for our rate) so the echoes do not line up.
+        for (std::size_t length : {558, 594, 639, 678}) _combs.emplace_back(length);
+        for (std::size_t length : {278, 220}) _allPasses.emplace_back(length);
+    }
+    double Process(double input) {
+        double sum = 0.0;
+        for (Comb& comb : _combs) sum += comb.Process(input * 0.25, _feedback, 0.3);
+        for (AllPass& pass : _allPasses) sum = pass.Process(sum);
+        return sum;
+    }
+
+  private:
+    double _feedback;
+    std::vector<Comb> _combs;
+    std::vector<AllPass> _allPasses;
+};
+
+}  // namespace
+
+void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds) {
+    if (!circular && tailSeconds > 0.0) samples.resize(samples.size() + Silence(tailSeconds).size(), 0.0);
+    Room reverb(room);
+    if (circular) {
+        // A first pass fills the delay lines with the loop's own end, so the second starts as it ends.
+        for (double s : samples) reverb.Process(s);
+    }
+    Samples dry = samples;
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = dry[i] + wet * reverb.Process(dry[i]);
+}
+
 std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;

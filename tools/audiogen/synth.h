@@ -94,6 +94,12 @@ void FadeEdges(Samples& samples, double inSeconds, double outSeconds);
 // Soft saturation (tanh) with `drive` ≥ 1, rescaled so full scale stays full scale.
 void Saturate(Samples& samples, double drive);
 
+// Small room (Schroeder/Freeverb layout: four damped combs into two all-passes). Mixes `wet` of the
+// reverberated signal into `samples`; `room` 0..1 sets how long the tail rings. With `circular` the
+// tail that would ring past the end wraps to the start, for loops; otherwise the buffer is first
+// lengthened by `tailSeconds` so the tail is not cut.
+void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds = 0.0);
+
 // 16-bit PCM mono WAV (RIFF, "fmt " and "data" chunks only, no metadata), rounded to the nearest step.
 std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate = SAMPLE_RATE);
 
