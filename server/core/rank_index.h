@@ -1,0 +1,44 @@
+#pragma once
+// One leaderboard ranked by trophies (most first), ties by player key (lowest first), so positions are
+// consecutive and stable. Trophy totals are small integers: a Fenwick tree counts players per total, which
+// gives a position or finds the total at a position in O(log T); within one total the players are kept in a
+// sorted array, so the player at an offset is found at once. Not thread-safe (Leaderboards locks).
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace zk::server {
+
+class RankIndex {
+  public:
+    // Inserts the player, or moves them to a new total. Negative totals count as 0.
+    void Set(std::int64_t player, int trophy);
+    void Remove(std::int64_t player);
+    int Size() const { return _size; }
+    // 1-based position, or 0 when the player is not on the board.
+    int PositionOf(std::int64_t player) const;
+    // Position a total of `trophy` would have if a new player reached it (ahead of nobody with the same
+    // total): players with more trophies + 1.
+    int PositionOfTrophy(int trophy) const;
+    // (player, trophy) at positions first..last (1-based, inclusive), clipped to the board.
+    std::vector<std::pair<std::int64_t, int>> Range(int first, int last) const;
+
+  private:
+    void Grow(int trophy);
+    void Add(int slot, int delta);
+    // Players in slots 0..slot (slot = _capacity − 1 − trophy, so these hold trophy totals ≥ the slot's).
+    int Prefix(int slot) const;
+    // Smallest slot whose prefix count reaches `count` (1 ≤ count ≤ _size).
+    int FindSlot(int count) const;
+    int SlotOf(int trophy) const { return _capacity - 1 - trophy; }
+
+    int _capacity = 0;
+    int _size = 0;
+    std::vector<int> _tree;
+    std::vector<std::vector<std::int64_t>> _buckets;  // by trophy
+    std::unordered_map<std::int64_t, int> _trophyOf;
+};
+
+}  // namespace zk::server

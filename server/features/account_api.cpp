@@ -1,0 +1,147 @@
+// register, login, set-nickname, set-country.
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/crypto.h"
+#include "common/wire/account_dto.h"
+#include "server/features/context.h"
+#include "server/http/router.h"
+#include "server/protocol/password_hash.h"
+
+namespace zk::server {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsNickname(const std::string& name) {
+    return name.size() >= 3 && name.size() <= 20 && std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128;
+           });
+}
+
+bool IsCountryCode(const std::string& code) {
+    return code == "unknown" ||
+           (code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+}
+
+HttpResponse Register(ServerContext& ctx, const HttpRequest& http) {
+    if (http.method != "POST") return Failure(405);
+    auto password = GeneratePassword();
+    if (!password) return Failure(500);
+    auto hash = HashPassword(*password, ctx.settings.passwordHashIterations);
+    if (!hash) return Failure(500);
+    auto country = ctx.geo.Country(http.remoteAddress);
+    NewAccount account;
+    account.passwordHash = *hash;
+    account.country = country ? Lower(*country) : std::string();
+    account.startGold = ctx.settings.economy.startGold;
+    account.now = ctx.now();
+    std::optional<std::int64_t> key;
+    // 96 random bits: a collision is practically impossible, but a taken id is simply drawn again.
+    for (int attempt = 0; attempt < 3 && !key; ++attempt) {
+        auto bytes = crypto::RandomBytes(12);
+        auto suffix = crypto::RandomBytes(2);
+        if (!bytes || !suffix) return Failure(500);
+        account.userId = crypto::HexEncode(*bytes);
+        account.nickname = "Guest" + std::to_string(10000 + (static_cast<unsigned char>((*suffix)[0]) * 256 +
+                                                             static_cast<unsigned char>((*suffix)[1])) %
+                                                                90000);
+        key = ctx.accounts.Create(account);
+    }
+    if (!key) return Failure(500);
+    ctx.boards.Set(*key, 0, account.country);
+    log::Info("register user={} country={}", account.userId, account.country);
+    RegisterResponseDTO response;
+    response.salt = NewSalt();
+    response.success = true;
+    response.id = account.userId;
+    response.password = *password;
+    response.country = account.country;
+    return HttpResponse{200, ToJson(response)};
+}
+
+HttpResponse Login(ServerContext& ctx, const HttpRequest& http) {
+    if (http.method != "POST") return Failure(405);
+    LoginRequestDTO request;
+    if (!ParseRequest(http.body, request) || request.id.empty() || request.id.size() > 64 ||
+        request.password.size() > 256)
+        return Failure(400);
+    auto account = ctx.accounts.FindByUserId(request.id);
+    bool valid = false;
+    if (account) {
+        for (const auto& stored : ctx.accounts.CredentialHashes(account->key))
+            if (VerifyPassword(request.password, stored)) valid = true;
+    }
+    if (!valid) {
+        log::Info("login refused user={}", request.id);
+        return Failure(401);
+    }
+    auto now = ctx.now();
+    auto tournament = EnsureRunningTournament(ctx);
+    const auto& config = ctx.settings.config;
+    LoginResponseDTO response;
+    response.success = true;
+    response.jwt = ctx.jwt.Issue(account->userId, now);
+    response.nickname = account->nickname;
+    response.country = account->country;
+    response.minVersion = ctx.settings.minVersion;
+    response.gold = account->gold;
+    // The starter car's stat levels; the game takes the selected car's own levels from the car table.
+    const auto& starter = config.carConfigs.front();
+    response.speed = starter.speed;
+    response.acceleration = starter.acceleration;
+    response.boostStorage = starter.boostStorage;
+    response.boostForce = starter.boostForce;
+    response.trophy = account->trophy;
+    response.maxReachedTrophy = account->maxTrophy;
+    response.currentTime = static_cast<int>(now);
+    response.nextFreeGiftTime = static_cast<int>(account->nextFreeGift);
+    response.nextCrownGiftTime = static_cast<int>(account->nextCrownGift);
+    response.crownLevel = account->crownLevel;
+    response.carInventory = account->cars;
+    response.androidAdmobRate = ctx.settings.androidAdmobRate;
+    response.iOSAdmobRate = ctx.settings.iOSAdmobRate;
+    response.tournamentId = tournament ? tournament->id : std::string();
+    response.config = config;
+    log::Info("login user={} version={}", account->userId, request.version);
+    return HttpResponse{200, ToJson(response)};
+}
+
+}  // namespace
+
+void RegisterAccountApi(Router& router, ServerContext& ctx) {
+    router.Add("/dune/register", [&ctx](const HttpRequest& http) { return Register(ctx, http); });
+    router.Add("/dune/login", [&ctx](const HttpRequest& http) { return Login(ctx, http); });
+    router.Add("/dune/set-nickname", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<SetNicknameRequestDTO, SetNicknameResponseDTO>(
+            http,
+            [&](const std::string& userId, const SetNicknameRequestDTO& request, SetNicknameResponseDTO& response) {
+                if (!IsNickname(request.nickname)) return 400;
+                auto account = ctx.accounts.FindByUserId(userId);
+                if (!account || !ctx.accounts.SetNickname(account->key, request.nickname)) return 401;
+                response.success = true;
+                return 200;
+            });
+    });
+    router.Add("/dune/set-country", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<SetCountryRequestDTO, SetCountryResponseDTO>(
+            http, [&](const std::string& userId, const SetCountryRequestDTO& request, SetCountryResponseDTO& response) {
+                std::string country = Lower(request.country);
+                if (!IsCountryCode(country)) return 400;
+                auto account = ctx.accounts.FindByUserId(userId);
+                if (!account || !ctx.accounts.SetCountry(account->key, country)) return 401;
+                // "unknown" is no board of its own.
+                ctx.boards.SetCountry(account->key, country == "unknown" ? std::string() : country);
+                response.success = true;
+                response.country = country;
+                return 200;
+            });
+    });
+}
+
+}  // namespace zk::server

@@ -1,0 +1,53 @@
+#pragma once
+// What the feature handlers share: settings, the clock, the stores, the in-memory leaderboards, the token
+// signer and the protocol edge. Owned by ServerApp; handlers hold a reference for the server's lifetime.
+
+#include <cstdint>
+#include <functional>
+
+#include "server/core/leaderboards.h"
+#include "server/geo/geo_lookup.h"
+#include "server/protocol/jwt.h"
+#include "server/protocol/signed_api.h"
+#include "server/settings.h"
+#include "server/storage/account_store.h"
+#include "server/storage/economy_store.h"
+#include "server/storage/leaderboard_store.h"
+#include "server/storage/match_store.h"
+#include "server/storage/misc_store.h"
+#include "server/storage/tournament_store.h"
+
+namespace zk::server {
+
+class Router;
+
+struct ServerContext {
+    const ServerSettings& settings;
+    std::function<std::int64_t()> now;
+    AccountStore& accounts;
+    EconomyStore& economy;
+    MatchStore& matches;
+    LeaderboardStore& leaderboardStore;
+    TournamentStore& tournaments;
+    SupportStore& support;
+    Leaderboards& boards;
+    GeoLookup& geo;
+    const JwtSigner& jwt;
+    SignedApi api;
+};
+
+void RegisterAccountApi(Router& router, ServerContext& context);
+void RegisterMatchApi(Router& router, ServerContext& context);
+void RegisterLeaderboardApi(Router& router, ServerContext& context);
+void RegisterEconomyApi(Router& router, ServerContext& context);
+void RegisterTournamentApi(Router& router, ServerContext& context);
+void RegisterSocialApi(Router& router, ServerContext& context);
+void RegisterSupportApi(Router& router, ServerContext& context);
+
+// The tournament running now, made first when automatic tournaments are on and none runs (one per week,
+// Monday 00:00 UTC to the next Monday). Shared by login, join and the admin command.
+std::optional<Tournament> EnsureRunningTournament(ServerContext& context);
+// The season open now; closes every season that has ended first (see LeaderboardStore::CloseSeason).
+Season CurrentSeason(ServerContext& context);
+
+}  // namespace zk::server

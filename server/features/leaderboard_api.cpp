@@ -1,0 +1,102 @@
+// get-main-page, get-leaderboard, and the seasons behind them.
+
+#include <cctype>
+
+#include "common/wire/leaderboard_dto.h"
+#include "server/features/context.h"
+#include "server/http/router.h"
+
+namespace zk::server {
+
+namespace {
+
+std::string BoardCountry(std::string code) {
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code == "unknown" ? std::string() : code;
+}
+
+std::vector<PlayerDTO> Rows(ServerContext& ctx, const std::string& country, int first, int last) {
+    auto ranked = ctx.boards.Range(country, first, last);
+    std::vector<std::int64_t> keys;
+    keys.reserve(ranked.size());
+    for (const auto& [key, trophy] : ranked) keys.push_back(key);
+    auto rows = ctx.leaderboardStore.Rows(keys);
+    std::vector<PlayerDTO> players;
+    players.reserve(ranked.size());
+    int order = first;
+    for (const auto& [key, trophy] : ranked) {
+        const auto& row = rows[key];
+        players.push_back(PlayerDTO{row.userId, order++, row.nickname, trophy, row.country});
+    }
+    return players;
+}
+
+// Season n covers [firstSeasonStart + n × length, firstSeasonStart + (n + 1) × length).
+std::pair<std::int64_t, std::int64_t> SeasonAround(const LeaderboardSettings& s, std::int64_t time) {
+    std::int64_t length = s.seasonLengthSeconds;
+    std::int64_t offset = time - s.firstSeasonStart;
+    std::int64_t n = offset >= 0 ? offset / length : -((-offset + length - 1) / length);
+    std::int64_t start = s.firstSeasonStart + n * length;
+    return {start, start + length};
+}
+
+}  // namespace
+
+Season CurrentSeason(ServerContext& ctx) {
+    const auto& s = ctx.settings.leaderboard;
+    auto now = ctx.now();
+    auto [start, end] = SeasonAround(s, now);
+    Season season = ctx.leaderboardStore.OpenSeason(start, end);
+    while (season.endsAt <= now) {
+        auto standings = ctx.boards.Range("", 1, s.archivedRows);
+        auto [nextStart, nextEnd] = SeasonAround(s, std::max(now, season.endsAt));
+        nextStart = season.endsAt;  // no gap, even after a long stop
+        Leaderboards& boards = ctx.boards;
+        if (ctx.leaderboardStore.CloseSeason(
+                season.id, standings, s.seasonResetFloor, nextStart, nextEnd,
+                [&boards](std::int64_t key, int trophy) { boards.SetTrophy(key, trophy); }))
+            log::Info("season closed id={} players={}", season.id, standings.size());
+        season = ctx.leaderboardStore.OpenSeason(nextStart, nextEnd);
+    }
+    return season;
+}
+
+void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
+    router.Add("/dune/get-main-page", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<GetMainPageRequestDTO, GetMainPageResponseDTO>(
+            http,
+            [&](const std::string& userId, const GetMainPageRequestDTO& request, GetMainPageResponseDTO& response) {
+                auto account = ctx.accounts.FindByUserId(userId);
+                if (!account) return 401;
+                Season season = CurrentSeason(ctx);
+                int rows = ctx.settings.leaderboard.mainPageRows;
+                std::string country = BoardCountry(request.country.empty() ? account->country : request.country);
+                response.leaderboard = Rows(ctx, "", 1, rows);
+                if (!country.empty()) response.countryLeaderboard = Rows(ctx, country, 1, rows);
+                response.endDate = static_cast<int>(season.endsAt);
+                response.myTrophy = account->trophy;
+                response.serverTime = static_cast<int>(ctx.now());
+                response.success = true;
+                return 200;
+            });
+    });
+    router.Add("/dune/get-leaderboard", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<GetLeaderboardRequestDTO, GetLeaderboardResponseDTO>(
+            http,
+            [&](const std::string&, const GetLeaderboardRequestDTO& request, GetLeaderboardResponseDTO& response) {
+                if (request.min < 1 || request.max < request.min) return 400;
+                int last = std::min<long long>(
+                    request.max, static_cast<long long>(request.min) + ctx.settings.leaderboard.maxPageRows - 1);
+                std::string country = BoardCountry(request.country);
+                if (!request.country.empty() && country.empty()) {
+                    response.success = true;  // the "unknown" country has no board
+                    return 200;
+                }
+                response.leaderboard = Rows(ctx, country, request.min, last);
+                response.success = true;
+                return 200;
+            });
+    });
+}
+
+}  // namespace zk::server

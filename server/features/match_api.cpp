@@ -1,0 +1,151 @@
+// find-opponent and match-complete.
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "common/crypto.h"
+#include "common/wire/match_dto.h"
+#include "server/core/ghost_check.h"
+#include "server/core/rules.h"
+#include "server/features/context.h"
+#include "server/http/router.h"
+
+namespace zk::server {
+
+namespace {
+
+constexpr int MAX_PARTICIPANTS = 8;
+constexpr std::size_t MAX_RESULTS_PER_UPLOAD = 200;
+
+std::mt19937& Random() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+// Takes up to `count` of `candidates` at random, keeping the nearest ones likelier: candidates arrive nearest
+// first, and a random pick among the first 2 × count mixes who is met without leaving the trophy band.
+void PickInto(std::vector<Ghost> candidates, std::size_t count, std::vector<Ghost>& out) {
+    std::size_t pool = std::min(candidates.size(), std::max<std::size_t>(count * 2, 1));
+    std::shuffle(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(pool), Random());
+    for (std::size_t i = 0; i < pool && out.size() < count; ++i) out.push_back(std::move(candidates[i]));
+}
+
+int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
+                  FindOpponentResponseDTO& response) {
+    if (request.participants < 2 || request.participants > MAX_PARTICIPANTS || request.level.id < 0 ||
+        request.level.version < 0)
+        return 400;
+    auto account = ctx.accounts.FindByUserId(userId);
+    if (!account) return 401;
+    const auto need = static_cast<std::size_t>(request.participants - 1);
+    const auto& match = ctx.settings.match;
+    const int trophy = account->trophy;
+
+    // Other players' runs, widening the trophy band until enough are found.
+    std::vector<Ghost> chosen;
+    for (int band = match.initialBand;; band *= 2) {
+        auto found = ctx.matches.PlayerGhosts(request.level.id, request.level.version, account->key, trophy - band,
+                                              trophy + band, trophy, static_cast<int>(need * 2));
+        if (found.size() >= need || band >= match.maxBand) {
+            PickInto(std::move(found), need, chosen);
+            break;
+        }
+    }
+    // Seeds fill what players cannot, so that a new server always has opponents.
+    if (chosen.size() < need) {
+        auto seeds =
+            ctx.matches.SeedGhosts(request.level.id, request.level.version, trophy, static_cast<int>(need * 4));
+        std::vector<Ghost> fill;
+        PickInto(std::move(seeds), need - chosen.size(), fill);
+        for (auto& ghost : fill) chosen.push_back(std::move(ghost));
+    }
+    if (chosen.size() < need) {
+        log::Warning("find-opponent short of ghosts level={} version={} need={} found={}", request.level.id,
+                     request.level.version, need, chosen.size());
+        if (chosen.empty()) return 503;
+        // Too few distinct runs for this level: repeat the ones there are rather than refuse the race.
+        for (std::size_t i = 0; chosen.size() < need; ++i) chosen.push_back(chosen[i]);
+    }
+    for (auto& ghost : chosen)
+        response.opponents.push_back(
+            OpponentDTO{ghost.nickname, ghost.country, std::move(ghost.record), ghost.trophy, ghost.carId});
+    response.success = true;
+    return 200;
+}
+
+bool IsValidResult(const MatchResultDTO& r) {
+    return r.participants >= 1 && r.participants <= MAX_PARTICIPANTS && r.order >= 1 && r.order <= r.participants &&
+           r.time >= 0;
+}
+
+bool IsKnownCar(const ServerSettings& settings, int carId) {
+    const auto& cars = settings.config.carConfigs;
+    return std::any_of(cars.begin(), cars.end(), [carId](const CarConfigDTO& car) { return car.id == carId; });
+}
+
+int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
+                    MatchCompleteResponseDTO& response) {
+    if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return 413;
+    auto account = ctx.accounts.FindByUserId(userId);
+    if (!account) return 401;
+    GhostLimits limits{ctx.settings.match.maxCarSpeed};
+    std::vector<ResultToApply> batch;
+    batch.reserve(request.result.size());
+    for (const auto& result : request.result) {
+        ResultToApply item;
+        item.digest = crypto::Sha256Hex(ToJson(result));
+        item.result = result;
+        if (!IsValidResult(result))
+            item.ghostVerdict = "invalid result";
+        else if (!result.isCompleted)
+            item.ghostVerdict = "not completed";
+        else if (result.level.id < 1)
+            item.ghostVerdict = "no level";
+        else if (!IsKnownCar(ctx.settings, result.carId))
+            item.ghostVerdict = "unknown car";
+        else
+            item.ghostVerdict = CheckGhost(result.record, result.time, result.carId, limits);
+        batch.push_back(std::move(item));
+    }
+    const auto& arenas = ctx.settings.config.arenaConfigs;
+    auto effect = [&arenas](const MatchResultDTO& r, int before) {
+        ResultEffect e;
+        e.trophyAfter = before;
+        if (!IsValidResult(r)) return e;  // remembered, so it is recognised again, but changes nothing
+        e.trophyAfter = rules::TrophyAfter(r.order, before);
+        if (r.isCompleted) {
+            e.gold = rules::RaceGold(r.order, r.participants, e.trophyAfter, r.isVideoWatched, arenas);
+            e.crowns = rules::CrownsForRace(r.order, r.participants);
+        }
+        return e;
+    };
+    Leaderboards& boards = ctx.boards;
+    std::int64_t key = account->key;
+    auto totals = ctx.matches.ApplyResults(key, batch, effect, ctx.settings.match.rememberedResults, ctx.now(),
+                                           [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); });
+    log::Info("match-complete user={} results={} applied={} trophy={}", userId, batch.size(), totals.applied,
+              totals.trophy);
+    response.success = true;
+    response.trophy = totals.trophy;
+    response.gold = totals.gold;
+    response.crownLevel = totals.crownLevel;
+    return 200;
+}
+
+}  // namespace
+
+void RegisterMatchApi(Router& router, ServerContext& ctx) {
+    router.Add("/dune/find-opponent", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<FindOpponentRequestDTO, FindOpponentResponseDTO>(
+            http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
+                      FindOpponentResponseDTO& response) { return FindOpponents(ctx, userId, request, response); });
+    });
+    router.Add("/dune/match-complete", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<MatchCompleteRequestDTO, MatchCompleteResponseDTO>(
+            http, [&](const std::string& userId, const MatchCompleteRequestDTO& request,
+                      MatchCompleteResponseDTO& response) { return CompleteMatches(ctx, userId, request, response); });
+    });
+}
+
+}  // namespace zk::server

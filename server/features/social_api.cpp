@@ -1,0 +1,103 @@
+// fb-connect, get-friends, and the support ticket.
+
+#include <nlohmann/json.hpp>
+
+#include "common/crypto.h"
+#include "common/wire/social_dto.h"
+#include "common/wire/support_dto.h"
+#include "server/features/context.h"
+#include "server/http/router.h"
+#include "server/protocol/password_hash.h"
+#include "server/protocol/signature.h"
+
+namespace zk::server {
+
+namespace {
+
+constexpr std::size_t MAX_FRIENDS = 1000;
+
+// An access token of our local social network: "<Base64url payload>.<Base64url Ed25519 signature of the first
+// part>", the payload {"sub": social id, "aud": app id, "exp": Unix seconds}. True when it is signed by the
+// network, issued for this app to `fbId`, and not expired.
+bool VerifySocialToken(const SocialSettings& settings, const std::string& token, const std::string& fbId,
+                       std::int64_t now) {
+    auto dot = token.find('.');
+    if (dot == std::string::npos) return false;
+    std::string encodedPayload = token.substr(0, dot);
+    auto signature = crypto::Base64UrlDecode(token.substr(dot + 1));
+    if (!signature || !VerifyEd25519(settings.tokenPublicKeyHex, encodedPayload, *signature)) return false;
+    auto payloadText = crypto::Base64UrlDecode(encodedPayload);
+    if (!payloadText) return false;
+    auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
+    if (!payload.is_object()) return false;
+    auto sub = payload.find("sub");
+    auto aud = payload.find("aud");
+    auto exp = payload.find("exp");
+    return sub != payload.end() && sub->is_string() && *sub == fbId && aud != payload.end() && aud->is_string() &&
+           *aud == settings.appId && exp != payload.end() && exp->is_number_integer() && exp->get<std::int64_t>() > now;
+}
+
+}  // namespace
+
+void RegisterSocialApi(Router& router, ServerContext& ctx) {
+    router.Add("/dune/fb-connect", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<FbConnectRequestDTO, FbConnectResponseDTO>(
+            http, [&](const std::string& userId, const FbConnectRequestDTO& request, FbConnectResponseDTO& response) {
+                if (request.fbId.empty() || request.fbId.size() > 128) return 400;
+                if (!VerifySocialToken(ctx.settings.social, request.accessToken, request.fbId, ctx.now())) {
+                    log::Warning("fb-connect refused user={} reason=token", userId);
+                    return 403;
+                }
+                auto account = ctx.accounts.FindByUserId(userId);
+                if (!account) return 401;
+                auto bound = ctx.accounts.BindFbId(account->key, request.fbId);
+                if (!bound) return 409;  // this account is bound to another social id already
+                auto owner = ctx.accounts.FindByKey(*bound);
+                if (!owner) return 500;
+                response.userId = owner->userId;
+                response.nickname = owner->nickname;
+                response.trophy = owner->trophy;
+                if (owner->key != account->key) {
+                    // The caller may switch to the bound account: give this device a password of its own for
+                    // it, since stored passwords are hashes only and the other devices keep theirs.
+                    auto password = GeneratePassword();
+                    auto hash = password ? HashPassword(*password, ctx.settings.passwordHashIterations) : std::nullopt;
+                    if (!hash) return 500;
+                    ctx.accounts.AddCredential(owner->key, *hash, ctx.now());
+                    response.password = *password;
+                }
+                log::Info("fb-connect user={} bound={}", userId, owner->userId);
+                response.success = true;
+                return 200;
+            });
+    });
+    router.Add("/dune/get-friends", [&ctx](const HttpRequest& http) {
+        return ctx.api.Handle<GetFriendsRequestDTO,
+                              GetFriendsResponseDTO>(http, [&](const std::string&, const GetFriendsRequestDTO& request,
+                                                               GetFriendsResponseDTO& response) {
+            if (request.friendFbIds.size() > MAX_FRIENDS) return 413;
+            for (auto& account : ctx.accounts.FindByFbIds(request.friendFbIds))
+                response.friends.push_back(FriendDTO{account.userId, account.fbId, account.nickname, account.trophy});
+            response.success = true;
+            return 200;
+        });
+    });
+}
+
+void RegisterSupportApi(Router& router, ServerContext& ctx) {
+    router.Add("/base/support-ticket", [&ctx](const HttpRequest& http) {
+        if (http.method != "POST") return Failure(405);
+        SupportDTO ticket;
+        if (!ParseRequest(http.body, ticket) || ticket.email.size() > 254 || ticket.content.empty() ||
+            ticket.content.size() > 20000 || ticket.gameID.size() > 64)
+            return Failure(400);
+        auto id = ctx.support.AddTicket(ticket.email, ticket.content, ticket.gameID, ctx.now());
+        log::Info("support ticket id={} game={}", id, ticket.gameID);
+        SyncResponseDTO response;
+        response.success = true;
+        response.data = "ticket " + std::to_string(id) + " received";
+        return HttpResponse{200, ToJson(response)};
+    });
+}
+
+}  // namespace zk::server

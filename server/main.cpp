@@ -1,0 +1,114 @@
+// zipkart-server: the game's backend. See `zipkart-server --help`.
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "server/features/context.h"
+#include "server/seed.h"
+#include "server/server_app.h"
+#include "server/storage/database.h"
+
+namespace {
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zk::server;
+    CLI::App cli{"zipkart-server: the Zipkart backend"};
+    std::string listen, db, settingsFile, dataDir;
+    bool printDefaults = false;
+    cli.add_option("--listen", listen, "HOST:PORT to serve on (default 127.0.0.1:8080)");
+    cli.add_option("--db", db, "sqlite:PATH (default: zipkart-server.db in the data directory)");
+    cli.add_option("--settings", settingsFile, "JSON settings file; keys it lacks keep their defaults");
+    cli.add_option("--data-dir", dataDir, "data directory (log, default database)");
+    cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
+    auto* seed = cli.add_subcommand("seed", "load seed ghosts (default folder: the seedGhostDir setting)");
+    std::string seedDir;
+    seed->add_option("--dir", seedDir, "folder holding level<N>/ folders of ghost records");
+    auto* tournament = cli.add_subcommand("tournament-create", "add a tournament");
+    std::string tournamentId;
+    std::int64_t tournamentStart = 0, tournamentLength = 0;
+    tournament->add_option("--id", tournamentId, "id (default: T<start date>)");
+    tournament->add_option("--start", tournamentStart, "start, Unix seconds (default: now)");
+    tournament->add_option("--length", tournamentLength, "length in seconds (default: the setting)");
+    auto* stats = cli.add_subcommand("stats", "print counts of players, ghosts, tickets");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (printDefaults) {
+        std::cout << DefaultServerSettingsText() << "\n";
+        return 0;
+    }
+    ServerSettings settings;
+    std::string error;
+    if (!settingsFile.empty() && !LoadServerSettings(settingsFile, settings, &error)) {
+        std::cerr << "zipkart-server: settings: " << error << "\n";
+        return 2;
+    }
+    if (!listen.empty()) settings.listen = listen;
+    if (!db.empty()) settings.db = db;
+    if (!dataDir.empty()) settings.dataDir = dataDir;
+    if (!ValidateServerSettings(settings, &error)) {
+        std::cerr << "zipkart-server: settings: " << error << "\n";
+        return 2;
+    }
+    std::filesystem::path logDir =
+        settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir);
+    zk::log::Open(logDir, "zipkart-server.log");
+
+    // Block the stop signals before any thread starts, so that only the waiting thread below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ServerApp app(settings, Now);
+    if (!app.Open(&error)) {
+        std::cerr << "zipkart-server: " << error << "\n";
+        return 1;
+    }
+    if (*seed) {
+        auto report =
+            LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, Now());
+        std::cout << "seed ghosts: added " << report.added << ", known " << report.known << ", rejected "
+                  << report.rejected << "\n";
+        return report.added + report.known > 0 ? 0 : 1;
+    }
+    if (*tournament) {
+        std::int64_t start = tournamentStart ? tournamentStart : Now();
+        std::int64_t length = tournamentLength ? tournamentLength : settings.tournament.lengthSeconds;
+        std::string id = tournamentId.empty() ? "T" + std::to_string(start) : tournamentId;
+        bool added = app.Context().tournaments.Create(Tournament{id, start, start + length});
+        std::cout << (added ? "tournament added: " : "tournament exists: ") << id << "\n";
+        return added ? 0 : 1;
+    }
+    if (*stats) {
+        auto& ctx = app.Context();
+        std::cout << "players " << ctx.boards.Size("") << "\nplayer ghosts " << ctx.matches.CountGhosts(false)
+                  << "\nseed ghosts " << ctx.matches.CountGhosts(true) << "\nsupport tickets "
+                  << ctx.support.CountTickets() << "\nschema version " << app.Db().SchemaVersion() << "\n";
+        return 0;
+    }
+    if (!app.Start(&error)) {
+        std::cerr << "zipkart-server: " << error << "\n";
+        return 1;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    zk::log::Info("stopping signal={}", received);
+    app.Stop();
+    zk::log::Info("stopped");
+    zk::log::Close();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "server/protocol/jwt.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/crypto.h"
+
+namespace zk::server {
+
+namespace {
+// The only header this server issues; a token with any other header (another algorithm, "none") is refused.
+constexpr std::string_view HEADER = R"({"alg":"HS256","typ":"JWT"})";
+}  // namespace
+
+JwtSigner::JwtSigner(std::string key, std::int64_t lifetimeSeconds)
+    : _key(std::move(key)), _lifetime(lifetimeSeconds) {}
+
+std::string JwtSigner::Issue(std::string_view userId, std::int64_t now) const {
+    nlohmann::ordered_json payload = {{"sub", userId}, {"iat", now}, {"exp", now + _lifetime}};
+    std::string signingInput = crypto::Base64UrlEncode(HEADER) + "." + crypto::Base64UrlEncode(payload.dump());
+    return signingInput + "." + crypto::Base64UrlEncode(crypto::HmacSha256(_key, signingInput));
+}
+
+std::optional<std::string> JwtSigner::Verify(std::string_view token, std::int64_t now) const {
+    auto firstDot = token.find('.');
+    if (firstDot == std::string_view::npos) return std::nullopt;
+    auto secondDot = token.find('.', firstDot + 1);
+    if (secondDot == std::string_view::npos || token.find('.', secondDot + 1) != std::string_view::npos)
+        return std::nullopt;
+    std::string_view signingInput = token.substr(0, secondDot);
+    auto signature = crypto::Base64UrlDecode(token.substr(secondDot + 1));
+    if (!signature || !crypto::ConstantTimeEquals(*signature, crypto::HmacSha256(_key, signingInput)))
+        return std::nullopt;
+    auto header = crypto::Base64UrlDecode(token.substr(0, firstDot));
+    if (!header || *header != HEADER) return std::nullopt;
+    auto payloadText = crypto::Base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
+    if (!payloadText) return std::nullopt;
+    auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
+    if (!payload.is_object()) return std::nullopt;
+    auto sub = payload.find("sub");
+    auto exp = payload.find("exp");
+    if (sub == payload.end() || !sub->is_string() || exp == payload.end() || !exp->is_number_integer())
+        return std::nullopt;
+    if (exp->get<std::int64_t>() <= now) return std::nullopt;
+    return sub->get<std::string>();
+}
+
+}  // namespace zk::server

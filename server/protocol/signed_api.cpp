@@ -1,0 +1,29 @@
+#include "server/protocol/signed_api.h"
+
+#include <cctype>
+
+#include "common/crypto.h"
+
+namespace zk::server {
+
+bool VerifyDigest(const std::string& pepper, const std::string& input, const std::string& salt,
+                  const std::string& hash) {
+    std::string lower = hash;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return crypto::ConstantTimeEquals(lower, HashStringHelper::Digest(pepper, salt, input));
+}
+
+HttpResponse Failure(int status) {
+    HttpResponse response;
+    response.status = status;
+    response.body = FAILURE_BODY;
+    return response;
+}
+
+std::string NewSalt() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> distribution(0, 2147483646);
+    return std::to_string(distribution(generator));
+}
+
+}  // namespace zk::server

@@ -1,0 +1,91 @@
+#pragma once
+// The edge of the wire protocol: turns an HTTP request into a checked request record and a response record
+// into a signed HTTP answer.
+//
+// Form A (signed): POST; the body is a JSON object holding every key of the request record with the right
+// types; `jwt` is a valid session token (its subject is the caller); the "hash" header equals
+// GetSha256Hash(body, salt + userId). The answer gets a fresh `salt` and its own "hash" header over the exact
+// body. Form B (register, login): no token and no digest. Any failed check answers {"success":false} with a
+// status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST) and calls nothing.
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/hash_string_helper.h"
+#include "common/record.h"
+#include "engine/core/log.h"
+#include "server/http/http_types.h"
+#include "server/protocol/jwt.h"
+
+namespace zk::server {
+
+inline constexpr const char* FAILURE_BODY = R"({"success":false})";
+
+HttpResponse Failure(int status);
+// A fresh response salt, as the game draws its own: decimal text of a random integer in [0, 2^31 − 1).
+std::string NewSalt();
+// True when `hash` equals GetSha256Hash(input, salt) under `pepper`, ignoring letter case.
+bool VerifyDigest(const std::string& pepper, const std::string& input, const std::string& salt,
+                  const std::string& hash);
+
+// True when `body` is an object that holds every key `Record` writes (values are checked by the reader).
+template <JsonRecord Record>
+bool HasEveryKey(const nlohmann::ordered_json& body) {
+    if (!body.is_object()) return false;
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> names;
+        const auto defaults = ToJsonValue(Record{});
+        for (const auto& [key, value] : defaults.items()) names.push_back(key);
+        return names;
+    }();
+    for (const auto& key : keys)
+        if (!body.contains(key)) return false;
+    return true;
+}
+
+// Parses a request body into `out`: JSON, every key present, right types. False on any failure.
+template <JsonRecord Record>
+bool ParseRequest(const std::string& body, Record& out) {
+    auto json = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (json.is_discarded() || !HasEveryKey<Record>(json)) return false;
+    return FromJsonValue(json, out);
+}
+
+struct SignedApi {
+    std::string pepper;
+    const JwtSigner* jwt = nullptr;
+    std::function<std::int64_t()> now;
+
+    // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
+    // returns the HTTP status: 200 sends the signed record, anything else the failure body.
+    template <JsonRecord Request, JsonRecord Response>
+    HttpResponse Handle(const HttpRequest& http,
+                        const std::function<int(const std::string& userId, const Request&, Response&)>& handle) const {
+        if (http.method != "POST") return Failure(405);
+        Request request;
+        if (!ParseRequest(http.body, request) || request.salt.empty() || request.salt.size() > 64) return Failure(400);
+        auto userId = jwt->Verify(request.jwt, now());
+        if (!userId) return Failure(401);
+        if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *userId, http.hash)) return Failure(403);
+        Response response;
+        int status = handle(*userId, request, response);
+        if (status != 200) return Failure(status);
+        return Signed(*userId, response);
+    }
+
+    template <JsonRecord Response>
+    HttpResponse Signed(const std::string& userId, Response& response) const {
+        response.salt = NewSalt();
+        HttpResponse http;
+        http.body = ToJson(response);
+        http.headers.emplace_back("hash", HashStringHelper::Digest(pepper, response.salt + userId, http.body));
+        return http;
+    }
+};
+
+}  // namespace zk::server

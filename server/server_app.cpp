@@ -1,0 +1,185 @@
+#include "server/server_app.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "common/crypto.h"
+#include "common/wire/support_dto.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "server/features/context.h"
+#include "server/http/http_server.h"
+#include "server/http/router.h"
+#include "server/seed.h"
+#include "server/storage/sqlite_stores.h"
+
+namespace zk::server {
+
+struct ServerApp::Parts {
+    std::unique_ptr<Database> db;
+    std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<EconomyStore> economy;
+    std::unique_ptr<MatchStore> matches;
+    std::unique_ptr<LeaderboardStore> leaderboardStore;
+    std::unique_ptr<TournamentStore> tournaments;
+    std::unique_ptr<SupportStore> support;
+    std::unique_ptr<KeyStore> keys;
+    std::unique_ptr<GeoLookup> geo;
+    std::unique_ptr<JwtSigner> jwt;
+    Leaderboards boards;
+    Metrics metrics;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<ServerContext> context;
+    std::unique_ptr<HttpServer> http;
+    std::unique_ptr<HttpServer> geoHttp;
+};
+
+std::string DatabasePath(const ServerSettings& settings) {
+    if (settings.db.rfind("sqlite:", 0) == 0) return settings.db.substr(7);
+    std::filesystem::path dir = settings.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(settings.dataDir);
+    return (dir / "zipkart-server.db").string();
+}
+
+ServerApp::ServerApp(ServerSettings settings, std::function<std::int64_t()> clock)
+    : _settings(std::move(settings)), _clock(std::move(clock)), _parts(std::make_unique<Parts>()) {}
+
+ServerApp::~ServerApp() {
+    Stop();
+}
+
+ServerContext& ServerApp::Context() {
+    return *_parts->context;
+}
+Database& ServerApp::Db() {
+    return *_parts->db;
+}
+std::uint16_t ServerApp::Port() const {
+    return _parts->http ? _parts->http->Port() : 0;
+}
+std::uint16_t ServerApp::GeoPort() const {
+    return _parts->geoHttp ? _parts->geoHttp->Port() : 0;
+}
+
+bool ServerApp::Open(std::string* error) {
+    auto& p = *_parts;
+    try {
+        if (!_settings.db.empty() && _settings.db.rfind("sqlite:", 0) != 0) {
+            if (error) *error = "only sqlite:PATH databases are supported by this build";
+            return false;
+        }
+        std::filesystem::path path = DatabasePath(_settings);
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        p.db = std::make_unique<Database>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
+        p.accounts = MakeSqliteAccountStore(*p.db);
+        p.economy = MakeSqliteEconomyStore(*p.db);
+        p.matches = MakeSqliteMatchStore(*p.db);
+        p.leaderboardStore = MakeSqliteLeaderboardStore(*p.db);
+        p.tournaments = MakeSqliteTournamentStore(*p.db);
+        p.support = MakeSqliteSupportStore(*p.db);
+        p.keys = MakeSqliteKeyStore(*p.db);
+
+        std::string key = _settings.jwtSecret;
+        if (key.empty()) {
+            // No key configured: make one once and keep it, so tokens survive a restart.
+            key = p.keys->GetOrCreate(
+                "jwt", [] { return crypto::HexEncode(crypto::RandomBytes(32).value_or(std::string())); });
+            if (key.size() < 32) throw DbError("cannot make a session-token key");
+        }
+        p.jwt = std::make_unique<JwtSigner>(key, _settings.jwtLifetimeSeconds);
+        p.geo = std::make_unique<GeoLookup>(_settings.geo.databasePath, _settings.geo.privateCountryCode);
+
+        int players = 0;
+        p.leaderboardStore->ForEachPlayer([&](std::int64_t k, int trophy, const std::string& country) {
+            p.boards.Set(k, trophy, country == "unknown" ? std::string() : country);
+            ++players;
+        });
+        log::Info("leaderboards built players={}", players);
+
+        p.router = std::make_unique<Router>(p.metrics);
+        SignedApi api{_settings.pepper, p.jwt.get(), _clock};
+        p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
+                                          *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api});
+        auto& router = *p.router;
+        RegisterAccountApi(router, *p.context);
+        RegisterMatchApi(router, *p.context);
+        RegisterLeaderboardApi(router, *p.context);
+        RegisterEconomyApi(router, *p.context);
+        RegisterTournamentApi(router, *p.context);
+        RegisterSocialApi(router, *p.context);
+        RegisterSupportApi(router, *p.context);
+        router.Add(
+            "/healthz",
+            [](const HttpRequest&) {
+                return HttpResponse{200, R"({"status":"ok"})"};
+            },
+            true);
+        router.Add(
+            "/metrics",
+            [&p](const HttpRequest&) {
+                return HttpResponse{200, p.metrics.Render(), "text/plain; version=0.0.4"};
+            },
+            true);
+        router.Add("/config/remote-settings", [this](const HttpRequest&) {
+            return HttpResponse{200, ToJson(_settings.remoteSettings)};
+        });
+
+        if (p.matches->CountGhosts(true) == 0 && !_settings.seedGhostDir.empty()) {
+            auto report = LoadSeedGhosts(_settings.seedGhostDir, *p.matches, _settings, _clock());
+            if (report.added + report.rejected > 0)
+                log::Info("seed ghosts loaded added={} rejected={}", report.added, report.rejected);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+bool ServerApp::Start(std::string* error) {
+    auto& p = *_parts;
+    HttpServer::Options options;
+    if (!SplitHostPort(_settings.listen, options.host, options.port)) {
+        if (error) *error = "'listen' must be HOST:PORT";
+        return false;
+    }
+    int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    options.threads = _settings.threads > 0 ? _settings.threads : std::min(cores, 8);
+    options.maxBodyBytes = static_cast<std::size_t>(_settings.maxBodyBytes);
+    options.trustedProxies = _settings.trustedProxies;
+    Router* router = p.router.get();
+    p.http = std::make_unique<HttpServer>(options, [router](const HttpRequest& r) { return router->Dispatch(r); });
+    if (!p.http->Start(error)) return false;
+    log::Info("listening address={}:{} threads={}", options.host, p.http->Port(), options.threads);
+
+    if (!_settings.geo.listen.empty()) {
+        HttpServer::Options geoOptions;
+        if (!SplitHostPort(_settings.geo.listen, geoOptions.host, geoOptions.port)) {
+            if (error) *error = "'geo.listen' must be HOST:PORT";
+            return false;
+        }
+        geoOptions.threads = 1;
+        geoOptions.maxBodyBytes = 4096;
+        geoOptions.trustedProxies = _settings.trustedProxies;
+        GeoLookup* geo = p.geo.get();
+        // Answers every path like the outside service: {"status":"success","countryCode":"DE"}, or a failure.
+        p.geoHttp = std::make_unique<HttpServer>(geoOptions, [geo](const HttpRequest& r) {
+            auto code = geo->Country(r.remoteAddress);
+            FindCountryResponseDTO answer;
+            answer.status = code ? "success" : "fail";
+            answer.countryCode = code.value_or("");
+            return HttpResponse{200, ToJson(answer)};
+        });
+        if (!p.geoHttp->Start(error)) return false;
+        log::Info("geolocation listening address={}:{}", geoOptions.host, p.geoHttp->Port());
+    }
+    return true;
+}
+
+void ServerApp::Stop() {
+    if (!_parts) return;
+    if (_parts->http) _parts->http->Stop();
+    if (_parts->geoHttp) _parts->geoHttp->Stop();
+}
+
+}  // namespace zk::server

@@ -1,0 +1,50 @@
+#pragma once
+// zipkart-server assembled: database, stores, leaderboards, the protocol edge, every endpoint, the HTTP
+// listener and the separate geolocation listener. Tests build one on loopback with a test clock.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/settings.h"
+
+namespace zk::server {
+
+struct ServerContext;
+class Database;
+
+class ServerApp {
+  public:
+    // `clock`: Unix seconds now (a test clock in tests).
+    ServerApp(ServerSettings settings, std::function<std::int64_t()> clock);
+    ~ServerApp();
+    ServerApp(const ServerApp&) = delete;
+    ServerApp& operator=(const ServerApp&) = delete;
+
+    // Opens the database (running its migrations), builds the leaderboards, and, when the database holds no
+    // seed ghosts, loads them from the seed folder. False, with the reason, on failure.
+    bool Open(std::string* error);
+    // Starts both listeners (after Open). False, with the reason, when an address cannot be bound.
+    bool Start(std::string* error);
+    // Stops accepting, finishes requests in progress, closes connections. Safe to call twice.
+    void Stop();
+
+    std::uint16_t Port() const;
+    std::uint16_t GeoPort() const;
+    const ServerSettings& Settings() const { return _settings; }
+    ServerContext& Context();
+    Database& Db();
+
+    struct Parts;
+
+  private:
+    ServerSettings _settings;
+    std::function<std::int64_t()> _clock;
+    std::unique_ptr<Parts> _parts;
+};
+
+// The database file the settings name: "sqlite:PATH", or zipkart-server.db in the data directory.
+std::string DatabasePath(const ServerSettings& settings);
+
+}  // namespace zk::server

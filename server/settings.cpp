@@ -1,0 +1,71 @@
+#include "server/settings.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zk::server {
+
+GameConfigDTO ServerSettings::DefaultGameConfig() {
+    GameConfigDTO config;
+    for (int i = 0; i < 13; ++i) config.arenaConfigs.push_back(ArenaConfigDTO{{40 + 10 * i}, 200 * i});
+    const int cars[16][6] = {{0, 0, 1, 1, 1, 1},          {1, 1000, 2, 3, 2, 1},       {2, 1500, 3, 4, 3, 2},
+                             {3, 2000, 5, 4, 3, 4},       {4, 2500, 6, 5, 4, 4},       {5, 3000, 6, 7, 6, 5},
+                             {6, 4000, 7, 7, 8, 6},       {7, 5000, 7, 8, 12, 8},      {8, 7500, 8, 9, 11, 10},
+                             {9, 10000, 10, 10, 10, 10},  {10, 15000, 10, 11, 12, 10}, {11, 20000, 12, 12, 12, 11},
+                             {12, 25000, 15, 11, 13, 12}, {13, 30000, 15, 15, 13, 13}, {14, 50000, 15, 15, 13, 13},
+                             {15, 100000, 15, 15, 13, 13}};
+    for (const auto& c : cars) config.carConfigs.push_back(CarConfigDTO{c[0], c[1], c[2], c[3], c[4], c[5]});
+    return config;
+}
+
+bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = what;
+        return false;
+    };
+    if (s.pepper.empty()) return fail("'pepper' must not be empty");
+    if (s.jwtLifetimeSeconds <= 0) return fail("'jwtLifetimeSeconds' must be positive");
+    if (s.passwordHashIterations < 1) return fail("'passwordHashIterations' must be at least 1");
+    if (s.maxBodyBytes < 1024) return fail("'maxBodyBytes' must be at least 1024");
+    if (s.config.arenaConfigs.empty()) return fail("'config.arenaConfigs' must not be empty");
+    for (const auto& arena : s.config.arenaConfigs)
+        if (arena.rewardGolds.empty()) return fail("'config.arenaConfigs[].rewardGolds' must not be empty");
+    if (s.config.carConfigs.empty()) return fail("'config.carConfigs' must not be empty");
+    if (s.leaderboard.seasonLengthSeconds <= 0) return fail("'leaderboard.seasonLengthSeconds' must be positive");
+    if (s.leaderboard.mainPageRows < 1 || s.leaderboard.maxPageRows < 1)
+        return fail("'leaderboard' row counts must be positive");
+    if (s.tournament.lengthSeconds <= 0 || s.tournament.groupSize < 1)
+        return fail("'tournament' length and group size must be positive");
+    if (s.match.initialBand < 1 || s.match.maxBand < s.match.initialBand)
+        return fail("'match' bands must be positive and maxBand at least initialBand");
+    if (s.dbSynchronous != "NORMAL" && s.dbSynchronous != "FULL")
+        return fail("'dbSynchronous' must be \"NORMAL\" or \"FULL\"");
+    return true;
+}
+
+bool LoadServerSettings(const std::filesystem::path& file, ServerSettings& out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the settings file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ServerSettings loaded;
+    std::string reason;
+    // Missing keys keep the defaults: the record reader starts from a default-made record.
+    if (!FromJson(text.str(), loaded, &reason)) {
+        // A parse error quotes the text it stopped at, which may be a secret: report only that it is not JSON.
+        if (error) *error = reason.rfind("not JSON", 0) == 0 ? "the settings file is not JSON" : reason;
+        return false;
+    }
+    if (!ValidateServerSettings(loaded, error)) return false;
+    out = std::move(loaded);
+    return true;
+}
+
+std::string DefaultServerSettingsText() {
+    return ToJsonValue(ServerSettings{}).dump(2);
+}
+
+}  // namespace zk::server

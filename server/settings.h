@@ -1,0 +1,146 @@
+#pragma once
+// zipkart-server's settings: one JSON file (`--settings FILE`) over built-in defaults. A file may name only
+// what it changes; every missing key keeps its default (nested records included). `zipkart-server
+// --print-default-settings` prints the defaults in this format. Never log a value of this record: it
+// holds secrets (the pepper, the session-token key).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/build_settings.h"
+#include "common/record.h"
+#include "common/wire/config_dto.h"
+
+namespace zk::server {
+
+struct GoldPackSetting {
+    std::string productId;
+    int gold = 0;
+};
+ZK_RECORD(GoldPackSetting, productId, gold)
+
+struct EconomySettings {
+    // Gold a new account starts with.
+    int startGold = 0;
+    // Seconds from one free gift to the next; the crown gift likewise.
+    int freeGiftIntervalSeconds = 4 * 3600;
+    int crownGiftIntervalSeconds = 8 * 3600;
+    // Gold per store product; a product not listed here is rejected.
+    std::vector<GoldPackSetting> goldPacks{{"zipkart.gold1", 1000},  {"zipkart.gold2", 6000},
+                                           {"zipkart.gold3", 13000}, {"zipkart.gold4", 28000},
+                                           {"zipkart.gold5", 75000}, {"zipkart.gold6", 160000}};
+    // Public key (Ed25519, raw 32 bytes as hexadecimal) of the local purchase service that signs receipts.
+    std::string receiptPublicKeyHex = "947e92ef9d5db2538567cd385520584668ac67ccd8fa59f24932ad03841c1689";
+};
+ZK_RECORD(EconomySettings, startGold, freeGiftIntervalSeconds, crownGiftIntervalSeconds, goldPacks, receiptPublicKeyHex)
+
+struct LeaderboardSettings {
+    // Seasons follow each other without gaps: season n ends at firstSeasonStart + n × length.
+    int seasonLengthSeconds = 7 * 24 * 3600;
+    int firstSeasonStart = 1767225600;  // 2026-01-01 00:00 UTC, a Thursday
+    // Rows of each board on the main page, and the most rows one page request may ask for.
+    int mainPageRows = 50;
+    int maxPageRows = 100;
+    // Final standings kept per season.
+    int archivedRows = 1000;
+    // At a season's end, trophies above this floor lose half of the excess (0: no reset).
+    int seasonResetFloor = 0;
+};
+ZK_RECORD(LeaderboardSettings, seasonLengthSeconds, firstSeasonStart, mainPageRows, maxPageRows, archivedRows,
+          seasonResetFloor)
+
+struct TournamentSettings {
+    // A tournament is made automatically for every week (starting Mondays 00:00 UTC).
+    bool automatic = true;
+    int lengthSeconds = 7 * 24 * 3600;
+    int groupSize = 50;
+};
+ZK_RECORD(TournamentSettings, automatic, lengthSeconds, groupSize)
+
+struct MatchSettings {
+    // Trophy band around the player to look for ghosts in; doubled until enough are found or maxBand.
+    int initialBand = 50;
+    int maxBand = 6400;
+    // Ghost plausibility: fastest speed (units per second) any car can reach, boosts included.
+    double maxCarSpeed = 60.0;
+    // Results remembered per player to recognise an upload repeated after a lost answer.
+    int rememberedResults = 64;
+};
+ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults)
+
+struct SocialSettings {
+    // Public key (Ed25519, hexadecimal) of our local social network, which signs its access tokens.
+    std::string tokenPublicKeyHex = "0fa112f1886202d60b2ce3969ba7ceffa505d8b6b98a87020dc0ec1bd2a3ea0a";
+    // The app id the tokens must be issued for.
+    std::string appId = "zipkart";
+};
+ZK_RECORD(SocialSettings, tokenPublicKeyHex, appId)
+
+struct GeoSettings {
+    // The separate geolocation listener ("" turns it off).
+    std::string listen = "127.0.0.1:8081";
+    std::string databasePath = "/usr/share/GeoIP/GeoIP.dat";
+    // Answer for loopback and private addresses, which no database can place.
+    std::string privateCountryCode = "US";
+};
+ZK_RECORD(GeoSettings, listen, databasePath, privateCountryCode)
+
+struct RemoteSettingsValues {
+    int AbTestValue = 1;
+    int Timeout = 15;
+    int ConnectionTimeout = 10;
+};
+ZK_RECORD(RemoteSettingsValues, AbTestValue, Timeout, ConnectionTimeout)
+
+struct ServerSettings {
+    std::string listen = "127.0.0.1:8080";
+    // "sqlite:PATH"; empty means "zipkart-server.db" in the data directory.
+    std::string db;
+    std::string dataDir;
+    // Threads serving HTTP; 0 means one per core, at most 8.
+    int threads = 0;
+    int dbConnections = 8;
+    // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
+    std::string dbSynchronous = "NORMAL";
+    int maxBodyBytes = 1 << 20;
+    // Seed ghosts loaded at start when the database has none (see `zipkart-server seed`).
+    std::string seedGhostDir = "assets/ghosts";
+    // Mixed into every request and response digest; must equal the game's.
+    std::string pepper = BuildSettings{}.pepper;
+    // Key of the session tokens (HMAC-SHA256). Empty: the server makes a random key once and keeps it in
+    // its database.
+    std::string jwtSecret;
+    int jwtLifetimeSeconds = 7 * 24 * 3600;
+    // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
+    int passwordHashIterations = 100000;
+    int minVersion = 0;
+    float androidAdmobRate = 0.5F;
+    float iOSAdmobRate = 0.5F;
+    // Requests from these addresses may name the client in X-Forwarded-For (a trusted proxy).
+    std::vector<std::string> trustedProxies;
+    EconomySettings economy;
+    LeaderboardSettings leaderboard;
+    TournamentSettings tournament;
+    MatchSettings match;
+    SocialSettings social;
+    GeoSettings geo;
+    RemoteSettingsValues remoteSettings;
+    // Arena and car tables sent at login and used for rewards and prices.
+    GameConfigDTO config = DefaultGameConfig();
+
+    static GameConfigDTO DefaultGameConfig();
+};
+ZK_RECORD(ServerSettings, listen, db, dataDir, threads, dbConnections, dbSynchronous, maxBodyBytes, seedGhostDir,
+          pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate,
+          trustedProxies, economy, leaderboard, tournament, match, social, geo, remoteSettings, config)
+
+// Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
+// file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.
+bool LoadServerSettings(const std::filesystem::path& file, ServerSettings& out, std::string* error);
+// Checks values that must hold whatever their source.
+bool ValidateServerSettings(const ServerSettings& settings, std::string* error);
+// The defaults as indented JSON.
+std::string DefaultServerSettingsText();
+
+}  // namespace zk::server

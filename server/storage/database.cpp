@@ -1,0 +1,183 @@
+#include "server/storage/database.h"
+
+#include <stdexcept>
+
+#include "server/storage/migrations.h"
+
+namespace zk::server {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+    throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+}  // namespace
+
+Query::Query(sqlite3* db, sqlite3_stmt* stmt) : _db(db), _stmt(stmt) {}
+
+Query::~Query() {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+}
+
+Query& Query::Bind(std::int64_t value) {
+    if (sqlite3_bind_int64(_stmt, _next++, value) != SQLITE_OK) Fail(_db, "bind");
+    return *this;
+}
+
+Query& Query::Bind(double value) {
+    if (sqlite3_bind_double(_stmt, _next++, value) != SQLITE_OK) Fail(_db, "bind");
+    return *this;
+}
+
+Query& Query::Bind(std::string_view text) {
+    if (sqlite3_bind_text(_stmt, _next++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        Fail(_db, "bind");
+    return *this;
+}
+
+Query& Query::BindNull() {
+    if (sqlite3_bind_null(_stmt, _next++) != SQLITE_OK) Fail(_db, "bind");
+    return *this;
+}
+
+bool Query::Step() {
+    if (_done) return false;
+    int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+        _done = true;
+        return false;
+    }
+    Fail(_db, "step");
+}
+
+int Query::Run() {
+    while (Step()) {
+    }
+    return sqlite3_changes(_db);
+}
+
+std::int64_t Query::Int(int column) const {
+    return sqlite3_column_int64(_stmt, column);
+}
+double Query::Double(int column) const {
+    return sqlite3_column_double(_stmt, column);
+}
+bool Query::IsNull(int column) const {
+    return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
+}
+
+std::string Query::Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
+    int size = sqlite3_column_bytes(_stmt, column);
+    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+Connection::Connection(const std::string& path, const std::string& synchronous) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw DbError("open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(_db, 10000);
+    Exec("PRAGMA journal_mode=WAL");
+    // Only known values reach the pragma text; anything else falls back to the durable default.
+    Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA foreign_keys=ON");
+}
+
+Connection::~Connection() {
+    for (auto& [sql, stmt] : _statements) sqlite3_finalize(stmt);
+    sqlite3_close(_db);
+}
+
+Query Connection::Prepare(const std::string& sql) {
+    auto found = _statements.find(sql);
+    if (found == _statements.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            Fail(_db, "prepare");
+        found = _statements.emplace(sql, stmt).first;
+    }
+    return Query(_db, found->second);
+}
+
+void Connection::Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DbError("exec: " + message);
+    }
+}
+
+std::int64_t Connection::LastInsertId() const {
+    return sqlite3_last_insert_rowid(_db);
+}
+
+Database::Database(const std::string& path, int poolSize, const std::string& synchronous) {
+    if (poolSize < 1) poolSize = 1;
+    for (int i = 0; i < poolSize; ++i) {
+        _connections.push_back(std::make_unique<Connection>(path, synchronous));
+        _free.push_back(_connections.back().get());
+    }
+    RunMigrations(*_connections.front());
+}
+
+Database::~Database() = default;
+
+Database::Lease::Lease(Database& db) : database(db) {
+    std::unique_lock lock(db._poolMutex);
+    db._poolFree.wait(lock, [&] { return !db._free.empty(); });
+    connection = db._free.back();
+    db._free.pop_back();
+}
+
+Database::Lease::~Lease() {
+    {
+        std::lock_guard lock(database._poolMutex);
+        database._free.push_back(connection);
+    }
+    database._poolFree.notify_one();
+}
+
+bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
+    std::lock_guard writer(_writeMutex);
+    Lease lease(*this);
+    Connection& connection = *lease.connection;
+    connection.Exec("BEGIN IMMEDIATE");
+    bool commit = false;
+    try {
+        commit = fn(connection);
+    } catch (...) {
+        connection.Exec("ROLLBACK");
+        throw;
+    }
+    if (!commit) {
+        connection.Exec("ROLLBACK");
+        return false;
+    }
+    try {
+        connection.Exec("COMMIT");
+    } catch (...) {
+        // A failed COMMIT may leave the transaction open; close it so the connection stays usable.
+        if (!sqlite3_get_autocommit(connection.Handle()))
+            sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (afterCommit) afterCommit();
+    return true;
+}
+
+int Database::SchemaVersion() {
+    return Read([](Connection& c) {
+        auto q = c.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+    });
+}
+
+}  // namespace zk::server

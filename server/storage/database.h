@@ -1,0 +1,133 @@
+#pragma once
+// The server's SQLite database: a pool of connections to one file in WAL mode, prepared statements only,
+// and one serialised writer.
+//
+// Reads lease any free connection (WAL lets them run beside the writer). Every change runs inside
+// Write(), which takes the single writer lock, opens an IMMEDIATE transaction, and commits when the
+// function returns true (rolls back otherwise, or when it throws). Code that mirrors committed state in
+// memory (the leaderboard index) passes an after-commit action, run while the writer lock is still held,
+// so the mirror sees changes in commit order.
+//
+// Errors inside this layer are thrown as DbError and caught at the service boundary.
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zk::server {
+
+struct DbError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One prepared statement, reset on destruction of the Query that used it.
+class Statement {
+  public:
+    explicit Statement(sqlite3_stmt* stmt) : _stmt(stmt) {}
+    sqlite3_stmt* Handle() const { return _stmt; }
+
+  private:
+    sqlite3_stmt* _stmt;
+};
+
+// Binds parameters (1-based, in order of Bind calls), steps, reads columns. Resets the statement when done.
+class Query {
+  public:
+    Query(sqlite3* db, sqlite3_stmt* stmt);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& Bind(std::int64_t value);
+    Query& Bind(int value) { return Bind(static_cast<std::int64_t>(value)); }
+    Query& Bind(double value);
+    Query& Bind(std::string_view text);
+    Query& Bind(const char* text) { return Bind(std::string_view(text)); }
+    Query& Bind(const std::string& text) { return Bind(std::string_view(text)); }
+    Query& BindNull();
+
+    // Steps once: true when a row is available.
+    bool Step();
+    // Steps to completion (for statements without rows). Returns the number of changed rows.
+    int Run();
+
+    std::int64_t Int(int column) const;
+    double Double(int column) const;
+    std::string Text(int column) const;
+    bool IsNull(int column) const;
+
+  private:
+    sqlite3* _db;
+    sqlite3_stmt* _stmt;
+    int _next = 1;
+    bool _done = false;
+};
+
+// One connection with its statement cache. Used by one thread at a time (leased from the pool).
+class Connection {
+  public:
+    Connection(const std::string& path, const std::string& synchronous);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A prepared statement for `sql`, prepared once per connection and kept.
+    Query Prepare(const std::string& sql);
+    // Runs SQL without parameters (schema, pragmas, transaction control).
+    void Exec(const std::string& sql);
+    std::int64_t LastInsertId() const;
+    sqlite3* Handle() const { return _db; }
+
+  private:
+    sqlite3* _db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+};
+
+class Database {
+  public:
+    // `path` of the database file (created if missing); `poolSize` connections; `synchronous` is the
+    // SQLite synchronous mode ("NORMAL": a killed process loses nothing committed; "FULL": neither
+    // does a power cut). Runs the migrations. Throws DbError when the file cannot be opened.
+    Database(const std::string& path, int poolSize, const std::string& synchronous);
+    ~Database();
+
+    // Runs `fn` on a leased connection, outside any write transaction.
+    template <typename Fn>
+    auto Read(Fn&& fn) {
+        Lease lease(*this);
+        return fn(*lease.connection);
+    }
+
+    // Runs `fn` in one IMMEDIATE transaction; commits when it returns true, rolls back otherwise.
+    // `afterCommit` runs after a successful commit, still under the writer lock.
+    bool Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit = {});
+
+    // Schema version after migrations.
+    int SchemaVersion();
+
+  private:
+    struct Lease {
+        explicit Lease(Database& db);
+        ~Lease();
+        Database& database;
+        Connection* connection;
+    };
+
+    std::mutex _poolMutex;
+    std::condition_variable _poolFree;
+    std::vector<std::unique_ptr<Connection>> _connections;
+    std::vector<Connection*> _free;
+    std::mutex _writeMutex;
+};
+
+}  // namespace zk::server

@@ -1,0 +1,45 @@
+#pragma once
+// Gold: every balance change is one transaction that writes a ledger row with the new balance; no balance
+// goes below zero. Thread-safe; DbError on storage failure.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zk::server {
+
+struct BuyCarOutcome {
+    int status = 0;  // BuyCarStatus
+    int gold = 0;
+};
+
+struct GiftOutcome {
+    bool claimed = false;  // false: not due yet (or, for the crown gift, fewer than 10 crowns)
+    int gold = 0;
+    int reward = 0;
+    int crownLevel = 0;
+    std::int64_t next = 0;
+};
+
+struct PurchaseOutcome {
+    int status = 0;  // PurchaseStatus
+    int gold = 0;
+};
+
+class EconomyStore {
+  public:
+    virtual ~EconomyStore() = default;
+    // `price` < 0 means the car does not exist.
+    virtual BuyCarOutcome BuyCar(std::int64_t key, int carId, int price, std::int64_t now) = 0;
+    // `reward` maps the player's trophy total to the gift's gold.
+    virtual GiftOutcome ClaimFreeGift(std::int64_t key, std::int64_t now, int interval,
+                                      const std::function<int(int trophy)>& reward) = 0;
+    virtual GiftOutcome ClaimCrownGift(std::int64_t key, std::int64_t now, int interval,
+                                       const std::function<int(int trophy)>& reward) = 0;
+    // Credits a store transaction once; ALREADY_PURCHASED when the transaction id was credited before.
+    virtual PurchaseOutcome CreditPurchase(std::int64_t key, const std::string& transactionId,
+                                           const std::string& productId, int amount, std::int64_t now) = 0;
+    virtual int Gold(std::int64_t key) = 0;
+};
+
+}  // namespace zk::server

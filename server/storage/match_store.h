@@ -1,0 +1,79 @@
+#pragma once
+// Match results and ghosts. Thread-safe; DbError on storage failure.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/wire/match_dto.h"
+
+namespace zk::server {
+
+struct ResultToApply {
+    // Identifies the result's content, to recognise it when it is uploaded again.
+    std::string digest;
+    MatchResultDTO result;
+    // "ok" when the run may become a ghost, otherwise why not.
+    std::string ghostVerdict;
+};
+
+struct ResultEffect {
+    int trophyAfter = 0;
+    int gold = 0;
+    int crowns = 0;
+};
+
+struct PlayerTotals {
+    int trophy = 0;
+    int gold = 0;
+    int crownLevel = 0;
+    int applied = 0;  // results applied by this call (the rest were recognised as applied before)
+};
+
+struct Ghost {
+    std::string nickname;
+    std::string country;
+    std::string record;
+    int trophy = 0;
+    int carId = 0;
+    std::int64_t owner = 0;  // 0 for a seed ghost
+};
+
+struct SeedGhost {
+    std::string seedKey;  // unique per seed file, so seeding twice adds nothing twice
+    int levelId = 0;
+    int levelVersion = 0;
+    int trophy = 0;
+    std::string nickname;
+    std::string country;
+    int carId = 0;
+    std::string record;
+};
+
+class MatchStore {
+  public:
+    virtual ~MatchStore() = default;
+    // Applies, in order, the results not applied before, in one transaction: trophies, race gold (with a
+    // ledger row), crowns (to the crown level, at most 10, and to the running tournament the player joined),
+    // the stored result, and the run as the player's ghost for the level when its verdict is "ok".
+    // `effect` computes one result's consequences from the trophy total before it. `remembered`: how many
+    // applied digests are kept per player. Answers the totals afterwards; `afterCommit` sees them once
+    // committed, before any later change of the same player.
+    virtual PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
+                                      const std::function<ResultEffect(const MatchResultDTO&, int trophy)>& effect,
+                                      int remembered, std::int64_t now,
+                                      const std::function<void(const PlayerTotals&)>& afterCommit) = 0;
+    // Up to `limit` ghosts of players other than `exclude` on the level, with trophies in [low, high], one
+    // per player, those nearest `around` first.
+    virtual std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high,
+                                            int around, int limit) = 0;
+    // Up to `limit` seed ghosts of the level, nearest `around` first.
+    virtual std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) = 0;
+    // Adds a seed ghost unless its key is stored already; true when added.
+    virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
+    virtual int CountGhosts(bool seeds) = 0;
+};
+
+}  // namespace zk::server

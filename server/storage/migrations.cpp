@@ -1,0 +1,189 @@
+#include "server/storage/migrations.h"
+
+#include <array>
+#include <string>
+
+#include "server/storage/database.h"
+
+namespace zk::server {
+
+namespace {
+
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+// Version 1: accounts, economy, matches, ghosts, leaderboard seasons, tournaments, support.
+constexpr const char* SCHEMA_V1 = R"SQL(
+CREATE TABLE users (
+    id INTEGER PRIMARY KEY,
+    user_id TEXT NOT NULL UNIQUE,
+    nickname TEXT NOT NULL DEFAULT '',
+    country TEXT NOT NULL DEFAULT '',
+    gold INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
+    trophy INTEGER NOT NULL DEFAULT 0 CHECK (trophy >= 0),
+    max_trophy INTEGER NOT NULL DEFAULT 0,
+    crown_level INTEGER NOT NULL DEFAULT 0,
+    next_free_gift INTEGER NOT NULL DEFAULT 0,
+    next_crown_gift INTEGER NOT NULL DEFAULT 0,
+    fb_id TEXT UNIQUE,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX users_trophy ON users (trophy DESC, id);
+-- Every password issued for an account (register, and each device a social connect hands it to),
+-- as a salted slow hash only.
+CREATE TABLE credentials (
+    id INTEGER PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users (id),
+    hash TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX credentials_user ON credentials (user);
+CREATE TABLE cars (
+    user INTEGER NOT NULL REFERENCES users (id),
+    car_id INTEGER NOT NULL,
+    PRIMARY KEY (user, car_id)
+) WITHOUT ROWID;
+-- One row per balance change; balance is the total after it.
+CREATE TABLE ledger (
+    id INTEGER PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users (id),
+    delta INTEGER NOT NULL,
+    balance INTEGER NOT NULL CHECK (balance >= 0),
+    reason TEXT NOT NULL,
+    ref TEXT NOT NULL DEFAULT '',
+    at INTEGER NOT NULL
+);
+CREATE INDEX ledger_user ON ledger (user, id);
+CREATE TABLE purchases (
+    transaction_id TEXT PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users (id),
+    product_id TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE TABLE match_results (
+    id INTEGER PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users (id),
+    race_time INTEGER NOT NULL,
+    place INTEGER NOT NULL,
+    participants INTEGER NOT NULL,
+    level_id INTEGER NOT NULL,
+    level_version INTEGER NOT NULL,
+    car_id INTEGER NOT NULL,
+    completed INTEGER NOT NULL,
+    video INTEGER NOT NULL,
+    trophy_delta INTEGER NOT NULL,
+    gold INTEGER NOT NULL,
+    crowns INTEGER NOT NULL,
+    ghost_verdict TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX match_results_user ON match_results (user, id);
+-- Digests of the results applied last, in order, to recognise a result uploaded again.
+CREATE TABLE applied_results (
+    user INTEGER NOT NULL REFERENCES users (id),
+    seq INTEGER NOT NULL,
+    digest TEXT NOT NULL,
+    PRIMARY KEY (user, seq)
+) WITHOUT ROWID;
+-- Ghosts handed out by find-opponent: one per player and level (the latest plausible run), plus seeds.
+CREATE TABLE ghosts (
+    id INTEGER PRIMARY KEY,
+    user INTEGER REFERENCES users (id),
+    seed_key TEXT UNIQUE,
+    level_id INTEGER NOT NULL,
+    level_version INTEGER NOT NULL,
+    trophy INTEGER NOT NULL,
+    nickname TEXT NOT NULL,
+    country TEXT NOT NULL,
+    car_id INTEGER NOT NULL,
+    record TEXT NOT NULL,
+    at INTEGER NOT NULL,
+    UNIQUE (user, level_id)
+);
+CREATE INDEX ghosts_pick ON ghosts (level_id, level_version, trophy);
+CREATE TABLE seasons (
+    id INTEGER PRIMARY KEY,
+    starts_at INTEGER NOT NULL,
+    ends_at INTEGER NOT NULL,
+    closed INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE season_results (
+    season INTEGER NOT NULL REFERENCES seasons (id),
+    position INTEGER NOT NULL,
+    user INTEGER NOT NULL REFERENCES users (id),
+    trophy INTEGER NOT NULL,
+    PRIMARY KEY (season, position)
+) WITHOUT ROWID;
+CREATE TABLE tournaments (
+    id TEXT PRIMARY KEY,
+    starts_at INTEGER NOT NULL,
+    ends_at INTEGER NOT NULL
+);
+CREATE INDEX tournaments_time ON tournaments (starts_at, ends_at);
+CREATE TABLE tournament_groups (
+    tournament_id TEXT NOT NULL REFERENCES tournaments (id),
+    group_id TEXT NOT NULL,
+    members INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (tournament_id, group_id)
+);
+CREATE TABLE tournament_members (
+    tournament_id TEXT NOT NULL REFERENCES tournaments (id),
+    user INTEGER NOT NULL REFERENCES users (id),
+    group_id TEXT NOT NULL,
+    crowns INTEGER NOT NULL DEFAULT 0,
+    joined_at INTEGER NOT NULL,
+    claimed INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (tournament_id, user)
+);
+CREATE INDEX tournament_members_group ON tournament_members (tournament_id, group_id);
+CREATE TABLE support_tickets (
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL,
+    content TEXT NOT NULL,
+    game_id TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+-- Keys the server made for itself (the session-token key when none is configured).
+CREATE TABLE server_keys (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+)SQL";
+
+constexpr std::array MIGRATIONS{
+    Migration{1, SCHEMA_V1},
+};
+
+}  // namespace
+
+int LatestSchemaVersion() {
+    return MIGRATIONS.back().version;
+}
+
+void RunMigrations(Connection& connection) {
+    connection.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER)");
+    int current = 0;
+    {
+        auto q = connection.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        if (q.Step()) current = static_cast<int>(q.Int(0));
+    }
+    for (const auto& migration : MIGRATIONS) {
+        if (migration.version <= current) continue;
+        connection.Exec("BEGIN IMMEDIATE");
+        try {
+            connection.Exec(migration.sql);
+            connection.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))")
+                .Bind(migration.version)
+                .Run();
+            connection.Exec("COMMIT");
+        } catch (...) {
+            connection.Exec("ROLLBACK");
+            throw;
+        }
+    }
+}
+
+}  // namespace zk::server

@@ -1,0 +1,174 @@
+#include "server/storage/sqlite_stores.h"
+
+namespace zk::server {
+
+namespace {
+
+constexpr const char* ACCOUNT_COLUMNS =
+    "id, user_id, nickname, country, gold, trophy, max_trophy, crown_level, next_free_gift, next_crown_gift, "
+    "COALESCE(fb_id, '')";
+
+Account ReadAccount(Query& q) {
+    Account a;
+    a.key = q.Int(0);
+    a.userId = q.Text(1);
+    a.nickname = q.Text(2);
+    a.country = q.Text(3);
+    a.gold = static_cast<int>(q.Int(4));
+    a.trophy = static_cast<int>(q.Int(5));
+    a.maxTrophy = static_cast<int>(q.Int(6));
+    a.crownLevel = static_cast<int>(q.Int(7));
+    a.nextFreeGift = q.Int(8);
+    a.nextCrownGift = q.Int(9);
+    a.fbId = q.Text(10);
+    return a;
+}
+
+class SqliteAccountStore final : public AccountStore {
+  public:
+    explicit SqliteAccountStore(Database& db) : _db(db) {}
+
+    std::optional<std::int64_t> Create(const NewAccount& account) override {
+        std::optional<std::int64_t> key;
+        _db.Write([&](Connection& c) {
+            {
+                auto exists = c.Prepare("SELECT 1 FROM users WHERE user_id = ?");
+                exists.Bind(account.userId);
+                if (exists.Step()) return false;
+            }
+            c.Prepare("INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES (?, ?, ?, 0, ?)")
+                .Bind(account.userId)
+                .Bind(account.nickname)
+                .Bind(account.country)
+                .Bind(account.now)
+                .Run();
+            std::int64_t id = c.LastInsertId();
+            c.Prepare("INSERT INTO credentials (user, hash, created_at) VALUES (?, ?, ?)")
+                .Bind(id)
+                .Bind(account.passwordHash)
+                .Bind(account.now)
+                .Run();
+            c.Prepare("INSERT INTO cars (user, car_id) VALUES (?, 0)").Bind(id).Run();
+            if (account.startGold > 0) ChangeGold(c, id, account.startGold, "start", "", account.now);
+            key = id;
+            return true;
+        });
+        return key;
+    }
+
+    std::optional<Account> FindByUserId(const std::string& userId) override { return FindWhere("user_id = ?", userId); }
+    std::optional<Account> FindByKey(std::int64_t key) override { return FindWhere("id = ?", key); }
+    std::optional<Account> FindByFbId(const std::string& fbId) override { return FindWhere("fb_id = ?", fbId); }
+
+    std::vector<Account> FindByFbIds(const std::vector<std::string>& fbIds) override {
+        std::vector<Account> found;
+        for (const auto& fbId : fbIds) {
+            if (auto account = FindByFbId(fbId)) found.push_back(std::move(*account));
+        }
+        return found;
+    }
+
+    std::vector<std::string> CredentialHashes(std::int64_t key) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<std::string> hashes;
+            auto q = c.Prepare("SELECT hash FROM credentials WHERE user = ? ORDER BY id DESC");
+            q.Bind(key);
+            while (q.Step()) hashes.push_back(q.Text(0));
+            return hashes;
+        });
+    }
+
+    void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
+        _db.Write([&](Connection& c) {
+            c.Prepare("INSERT INTO credentials (user, hash, created_at) VALUES (?, ?, ?)")
+                .Bind(key)
+                .Bind(passwordHash)
+                .Bind(now)
+                .Run();
+            return true;
+        });
+    }
+
+    bool SetNickname(std::int64_t key, const std::string& nickname) override {
+        return _db.Write([&](Connection& c) {
+            return c.Prepare("UPDATE users SET nickname = ? WHERE id = ?").Bind(nickname).Bind(key).Run() == 1;
+        });
+    }
+
+    bool SetCountry(std::int64_t key, const std::string& country) override {
+        return _db.Write([&](Connection& c) {
+            return c.Prepare("UPDATE users SET country = ? WHERE id = ?").Bind(country).Bind(key).Run() == 1;
+        });
+    }
+
+    std::optional<std::int64_t> BindFbId(std::int64_t key, const std::string& fbId) override {
+        std::optional<std::int64_t> bound;
+        _db.Write([&](Connection& c) {
+            {
+                auto q = c.Prepare("SELECT id FROM users WHERE fb_id = ?");
+                q.Bind(fbId);
+                if (q.Step()) {
+                    bound = q.Int(0);
+                    return false;
+                }
+            }
+            // An account keeps the first social id it was bound to.
+            if (c.Prepare("UPDATE users SET fb_id = ? WHERE id = ? AND fb_id IS NULL").Bind(fbId).Bind(key).Run() != 1)
+                return false;
+            bound = key;
+            return true;
+        });
+        return bound;
+    }
+
+  private:
+    template <typename Value>
+    std::optional<Account> FindWhere(const char* where, const Value& value) {
+        return _db.Read([&](Connection& c) -> std::optional<Account> {
+            std::optional<Account> account;
+            {
+                auto q = c.Prepare(std::string("SELECT ") + ACCOUNT_COLUMNS + " FROM users WHERE " + where);
+                q.Bind(value);
+                if (!q.Step()) return std::nullopt;
+                account = ReadAccount(q);
+            }
+            auto cars = c.Prepare("SELECT car_id FROM cars WHERE user = ? ORDER BY car_id");
+            cars.Bind(account->key);
+            while (cars.Step()) account->cars.push_back(static_cast<int>(cars.Int(0)));
+            return account;
+        });
+    }
+
+    Database& _db;
+};
+
+}  // namespace
+
+int ChangeGold(Connection& c, std::int64_t key, int delta, const char* reason, const std::string& ref,
+               std::int64_t now) {
+    std::int64_t balance = 0;
+    {
+        auto q = c.Prepare("SELECT gold FROM users WHERE id = ?");
+        q.Bind(key);
+        if (!q.Step()) throw DbError("no such account");
+        balance = q.Int(0) + delta;
+    }
+    if (balance < 0) throw DbError("balance would go negative");
+    if (balance > 2'000'000'000) balance = 2'000'000'000;  // the wire carries 32-bit totals
+    c.Prepare("UPDATE users SET gold = ? WHERE id = ?").Bind(balance).Bind(key).Run();
+    c.Prepare("INSERT INTO ledger (user, delta, balance, reason, ref, at) VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(key)
+        .Bind(delta)
+        .Bind(balance)
+        .Bind(reason)
+        .Bind(ref)
+        .Bind(now)
+        .Run();
+    return static_cast<int>(balance);
+}
+
+std::unique_ptr<AccountStore> MakeSqliteAccountStore(Database& db) {
+    return std::make_unique<SqliteAccountStore>(db);
+}
+
+}  // namespace zk::server

@@ -1,0 +1,167 @@
+#include "server/storage/sqlite_stores.h"
+
+namespace zk::server {
+
+namespace {
+
+class SqliteLeaderboardStore final : public LeaderboardStore {
+  public:
+    explicit SqliteLeaderboardStore(Database& db) : _db(db) {}
+
+    void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
+        _db.Read([&](Connection& c) {
+            auto q = c.Prepare("SELECT id, trophy, country FROM users");
+            while (q.Step()) fn(q.Int(0), static_cast<int>(q.Int(1)), q.Text(2));
+            return 0;
+        });
+    }
+
+    std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>& keys) override {
+        return _db.Read([&](Connection& c) {
+            std::unordered_map<std::int64_t, PlayerRow> rows;
+            for (auto key : keys) {
+                auto q = c.Prepare("SELECT user_id, nickname, country FROM users WHERE id = ?");
+                q.Bind(key);
+                if (q.Step()) rows.emplace(key, PlayerRow{q.Text(0), q.Text(1), q.Text(2)});
+            }
+            return rows;
+        });
+    }
+
+    Season OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
+        auto find = [](Connection& c) -> std::optional<Season> {
+            auto q = c.Prepare("SELECT id, starts_at, ends_at FROM seasons WHERE closed = 0 ORDER BY id LIMIT 1");
+            if (!q.Step()) return std::nullopt;
+            return Season{q.Int(0), q.Int(1), q.Int(2)};
+        };
+        if (auto open = _db.Read(find)) return *open;
+        Season season;
+        _db.Write([&](Connection& c) {
+            if (auto open = find(c)) {
+                season = *open;
+                return false;
+            }
+            c.Prepare("INSERT INTO seasons (starts_at, ends_at) VALUES (?, ?)").Bind(startsAt).Bind(endsAt).Run();
+            season = Season{c.LastInsertId(), startsAt, endsAt};
+            return true;
+        });
+        return season;
+    }
+
+    bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
+                     std::int64_t nextStart, std::int64_t nextEnd,
+                     const std::function<void(std::int64_t, int)>& onReset) override {
+        std::vector<std::pair<std::int64_t, int>> reset;
+        return _db.Write(
+            [&](Connection& c) {
+                if (c.Prepare("UPDATE seasons SET closed = 1 WHERE id = ? AND closed = 0").Bind(seasonId).Run() != 1)
+                    return false;
+                int position = 0;
+                for (const auto& [key, trophy] : standings) {
+                    c.Prepare("INSERT INTO season_results (season, position, user, trophy) VALUES (?, ?, ?, ?)")
+                        .Bind(seasonId)
+                        .Bind(++position)
+                        .Bind(key)
+                        .Bind(trophy)
+                        .Run();
+                }
+                if (resetFloor > 0) {
+                    auto q = c.Prepare("SELECT id, trophy FROM users WHERE trophy > ?");
+                    q.Bind(resetFloor);
+                    while (q.Step()) {
+                        int trophy = static_cast<int>(q.Int(1));
+                        reset.emplace_back(q.Int(0), resetFloor + (trophy - resetFloor) / 2);
+                    }
+                    for (const auto& [key, trophy] : reset)
+                        c.Prepare("UPDATE users SET trophy = ? WHERE id = ?").Bind(trophy).Bind(key).Run();
+                }
+                c.Prepare("INSERT INTO seasons (starts_at, ends_at) VALUES (?, ?)").Bind(nextStart).Bind(nextEnd).Run();
+                return true;
+            },
+            [&] {
+                if (onReset)
+                    for (const auto& [key, trophy] : reset) onReset(key, trophy);
+            });
+    }
+
+    std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t seasonId) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<std::pair<std::int64_t, int>> rows;
+            auto q = c.Prepare("SELECT user, trophy FROM season_results WHERE season = ? ORDER BY position");
+            q.Bind(seasonId);
+            while (q.Step()) rows.emplace_back(q.Int(0), static_cast<int>(q.Int(1)));
+            return rows;
+        });
+    }
+
+  private:
+    Database& _db;
+};
+
+class SqliteSupportStore final : public SupportStore {
+  public:
+    explicit SqliteSupportStore(Database& db) : _db(db) {}
+    std::int64_t AddTicket(const std::string& email, const std::string& content, const std::string& gameId,
+                           std::int64_t now) override {
+        std::int64_t id = 0;
+        _db.Write([&](Connection& c) {
+            c.Prepare("INSERT INTO support_tickets (email, content, game_id, at) VALUES (?, ?, ?, ?)")
+                .Bind(email)
+                .Bind(content)
+                .Bind(gameId)
+                .Bind(now)
+                .Run();
+            id = c.LastInsertId();
+            return true;
+        });
+        return id;
+    }
+    int CountTickets() override {
+        return _db.Read([](Connection& c) {
+            auto q = c.Prepare("SELECT COUNT(*) FROM support_tickets");
+            return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+        });
+    }
+
+  private:
+    Database& _db;
+};
+
+class SqliteKeyStore final : public KeyStore {
+  public:
+    explicit SqliteKeyStore(Database& db) : _db(db) {}
+    std::string GetOrCreate(const std::string& name, const std::function<std::string()>& make) override {
+        std::string value;
+        _db.Write([&](Connection& c) {
+            {
+                auto q = c.Prepare("SELECT value FROM server_keys WHERE name = ?");
+                q.Bind(name);
+                if (q.Step()) {
+                    value = q.Text(0);
+                    return false;
+                }
+            }
+            value = make();
+            c.Prepare("INSERT INTO server_keys (name, value) VALUES (?, ?)").Bind(name).Bind(value).Run();
+            return true;
+        });
+        return value;
+    }
+
+  private:
+    Database& _db;
+};
+
+}  // namespace
+
+std::unique_ptr<LeaderboardStore> MakeSqliteLeaderboardStore(Database& db) {
+    return std::make_unique<SqliteLeaderboardStore>(db);
+}
+std::unique_ptr<SupportStore> MakeSqliteSupportStore(Database& db) {
+    return std::make_unique<SqliteSupportStore>(db);
+}
+std::unique_ptr<KeyStore> MakeSqliteKeyStore(Database& db) {
+    return std::make_unique<SqliteKeyStore>(db);
+}
+
+}  // namespace zk::server

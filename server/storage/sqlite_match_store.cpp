@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "server/core/rules.h"
+#include "server/storage/sqlite_stores.h"
+
+namespace zk::server {
+
+namespace {
+
+// How many results at the start of `batch` were applied before: the longest run at the batch's start that
+// equals consecutive entries of the remembered history. An upload repeated after a lost answer, or one that
+// overlapped an earlier upload, starts with results already applied, in the same order.
+std::size_t AppliedPrefix(const std::vector<std::string>& history, const std::vector<ResultToApply>& batch) {
+    std::size_t best = 0;
+    for (std::size_t start = 0; start < history.size(); ++start) {
+        std::size_t n = 0;
+        while (n < batch.size() && start + n < history.size() && history[start + n] == batch[n].digest) ++n;
+        best = std::max(best, n);
+    }
+    return best;
+}
+
+constexpr const char* GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(user, 0)";
+
+Ghost ReadGhost(Query& q) {
+    Ghost g;
+    g.nickname = q.Text(0);
+    g.country = q.Text(1);
+    g.record = q.Text(2);
+    g.trophy = static_cast<int>(q.Int(3));
+    g.carId = static_cast<int>(q.Int(4));
+    g.owner = q.Int(5);
+    return g;
+}
+
+// Merges rows above and below `around` by closeness.
+std::vector<Ghost> Nearest(std::vector<Ghost> up, std::vector<Ghost> down, int around, int limit) {
+    std::vector<Ghost> all = std::move(up);
+    all.insert(all.end(), std::make_move_iterator(down.begin()), std::make_move_iterator(down.end()));
+    std::stable_sort(all.begin(), all.end(), [around](const Ghost& a, const Ghost& b) {
+        return std::abs(a.trophy - around) < std::abs(b.trophy - around);
+    });
+    if (static_cast<int>(all.size()) > limit) all.resize(static_cast<std::size_t>(limit));
+    return all;
+}
+
+class SqliteMatchStore final : public MatchStore {
+  public:
+    explicit SqliteMatchStore(Database& db) : _db(db) {}
+
+    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
+                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect, int remembered,
+                              std::int64_t now, const std::function<void(const PlayerTotals&)>& afterCommit) override {
+        PlayerTotals totals;
+        _db.Write(
+            [&](Connection& c) {
+                int maxTrophy = 0;
+                std::string nickname, country;
+                {
+                    auto q = c.Prepare(
+                        "SELECT trophy, gold, crown_level, max_trophy, nickname, country FROM users WHERE id = ?");
+                    q.Bind(key);
+                    if (!q.Step()) throw DbError("no such account");
+                    totals.trophy = static_cast<int>(q.Int(0));
+                    totals.gold = static_cast<int>(q.Int(1));
+                    totals.crownLevel = static_cast<int>(q.Int(2));
+                    maxTrophy = static_cast<int>(q.Int(3));
+                    nickname = q.Text(4);
+                    country = q.Text(5);
+                }
+                std::vector<std::string> history;
+                std::int64_t lastSeq = 0;
+                {
+                    auto q = c.Prepare("SELECT seq, digest FROM applied_results WHERE user = ? ORDER BY seq");
+                    q.Bind(key);
+                    while (q.Step()) {
+                        lastSeq = q.Int(0);
+                        history.push_back(q.Text(1));
+                    }
+                }
+                std::size_t skip = AppliedPrefix(history, results);
+                if (skip == results.size()) return false;  // nothing new: change nothing
+
+                std::string tournamentId;
+                {
+                    auto q = c.Prepare(
+                        "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id = t.id "
+                        "WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = ? ORDER BY t.starts_at DESC LIMIT 1");
+                    q.Bind(now).Bind(now).Bind(key);
+                    if (q.Step()) tournamentId = q.Text(0);
+                }
+
+                for (std::size_t i = skip; i < results.size(); ++i) {
+                    const auto& item = results[i];
+                    const auto& r = item.result;
+                    int before = totals.trophy;
+                    ResultEffect e = effect(r, before);
+                    totals.trophy = e.trophyAfter;
+                    maxTrophy = std::max(maxTrophy, totals.trophy);
+                    totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
+                    if (e.gold > 0) totals.gold = ChangeGold(c, key, e.gold, "race", "", now);
+                    if (e.crowns > 0 && !tournamentId.empty()) {
+                        c.Prepare(
+                             "UPDATE tournament_members SET crowns = crowns + ? WHERE tournament_id = ? AND user = ?")
+                            .Bind(e.crowns)
+                            .Bind(tournamentId)
+                            .Bind(key)
+                            .Run();
+                    }
+                    c.Prepare(
+                         "INSERT INTO match_results (user, race_time, place, participants, level_id, level_version, "
+                         "car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .Bind(key)
+                        .Bind(r.time)
+                        .Bind(r.order)
+                        .Bind(r.participants)
+                        .Bind(r.level.id)
+                        .Bind(r.level.version)
+                        .Bind(r.carId)
+                        .Bind(r.isCompleted ? 1 : 0)
+                        .Bind(r.isVideoWatched ? 1 : 0)
+                        .Bind(totals.trophy - before)
+                        .Bind(e.gold)
+                        .Bind(e.crowns)
+                        .Bind(item.ghostVerdict)
+                        .Bind(now)
+                        .Run();
+                    if (item.ghostVerdict == "ok") {
+                        c.Prepare(
+                             "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, car_id, "
+                             "record, at) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, level_id) DO UPDATE SET "
+                             "level_version = excluded.level_version, trophy = excluded.trophy, nickname = "
+                             "excluded.nickname, "
+                             "country = excluded.country, car_id = excluded.car_id, record = excluded.record, at = "
+                             "excluded.at")
+                            .Bind(key)
+                            .Bind(r.level.id)
+                            .Bind(r.level.version)
+                            .Bind(before)
+                            .Bind(nickname)
+                            .Bind(country)
+                            .Bind(r.carId)
+                            .Bind(r.record)
+                            .Bind(now)
+                            .Run();
+                    }
+                    c.Prepare("INSERT INTO applied_results (user, seq, digest) VALUES (?, ?, ?)")
+                        .Bind(key)
+                        .Bind(++lastSeq)
+                        .Bind(item.digest)
+                        .Run();
+                    ++totals.applied;
+                }
+                c.Prepare("DELETE FROM applied_results WHERE user = ? AND seq <= ?")
+                    .Bind(key)
+                    .Bind(lastSeq - remembered)
+                    .Run();
+                c.Prepare("UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ? WHERE id = ?")
+                    .Bind(totals.trophy)
+                    .Bind(maxTrophy)
+                    .Bind(totals.crownLevel)
+                    .Bind(key)
+                    .Run();
+                return true;
+            },
+            [&] {
+                if (afterCommit) afterCommit(totals);
+            });
+        return totals;
+    }
+
+    std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
+                                    int limit) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<Ghost> up, down;
+            {
+                auto q = c.Prepare(
+                    std::string("SELECT ") + GHOST_COLUMNS +
+                    " FROM ghosts WHERE level_id = ? AND level_version = ? AND user IS NOT NULL AND user <> ? "
+                    "AND trophy >= ? AND trophy <= ? ORDER BY trophy ASC LIMIT ?");
+                q.Bind(levelId).Bind(levelVersion).Bind(exclude).Bind(std::max(low, around)).Bind(high).Bind(limit);
+                while (q.Step()) up.push_back(ReadGhost(q));
+            }
+            {
+                auto q = c.Prepare(
+                    std::string("SELECT ") + GHOST_COLUMNS +
+                    " FROM ghosts WHERE level_id = ? AND level_version = ? AND user IS NOT NULL AND user <> ? "
+                    "AND trophy >= ? AND trophy < ? ORDER BY trophy DESC LIMIT ?");
+                q.Bind(levelId).Bind(levelVersion).Bind(exclude).Bind(low).Bind(std::min(high + 1, around)).Bind(limit);
+                while (q.Step()) down.push_back(ReadGhost(q));
+            }
+            return Nearest(std::move(up), std::move(down), around, limit);
+        });
+    }
+
+    std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<Ghost> up, down;
+            {
+                auto q =
+                    c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                              " FROM ghosts WHERE level_id = ? AND level_version = ? AND user IS NULL AND trophy >= ? "
+                              "ORDER BY trophy ASC LIMIT ?");
+                q.Bind(levelId).Bind(levelVersion).Bind(around).Bind(limit);
+                while (q.Step()) up.push_back(ReadGhost(q));
+            }
+            {
+                auto q =
+                    c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                              " FROM ghosts WHERE level_id = ? AND level_version = ? AND user IS NULL AND trophy < ? "
+                              "ORDER BY trophy DESC LIMIT ?");
+                q.Bind(levelId).Bind(levelVersion).Bind(around).Bind(limit);
+                while (q.Step()) down.push_back(ReadGhost(q));
+            }
+            return Nearest(std::move(up), std::move(down), around, limit);
+        });
+    }
+
+    bool AddSeedGhost(const SeedGhost& g, std::int64_t now) override {
+        return _db.Write([&](Connection& c) {
+            return c.Prepare(
+                        "INSERT INTO ghosts (seed_key, level_id, level_version, trophy, nickname, country, car_id, "
+                        "record, at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (seed_key) DO NOTHING")
+                       .Bind(g.seedKey)
+                       .Bind(g.levelId)
+                       .Bind(g.levelVersion)
+                       .Bind(g.trophy)
+                       .Bind(g.nickname)
+                       .Bind(g.country)
+                       .Bind(g.carId)
+                       .Bind(g.record)
+                       .Bind(now)
+                       .Run() == 1;
+        });
+    }
+
+    int CountGhosts(bool seeds) override {
+        return _db.Read([&](Connection& c) {
+            auto q = c.Prepare(seeds ? "SELECT COUNT(*) FROM ghosts WHERE user IS NULL"
+                                     : "SELECT COUNT(*) FROM ghosts WHERE user IS NOT NULL");
+            return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+        });
+    }
+
+  private:
+    Database& _db;
+};
+
+}  // namespace
+
+std::unique_ptr<MatchStore> MakeSqliteMatchStore(Database& db) {
+    return std::make_unique<SqliteMatchStore>(db);
+}
+
+}  // namespace zk::server

@@ -1,0 +1,202 @@
+// find-opponent and match-complete.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "server/features/context.h"
+#include "server/seed.h"
+#include "tests/server/ghost_runs.h"
+#include "tests/server/server_fixture.h"
+
+namespace zk::server::test {
+namespace {
+
+MatchResultDTO Race(int order, int participants, int level, std::string record = "", bool video = false,
+                    int samples = 10) {
+    MatchResultDTO r;
+    r.time = TimeFor(samples);
+    r.order = order;
+    r.isVideoWatched = video;
+    r.record = record.empty() ? PlausibleRecord(samples) : record;
+    r.carId = 0;
+    r.level = LevelDTO{level, 1};
+    r.isCompleted = true;
+    r.participants = participants;
+    return r;
+}
+
+class MatchTest : public ServerFixture {
+  protected:
+    MatchCompleteResponseDTO Upload(const Player& player, std::vector<MatchResultDTO> results) {
+        MatchCompleteRequestDTO request;
+        request.result = std::move(results);
+        request.version = 29;
+        return Verified<MatchCompleteResponseDTO>(player, Signed(player, "/dune/match-complete", request));
+    }
+    FindOpponentResponseDTO Find(const Player& player, int level, int participants) {
+        FindOpponentRequestDTO request;
+        request.level = LevelDTO{level, 1};
+        request.participants = participants;
+        return Verified<FindOpponentResponseDTO>(player, Signed(player, "/dune/find-opponent", request));
+    }
+    // Writes seed files for a level and loads them.
+    void Seed(int level, int count) {
+        auto dir = _dir / "seeds" / ("level" + std::to_string(level));
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < count; ++i)
+            std::ofstream(dir / ("run" + std::to_string(i) + ".json")) << PlausibleRecord(10 + i);
+        auto report = LoadSeedGhosts(_dir / "seeds", App().Context().matches, Settings(), Now());
+        EXPECT_EQ(report.rejected, 0);
+    }
+};
+
+TEST_F(MatchTest, FreshServerAnswersFromSeedGhosts) {
+    Seed(1, 3);
+    Player player = NewPlayer();
+    auto four = Find(player, 1, 4);
+    ASSERT_TRUE(four.success);
+    ASSERT_EQ(four.opponents.size(), 3U);
+    std::set<std::string> records;
+    for (const auto& o : four.opponents) {
+        records.insert(o.record);
+        EXPECT_FALSE(o.nickname.empty());
+        EXPECT_EQ(o.country.size(), 2U);
+        EXPECT_TRUE(ReadGhostRecord(o.record).Clean());
+    }
+    EXPECT_EQ(records.size(), 3U) << "three seeds, three different ghosts";
+    // More racers than runs: still exactly participants − 1 opponents.
+    EXPECT_EQ(Find(player, 1, 8).opponents.size(), 7U);
+    // Seeding again adds nothing.
+    auto again = LoadSeedGhosts(_dir / "seeds", App().Context().matches, Settings(), Now());
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.known, 3);
+}
+
+TEST_F(MatchTest, LevelWithoutAnyGhostIsRefused) {
+    Player player = NewPlayer();
+    EXPECT_EQ(Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{7, 1}, 4}).status, 503);
+    EXPECT_EQ(Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{7, 1}, 9}).status, 400);
+    EXPECT_EQ(Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{7, 1}, 1}).status, 400);
+}
+
+TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
+    Seed(2, 5);
+    auto wins = [](int n, int level) {
+        std::vector<MatchResultDTO> results;
+        for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
+        return results;
+    };
+    Player me = NewPlayer(), near = NewPlayer(), middle = NewPlayer(), far = NewPlayer();
+    // me: 4 wins elsewhere, then a run on level 2 (its ghost at 80 trophies), 100 trophies.
+    auto mine = wins(4, 3);
+    mine.push_back(Race(1, 2, 2, PlausibleRecord(30), false, 30));
+    EXPECT_EQ(Upload(me, mine).trophy, 100);
+    auto nearRuns = wins(5, 3);
+    nearRuns.push_back(Race(2, 2, 2, PlausibleRecord(31), false, 31));  // ghost at 100
+    Upload(near, nearRuns);
+    Upload(middle, {Race(1, 2, 2, PlausibleRecord(32), false, 32)});  // ghost at 0
+    Upload(far, wins(50, 3));
+    Upload(far, {Race(1, 2, 2, PlausibleRecord(33), false, 33)});  // ghost at 1000
+
+    auto one = Find(me, 2, 2);
+    ASSERT_EQ(one.opponents.size(), 1U);
+    EXPECT_EQ(one.opponents[0].record, PlausibleRecord(31));
+    EXPECT_EQ(one.opponents[0].trophy, 100);
+    for (int i = 0; i < 10; ++i) {
+        auto two = Find(me, 2, 3);
+        ASSERT_EQ(two.opponents.size(), 2U);
+        std::set<std::string> got{two.opponents[0].record, two.opponents[1].record};
+        EXPECT_EQ(got, (std::set<std::string>{PlausibleRecord(31), PlausibleRecord(32)}));
+    }
+    // Never the player's own run, even when nobody else is left: seeds fill in.
+    auto many = Find(me, 2, 8);
+    ASSERT_EQ(many.opponents.size(), 7U);
+    std::set<std::string> seen;
+    for (const auto& o : many.opponents) {
+        EXPECT_NE(o.record, PlausibleRecord(30));
+        EXPECT_TRUE(seen.insert(o.record).second) << "one ghost per player";
+    }
+}
+
+TEST_F(MatchTest, ResultsApplyTrophiesGoldAndCrowns) {
+    Player player = NewPlayer();
+    // 1st of 4 with the video: +20, 40 × 2 gold, 3 crowns.
+    auto r = Upload(player, {Race(1, 4, 1, "", true)});
+    EXPECT_EQ(r.trophy, 20);
+    EXPECT_EQ(r.gold, 80);
+    EXPECT_EQ(r.crownLevel, 3);
+    // 2nd of 4 (+10 → 30; 30 gold; 2 crowns), 3rd of 4 (−10 → 20; 20 gold; 1 crown), in order.
+    r = Upload(player, {Race(2, 4, 1, PlausibleRecord(11), false, 11), Race(3, 4, 1, PlausibleRecord(12), false, 12)});
+    EXPECT_EQ(r.trophy, 20);
+    EXPECT_EQ(r.gold, 130);
+    EXPECT_EQ(r.crownLevel, 6);
+    // Crowns stop at 10; a forfeit takes 20 trophies and pays nothing.
+    r = Upload(player, {Race(1, 2, 1, PlausibleRecord(13), false, 13), Race(1, 2, 1, PlausibleRecord(14), false, 14)});
+    EXPECT_EQ(r.crownLevel, 10);
+    MatchResultDTO forfeit;
+    forfeit.order = 4;
+    forfeit.participants = 4;
+    int goldBefore = r.gold;
+    r = Upload(player, {forfeit});
+    EXPECT_EQ(r.trophy, 40);
+    EXPECT_EQ(r.gold, goldBefore);
+    auto login = Login(player);
+    EXPECT_EQ(login.trophy, 40);
+    EXPECT_EQ(login.maxReachedTrophy, 60);
+    EXPECT_EQ(login.crownLevel, 10);
+}
+
+TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
+    Player player = NewPlayer();
+    auto first = Race(1, 4, 1, PlausibleRecord(10), false, 10);
+    auto second = Race(2, 4, 1, PlausibleRecord(11), false, 11);
+    auto third = Race(1, 4, 1, PlausibleRecord(12), false, 12);
+    auto afterFirst = Upload(player, {first});
+    // The answer was lost: the same result comes again, then again with the next one behind it.
+    auto repeated = Upload(player, {first});
+    EXPECT_EQ(repeated.trophy, afterFirst.trophy);
+    EXPECT_EQ(repeated.gold, afterFirst.gold);
+    auto both = Upload(player, {first, second});
+    EXPECT_EQ(both.trophy, 30);
+    // Overlapping uploads arriving out of order: the longer one first, then the older, shorter one.
+    auto all = Upload(player, {second, third});
+    EXPECT_EQ(all.trophy, 50);
+    EXPECT_EQ(Upload(player, {second}).trophy, 50);
+    // Invalid results are remembered too, so that what follows them is not applied twice.
+    auto bad = Race(9, 4, 1, PlausibleRecord(13), false, 13);
+    auto fourth = Race(1, 4, 1, PlausibleRecord(14), false, 14);
+    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 70);
+    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 70);
+}
+
+TEST_F(MatchTest, ImplausibleRunsAreResultsButNeverGhosts) {
+    Seed(5, 1);
+    auto seedRecord = PlausibleRecord(10);
+    auto fast = PlausibleRun(10, 0, 500.0);
+    auto ragged = PlausibleRun(10);
+    ragged.velY.pop_back();
+    const std::vector<std::pair<std::string, int>> bad = {
+        {GhostRecordToJson(fast), TimeFor(10)},
+        {GhostRecordToJson(ragged), TimeFor(10)},
+        {PlausibleRecord(300), TimeFor(300)},
+        {PlausibleRecord(20), TimeFor(5)},
+        {"{\"carId\":0,\"uf\":[5],\"df\":[10]}", TimeFor(10)},
+    };
+    for (const auto& [record, time] : bad) {
+        Player cheat = NewPlayer();
+        auto result = Race(1, 4, 5, record);
+        result.time = time;
+        EXPECT_EQ(Upload(cheat, {result}).trophy, 20) << "the result itself counts";
+    }
+    Player player = NewPlayer();
+    for (int i = 0; i < 5; ++i) {
+        auto found = Find(player, 5, 2);
+        ASSERT_EQ(found.opponents.size(), 1U);
+        EXPECT_EQ(found.opponents[0].record, seedRecord);
+    }
+}
+
+}  // namespace
+}  // namespace zk::server::test

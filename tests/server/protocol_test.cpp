@@ -1,0 +1,132 @@
+// The signed request form and its failures, through real sockets.
+
+#include <gtest/gtest.h>
+
+#include "common/hash_string_helper.h"
+#include "tests/server/server_fixture.h"
+
+namespace zk::server::test {
+namespace {
+
+class ProtocolTest : public ServerFixture {};
+
+TEST_F(ProtocolTest, SignedRequestGetsSignedAnswer) {
+    Player player = NewPlayer();
+    SetNicknameRequestDTO request;
+    request.nickname = "Racer42";
+    auto answer = Signed(player, "/dune/set-nickname", request);
+    auto response = Verified<SetNicknameResponseDTO>(player, answer);
+    EXPECT_TRUE(response.success);
+    EXPECT_FALSE(response.salt.empty());
+    EXPECT_EQ(Login(player).nickname, "Racer42");
+}
+
+TEST_F(ProtocolTest, UpperCaseDigestIsAccepted) {
+    Player player = NewPlayer();
+    SetNicknameRequestDTO request;
+    request.salt = "77";
+    request.jwt = player.jwt;
+    request.nickname = "Upper1";
+    std::string body = ToJson(request);
+    std::string hash = HashStringHelper::Digest(Settings().pepper, "77" + player.id, body);
+    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto answer = Send(Port(), "POST", "/dune/set-nickname", body, {{"hash", hash}});
+    EXPECT_EQ(answer.status, 200);
+}
+
+// Every broken request is refused with a status that says why, answers {"success":false}, and changes nothing.
+TEST_F(ProtocolTest, BrokenRequestsAreRefusedAndChangeNothing) {
+    Player player = NewPlayer();
+    Player other = NewPlayer();
+    SetNicknameRequestDTO good;
+    good.salt = "5";
+    good.jwt = player.jwt;
+    good.nickname = "Changed1";
+    const std::string body = ToJson(good);
+    const std::string hash = HashStringHelper::Digest(Settings().pepper, "5" + player.id, body);
+    auto sign = [&](const std::string& text, const std::string& salt, const std::string& userId) {
+        return HashStringHelper::Digest(Settings().pepper, salt + userId, text);
+    };
+    std::string missingField = R"({"salt":"5","jwt":")" + player.jwt + R"("})";
+    std::string wrongType = R"({"salt":"5","jwt":")" + player.jwt + R"(","nickname":12345})";
+    struct Case {
+        const char* name;
+        std::string method, body;
+        std::map<std::string, std::string> headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no hash header", "POST", body, {}, 403},
+        {"hash of another body", "POST", body, {{"hash", sign(body + " ", "5", player.id)}}, 403},
+        {"hash with another user", "POST", body, {{"hash", sign(body, "5", other.id)}}, 403},
+        {"body changed after signing", "POST", body + " ", {{"hash", hash}}, 403},
+        {"not JSON", "POST", "{nickname:", {{"hash", sign("{nickname:", "5", player.id)}}, 400},
+        {"JSON array", "POST", "[]", {{"hash", sign("[]", "5", player.id)}}, 400},
+        {"missing field", "POST", missingField, {{"hash", sign(missingField, "5", player.id)}}, 400},
+        {"wrong type", "POST", wrongType, {{"hash", sign(wrongType, "5", player.id)}}, 400},
+        {"GET", "GET", body, {{"hash", hash}}, 405},
+    };
+    for (const auto& c : cases) {
+        auto answer = Send(Port(), c.method, "/dune/set-nickname", c.body, c.headers);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.body, R"({"success":false})") << c.name;
+    }
+    EXPECT_NE(Login(player).nickname, "Changed1");
+}
+
+TEST_F(ProtocolTest, TokensAreCheckedForSignatureAndExpiry) {
+    Player player = NewPlayer();
+    SetNicknameRequestDTO request;
+    request.nickname = "Valid1";
+    Player forged = player;
+    forged.jwt = player.jwt.substr(0, player.jwt.size() - 2) + (player.jwt.back() == 'A' ? "BB" : "AA");
+    EXPECT_EQ(Signed(forged, "/dune/set-nickname", request).status, 401);
+    Player noToken = player;
+    noToken.jwt = "";
+    EXPECT_EQ(Signed(noToken, "/dune/set-nickname", request).status, 401);
+    // A token of the "none" algorithm is never accepted.
+    Player unsigned_ = player;
+    unsigned_.jwt = "eyJhbGciOiJub25lIn0." + player.jwt.substr(player.jwt.find('.') + 1);
+    EXPECT_EQ(Signed(unsigned_, "/dune/set-nickname", request).status, 401);
+
+    Advance(Settings().jwtLifetimeSeconds + 1);
+    EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 401);
+    player.jwt = Login(player).jwt;
+    EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
+}
+
+TEST_F(ProtocolTest, TokensSurviveARestart) {
+    Player player = NewPlayer();
+    Restart();
+    SetNicknameRequestDTO request;
+    request.nickname = "After1";
+    EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
+}
+
+TEST_F(ProtocolTest, OversizedBodyIsRefused) {
+    Player player = NewPlayer();
+    SetNicknameRequestDTO request;
+    request.nickname = std::string(static_cast<std::size_t>(Settings().maxBodyBytes) + 10, 'a');
+    auto answer = Signed(player, "/dune/set-nickname", request);
+    EXPECT_EQ(answer.status, 413);
+}
+
+TEST_F(ProtocolTest, UnknownPathAndServiceEndpoints) {
+    EXPECT_EQ(Send(Port(), "POST", "/dune/no-such-thing", "").status, 404);
+    auto health = Send(Port(), "GET", "/healthz", "");
+    EXPECT_EQ(health.status, 200);
+    NewPlayer();
+    auto metrics = Send(Port(), "GET", "/metrics", "");
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("zipkart_requests_total{endpoint=\"/dune/register\",status=\"200\"} 1"),
+              std::string::npos)
+        << metrics.body;
+    EXPECT_NE(metrics.body.find("zipkart_requests_total{endpoint=\"other\",status=\"404\"} 1"), std::string::npos);
+    EXPECT_NE(metrics.body.find("zipkart_request_duration_seconds_count{endpoint=\"/dune/login\"} 1"),
+              std::string::npos);
+    auto remote = Send(Port(), "GET", "/config/remote-settings", "");
+    EXPECT_EQ(remote.body, R"({"AbTestValue":1,"Timeout":15,"ConnectionTimeout":10})");
+}
+
+}  // namespace
+}  // namespace zk::server::test

@@ -1,0 +1,128 @@
+#include "tests/server/server_fixture.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "common/crypto.h"
+#include "common/hash_string_helper.h"
+#include "server/protocol/signature.h"
+
+namespace zk::server::test {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+HttpAnswer Send(std::uint16_t port, const std::string& method, const std::string& path, const std::string& body,
+                const std::map<std::string, std::string>& headers) {
+    asio::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> request(http::string_to_verb(method), path, 11);
+    request.set(http::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers) request.set(name, value);
+    request.body() = body;
+    request.prepare_payload();
+    http::write(stream, request);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    beast::error_code ec;
+    http::read(stream, buffer, parser, ec);
+    HttpAnswer answer;
+    if (ec) return answer;
+    auto& response = parser.get();
+    answer.status = static_cast<int>(response.result_int());
+    answer.body = response.body();
+    if (auto found = response.find("hash"); found != response.end()) answer.hash = std::string(found->value());
+    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    return answer;
+}
+
+void ServerFixture::SetUp() {
+    std::random_device random;
+    _dir = std::filesystem::temp_directory_path() /
+           ("zk-server-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(_dir);
+    _now = 1798000000;  // a Wednesday in December 2026
+    _settings.listen = "127.0.0.1:0";
+    _settings.db = "sqlite:" + (_dir / "server.db").string();
+    _settings.dataDir = _dir.string();
+    _settings.threads = 4;
+    _settings.passwordHashIterations = 10;
+    _settings.seedGhostDir = "";
+    _settings.geo.listen = "127.0.0.1:0";
+    Configure(_settings);
+    Restart();
+}
+
+void ServerFixture::Restart() {
+    if (_app) _app->Stop();
+    _app.reset();
+    auto clock = _clock;
+    _app = std::make_unique<ServerApp>(_settings, [clock] { return clock->load(); });
+    std::string error;
+    ASSERT_TRUE(_app->Open(&error)) << error;
+    ASSERT_TRUE(_app->Start(&error)) << error;
+}
+
+void ServerFixture::TearDown() {
+    if (_app) _app->Stop();
+    _app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(_dir, ec);
+}
+
+Player ServerFixture::NewPlayer() {
+    auto answer = Send(Port(), "POST", "/dune/register", "");
+    RegisterResponseDTO registered;
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(FromJson(answer.body, registered));
+    Player player{registered.id, registered.password, ""};
+    player.jwt = Login(player).jwt;
+    return player;
+}
+
+LoginResponseDTO ServerFixture::Login(const Player& player) {
+    LoginRequestDTO request{player.id, player.password, 29, false};
+    auto answer =
+        Send(Port(), "POST", "/dune/login", ToJson(request), {{"Content-Type", "application/json; charset=UTF-8"}});
+    LoginResponseDTO response;
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_TRUE(FromJson(answer.body, response));
+    return response;
+}
+
+HttpAnswer ServerFixture::SignedRaw(const Player& player, const std::string& path, const std::string& body,
+                                    const std::string& salt) {
+    std::string hash = HashStringHelper::Digest(_settings.pepper, salt + player.id, body);
+    return Send(Port(), "POST", path, body, {{"Content-Type", "application/json; charset=UTF-8"}, {"hash", hash}});
+}
+
+bool ServerFixture::ResponseHashMatches(const Player& player, const HttpAnswer& answer, const std::string& salt) const {
+    return answer.hash && *answer.hash == HashStringHelper::Digest(_settings.pepper, salt + player.id, answer.body);
+}
+
+std::string ServerFixture::SignedReceipt(const std::string& productId, const std::string& transactionId,
+                                         const char* privateKey) {
+    nlohmann::ordered_json payload = {
+        {"productId", productId}, {"transactionId", transactionId}, {"purchaseTime", 1798000000}};
+    std::string payloadText = payload.dump();
+    auto signature = SignEd25519(privateKey, payloadText);
+    nlohmann::ordered_json receipt = {{"payload", payloadText},
+                                      {"signature", crypto::Base64Encode(signature.value_or(""))}};
+    return crypto::Base64Encode(receipt.dump());
+}
+
+std::string ServerFixture::SocialToken(const std::string& fbId, std::int64_t expires, const char* privateKey,
+                                       const std::string& appId) const {
+    nlohmann::ordered_json payload = {{"sub", fbId}, {"aud", appId}, {"exp", expires}};
+    std::string encoded = crypto::Base64UrlEncode(payload.dump());
+    return encoded + "." + crypto::Base64UrlEncode(SignEd25519(privateKey, encoded).value_or(""));
+}
+
+}  // namespace zk::server::test
