@@ -80,7 +80,7 @@ Samples Boost() {
         double sweep = 500.0 * Pow2(std::min(t, 0.6) * 5.5);
         double air = whoosh.BandPass(rng.Bipolar(), sweep, 0.55) * AttackDecay(t, 0.08, 0.4) * 2.2;
         double push = sub.Next(Wave::Sine, 65.0) * AttackDecay(t, 0.005, 0.12);
-        out[i] = tone.LowPass(riser * 0.45, 1200.0 + 3000.0 * t, 0.3) + air + push * 0.8;
+        out[i] = tone.LowPass(riser * 0.9, 1200.0 + 3000.0 * t, 0.3) + air + push * 0.8;
     }
     return Finish(out, 0.85, 0.15);
 }
