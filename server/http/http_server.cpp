@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -119,15 +120,33 @@ class Session : public std::enable_shared_from_this<Session> {
         http::async_write(_stream, *message,
                           [self = shared_from_this(), message, keepAlive](beast::error_code ec, std::size_t) {
                               self->_server.inFlight.fetch_sub(1);
-                              if (ec || !keepAlive) {
-                                  beast::error_code ignored;
-                                  self->_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+                              if (ec) return;
+                              if (!keepAlive) {
+                                  self->Drain();
                                   return;
                               }
                               self->Read();
                           });
     }
 
+    // Closes after the answer without losing it: ends our side, then reads and drops what the peer still
+    // sends (an oversized body), since closing with unread data would reset the connection under the
+    // answer. Bounded by a short timeout.
+    void Drain() {
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        _stream.expires_after(std::chrono::seconds(2));
+        _stream.async_read_some(asio::buffer(_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                beast::error_code closeError;
+                self->_stream.socket().close(closeError);
+                return;
+            }
+            self->Drain();
+        });
+    }
+
+    std::array<char, 16 * 1024> _scratch{};
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;

@@ -27,11 +27,12 @@ HttpAnswer Send(std::uint16_t port, const std::string& method, const std::string
     for (const auto& [name, value] : headers) request.set(name, value);
     request.body() = body;
     request.prepare_payload();
-    http::write(stream, request);
+    beast::error_code ec;
+    // A server may answer (413) before it has read the whole body: read the answer even if writing failed.
+    http::write(stream, request, ec);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(64 * 1024 * 1024);
-    beast::error_code ec;
     http::read(stream, buffer, parser, ec);
     HttpAnswer answer;
     if (ec) return answer;
