@@ -412,6 +412,7 @@ std::vector<Component*> Engine::EnabledComponents() const {
 void Engine::SetApplicationPaused(bool paused) {
     if (_paused == paused || _quit) return;
     _paused = paused;
+    if (!paused) _pausedByFocus = false;
     if (!paused) _lastFrameStart = _clock->Now();  // the time away is not frame time
     log::Info("Application {}", paused ? "paused" : "resumed");
     // Pointers stay valid: destroys asked by these handlers wait for the end of a frame.
@@ -424,10 +425,18 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::SetApplicationFocus(bool focused) {
     if (_focused == focused || _quit) return;
     _focused = focused;
+    if (focused && _pausedByFocus) {
+        _pausedByFocus = false;
+        SetApplicationPaused(false);
+    }
     for (Component* c : EnabledComponents()) {
         internal::GuardedCall("OnApplicationFocus", typeid(*c).name(), [&] { c->OnApplicationFocus(focused); });
     }
     EachSystem("OnApplicationFocus", [focused](EngineSystem& s) { s.OnApplicationFocus(focused); });
+    if (!focused && !_runInBackground && !_paused) {
+        _pausedByFocus = true;
+        SetApplicationPaused(true);
+    }
 }
 
 }  // namespace zk

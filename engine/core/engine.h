@@ -127,8 +127,14 @@ class Engine {
     // frame runs, and the first frame after resuming does not count the paused time as frame time.
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return _paused; }
+    // The platform reports the window's focus. OnApplicationFocus goes out at once; when the app must not
+    // run in the background, losing focus also pauses it (after the focus notice) and regaining focus resumes
+    // it (before the focus notice), as phones do.
     void SetApplicationFocus(bool focused);
     bool ApplicationFocused() const { return _focused; }
+    // Default true (desktop, headless); the game sets false at start-up.
+    void SetRunInBackground(bool run) { _runInBackground = run; }
+    bool RunInBackground() const { return _runInBackground; }
 
     // The shared random generator (seed it at start-up; DEFAULT_SEED until then).
     Random& GetRandom() { return _random; }
@@ -188,6 +194,8 @@ class Engine {
     ScreenSleep _screenSleep = ScreenSleep::SystemSetting;
     bool _paused = false;
     bool _focused = true;
+    bool _runInBackground = true;
+    bool _pausedByFocus = false;
     bool _quitRequested = false;
     bool _quit = false;
     int _exitCode = 0;

@@ -22,7 +22,7 @@ GameObject* ObjectPool::Make() {
     return copy;
 }
 
-GameObject* ObjectPool::Take(Vec3 position) {
+GameObject* ObjectPool::Take(Vec3 position, GameObject* parent) {
     Prune();
     GameObject* copy = nullptr;
     if (!_idle.empty()) {
@@ -32,6 +32,7 @@ GameObject* ObjectPool::Take(Vec3 position) {
         copy = Make();
         if (!copy) return nullptr;
     }
+    if (parent && copy->Parent() != parent) copy->SetParent(parent, false);
     copy->GetTransform().SetPosition(position);
     _inUse.emplace_back(copy);
     copy->SetActive(true);

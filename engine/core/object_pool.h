@@ -23,8 +23,9 @@ class ObjectPool {
     // `parent` (optional) holds the idle copies; it must be an object of `engine`.
     ObjectPool(Engine& engine, std::string templateName, GameObject* parent = nullptr);
 
-    // An idle copy, or a new one, active at world `position`. nullptr (logged) when the template is unknown.
-    GameObject* Take(Vec3 position = {});
+    // An idle copy, or a new one, active at world `position`, under `parent` when given (else under the
+    // pool's parent, or a root). nullptr (logged) when the template is unknown.
+    GameObject* Take(Vec3 position = {}, GameObject* parent = nullptr);
     // Returns a copy taken from this pool. Objects not taken from it, or given back twice, are refused (logged).
     void GiveBack(GameObject& object);
     // Makes idle copies until at least `count` are idle.

@@ -86,6 +86,14 @@ Tween TweenRunner::ShakePosition(GameObject& object, double seconds, Vec3 streng
         randomness, fadeOut);
 }
 
+Tween TweenRunner::ShakeScale(GameObject& object, double seconds, Vec3 strength, int vibrato, float randomness,
+                              bool fadeOut) {
+    Transform* t = &object.GetTransform();
+    return Shake(
+        &object, t->LocalScale(), [t](const Vec3& v) { t->SetLocalScale(v); }, seconds, strength, vibrato, randomness,
+        fadeOut);
+}
+
 Sequence TweenRunner::CreateSequence(const Trackable* target) {
     auto state = NewState(target, 0);
     state->isSequence = true;

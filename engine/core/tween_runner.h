@@ -75,6 +75,9 @@ class TweenRunner {
     Tween RotateTo(GameObject& object, float localDegrees, double seconds);
     Tween ShakePosition(GameObject& object, double seconds, Vec3 strength, int vibrato = 10, float randomness = 90,
                         bool fadeOut = true);
+    // Shakes the local scale around its current value (strength per axis).
+    Tween ShakeScale(GameObject& object, double seconds, Vec3 strength, int vibrato = 10, float randomness = 90,
+                     bool fadeOut = true);
 
     // An empty sequence; fill it with Append/Join/Insert before the next frame.
     Sequence CreateSequence(const Trackable* target = nullptr);

@@ -171,6 +171,21 @@ TEST_F(Lifecycle, ApplicationNotificationsReachEnabledComponents) {
     EXPECT_TRUE(engine.HasQuit());
 }
 
+TEST_F(Lifecycle, LosingFocusPausesAnAppThatMustNotRunInTheBackground) {
+    engine.SetRunInBackground(false);
+    AddRecorder(engine.CreateObject("on"), "on");
+    Frame();
+    journal.clear();
+    engine.SetApplicationFocus(false);
+    EXPECT_TRUE(engine.ApplicationPaused());
+    Frame();  // paused: no frame
+    engine.SetApplicationFocus(true);
+    EXPECT_FALSE(engine.ApplicationPaused());
+    Frame(0.01);
+    EXPECT_THAT(journal, ElementsAre("on.Focus(false)", "on.Pause(true)", "on.Pause(false)", "on.Focus(true)",
+                                     "on.Update", "on.LateUpdate"));
+}
+
 TEST_F(Lifecycle, EngineShutdownDestroysEverything) {
     Journal shutdownJournal;
     {

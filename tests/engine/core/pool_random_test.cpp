@@ -47,6 +47,14 @@ TEST_F(Pool, CopiesAreWarmedTakenGivenBackAndReused) {
     EXPECT_EQ(pool.Take({1, 1, 0}), a);  // reused, not rebuilt
     EXPECT_EQ(built, 3);
 
+    GameObject& coinParent = engine.CreateObject("coins");
+    coinParent.GetTransform().SetPosition({100, 0, 0});
+    GameObject* underParent = pool.Take({101, 2, 0}, &coinParent);
+    EXPECT_EQ(underParent->Parent(), &coinParent);
+    EXPECT_EQ(underParent->GetTransform().LocalPosition(), Vec3(1, 2, 0));
+    pool.GiveBack(*underParent);
+    EXPECT_EQ(underParent->Parent(), &holder);  // parked with the idle copies again
+
     GameObject& stranger = engine.CreateObject("stranger");
     pool.GiveBack(stranger);
     EXPECT_TRUE(stranger.ActiveSelf());
