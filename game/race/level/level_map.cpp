@@ -49,6 +49,12 @@ class Parser {
             Fail("must use the orthogonal orientation");
         }
         ReadMapProperties(map);
+        const Json* height = Member(map, "height");
+        const Json* tileHeight = Member(map, "tileheight");
+        if (height && tileHeight && height->is_number() && tileHeight->is_number()) {
+            _mapHeightPixels = height->get<float>() * tileHeight->get<float>();
+            if (!std::isfinite(_mapHeightPixels) || _mapHeightPixels < 0) Fail("has a height that is not usable");
+        }
         auto layers = map.find("layers");
         if (layers == map.end() || !layers->is_array()) Fail("has no \"layers\" array");
         CollectObjects(*layers);
@@ -203,7 +209,10 @@ class Parser {
         return point && point->is_boolean() && point->get<bool>();
     }
 
-    b2Vec2 ToWorld(float px, float py) const { return {px / _out.pixelsPerUnit, -py / _out.pixelsPerUnit}; }
+    // The map's bottom-left corner is the world origin, y up.
+    b2Vec2 ToWorld(float px, float py) const {
+        return {px / _out.pixelsPerUnit, (_mapHeightPixels - py) / _out.pixelsPerUnit};
+    }
 
     // Tiled rotates clockwise on screen (y down) about the object's x, y.
     static b2Vec2 RotateScreen(b2Vec2 local, float degrees) {
@@ -393,6 +402,7 @@ class Parser {
     std::map<int, std::size_t> _byId;
     bool _haveStart = false;
     bool _haveFinish = false;
+    float _mapHeightPixels = 0;
 };
 
 std::string BaseName(const std::string& path) {

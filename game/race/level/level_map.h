@@ -2,9 +2,10 @@
 // A race level as read from its Tiled map (JSON, .tmj): plain data, checked, in world units, before any
 // game object exists. assets/levels/README.md documents the map format for designers.
 //
-// World units are metres with y up; Tiled works in pixels with y down. `PixelsPerUnit` (a map property,
-// default 32) converts. Every body of the level starts at rotation 0: shape points are stored already
-// turned by the Tiled object's rotation, relative to the body's position.
+// World units are metres with y up and the origin at the map's bottom-left corner; Tiled works in
+// pixels with y down from the top-left. `PixelsPerUnit` (a map property, default 32) converts. Every body of the level
+// starts at rotation 0: shape points are stored already turned by the Tiled object's rotation, relative to the body's
+// position.
 
 #include <optional>
 #include <string>

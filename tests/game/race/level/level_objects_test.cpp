@@ -249,5 +249,34 @@ TEST_F(LevelObjects, OnlyListedMoversAndRotatersMove) {
     EXPECT_EQ(pose("quietRotater"), before[3]);
 }
 
+// Box2D chains collide on one side only; the loader must orient ground lines however they were drawn.
+TEST_F(LevelObjects, GroundLineDrawnEitherWayHoldsACar) {
+    std::string leftToRight = MOVING_MAP;
+    std::string rightToLeft = leftToRight;
+    const std::string drawn = R"("x": 0, "y": 320, "polyline": [{"x": 0, "y": 0}, {"x": 3200, "y": 0}])";
+    const std::string reversed = R"("x": 3200, "y": 320, "polyline": [{"x": 0, "y": 0}, {"x": -3200, "y": 0}])";
+    ASSERT_NE(rightToLeft.find(drawn), std::string::npos);
+    rightToLeft.replace(rightToLeft.find(drawn), drawn.size(), reversed);
+    for (const std::string& text : {leftToRight, rightToLeft}) {
+        TestClock localClock;
+        Engine local{localClock};
+        local.RunFrame();
+        LevelMap map;
+        std::string error;
+        ASSERT_TRUE(ParseLevelMap(text, "ground.tmj", map, error)) << error;
+        GameObject& root = BuildLevel(local, map);
+        Vec2 start = root.GetComponent<Level>()->CarStartPosition->GetTransform().Position().XY();
+        GameObject& crate = local.CreateObject("crate");
+        crate.GetTransform().SetPosition(Vec3(start + Vec2{0, 2}));
+        crate.AddComponent<Rigidbody2D>();
+        crate.AddComponent<BoxCollider2D>(Vec2{2, 1});
+        for (int i = 0; i < 100; ++i) {
+            localClock.AdvanceSeconds(DT);
+            local.RunFrame();
+        }
+        EXPECT_NEAR(crate.GetTransform().Position().y, -320.0f / 32 + 0.5f, 0.05f) << "rests on the ground line";
+    }
+}
+
 }  // namespace
 }  // namespace zk
