@@ -113,6 +113,8 @@ void Input::ApplyPending() {
 
 void Input::CancelAllTouches() {
     _pending.clear();
+    // Fingers still on the glass are forgotten: their later moves and lifts belong to no touch.
+    _fingerIds.clear();
     for (Touch& touch : _touches) {
         if (touch.phase != TouchPhase::Ended) {
             touch.phase = TouchPhase::Canceled;
