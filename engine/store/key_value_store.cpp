@@ -295,7 +295,7 @@ bool KeyValueStore::SetInt(std::string_view key, int value) {
     return Write(key, Value{Kind::Integer, {}, value});
 }
 
-bool KeyValueStore::DeleteKey(std::string_view key) {
+bool KeyValueStore::Remove(std::string_view key) {
     if (!_delete) return false;
     sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int code = sqlite3_step(_delete);
@@ -304,6 +304,41 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
     if (code == SQLITE_DONE) return true;
     log::Error("Key-value store: deleting \"{}\" failed: {}", key, Message(_db));
     return false;
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+    return Remove(key);
+}
+
+bool KeyValueStore::Batch(const char* what, const std::function<bool()>& changes) {
+    if (!_db) return false;
+    if (!Exec(_db, "BEGIN IMMEDIATE")) {
+        log::Error("Key-value store: cannot begin {}: {}", what, Message(_db));
+        return false;
+    }
+    if (changes() && Exec(_db, "COMMIT")) return true;
+    Exec(_db, "ROLLBACK");
+    log::Error("Key-value store: {} failed and was undone", what);
+    return false;
+}
+
+bool KeyValueStore::SetStrings(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+    auto write = [&] {
+        for (const auto& [key, value] : entries)
+            if (!Write(key, Value{Kind::Text, std::string(value), 0})) return false;
+        return true;
+    };
+    if (Batch("a joint write", write)) return true;
+    // The file refused the transaction (read-only or full): the store may have moved to memory; try there.
+    return !_persistent && Batch("a joint write", write);
+}
+
+bool KeyValueStore::DeleteKeys(std::initializer_list<std::string_view> keys) {
+    return Batch("a joint delete", [&] {
+        for (auto key : keys)
+            if (!Remove(key)) return false;
+        return true;
+    });
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {

@@ -12,9 +12,12 @@
 // Main thread only (no locks). Keys and values may hold any bytes, including NUL.
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +36,10 @@ class KeyValueStore {
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int value);
     bool DeleteKey(std::string_view key);
+    // Several changes as one transaction: after a crash either all of them are in the file or none is.
+    // Used for a record and its digest, which must never be out of step.
+    bool SetStrings(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
+    bool DeleteKeys(std::initializer_list<std::string_view> keys);
 
     // The value, or `fallback` when the key is missing or holds the other kind of value.
     std::string GetString(std::string_view key, std::string_view fallback = {}) const;
@@ -61,6 +68,8 @@ class KeyValueStore {
     void CloseDatabase();
     std::optional<Value> Read(std::string_view key) const;
     bool Write(std::string_view key, const Value& value);
+    bool Remove(std::string_view key);
+    bool Batch(const char* what, const std::function<bool()>& changes);
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;

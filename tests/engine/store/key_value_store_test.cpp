@@ -85,6 +85,18 @@ TEST_F(KeyValueStoreTest, HoldsTextAndIntegersAcrossReopen) {
     EXPECT_TRUE(store.Flush());
 }
 
+TEST_F(KeyValueStoreTest, JointWritesAndDeletesChangeAllKeysTogether) {
+    KeyValueStore store(file);
+    EXPECT_TRUE(store.SetStrings({{"record", "{\"a\":1}"}, {"record_hash", "digest"}}));
+    EXPECT_EQ(store.GetString("record"), "{\"a\":1}");
+    EXPECT_EQ(store.GetString("record_hash"), "digest");
+    EXPECT_TRUE(store.DeleteKeys({"record", "record_hash", "absent"}));
+    EXPECT_FALSE(store.HasKey("record"));
+    EXPECT_FALSE(store.HasKey("record_hash"));
+    store.SetInt("other", 3);
+    EXPECT_EQ(KeyValueStore(file).GetInt("other"), 3);
+}
+
 TEST_F(KeyValueStoreTest, EverySetSurvivesAKilledProcess) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

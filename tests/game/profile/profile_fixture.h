@@ -1,0 +1,105 @@
+#pragma once
+// The profile controllers on a test engine: a real key-value store in a temporary folder, credentials in
+// memory, and a NetworkController on a scripted HTTP client. Frames advance a test clock by exact steps.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/build_settings.h"
+#include "common/crypto.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/net/connectivity_monitor.h"
+#include "engine/store/credential_store.h"
+#include "engine/store/key_value_store.h"
+#include "game/net/network_controller.h"
+#include "game/net/time_controller.h"
+#include "game/profile/sync_controller.h"
+#include "game/profile/user_controller.h"
+#include "tests/engine/net/fake_http_client.h"
+
+namespace zk::testing_support {
+
+class ProfileFixture : public testing::Test {
+  protected:
+    std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("zk-profile-" + std::to_string(getpid()) + "-" +
+                                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    BuildSettings settings;
+    TestClock clock;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<KeyValueStore> store;
+    MemoryCredentialStore credentials;
+    FakeHttpClient http;
+    ManualConnectivityMonitor connectivity;
+    Random random{11};
+    int deviceUtc = 1'700'000'000;
+    TimeController time{[this] { return deviceUtc; }};
+    NetworkController* network = nullptr;
+    UserController* user = nullptr;
+
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        settings.serverUrl = "https://backend.example.test/dune/";
+        settings.geolocationUrl = "http://geo.example.test/json";
+        store = std::make_unique<KeyValueStore>(dir / "store.db");
+        StartRun();
+    }
+    void TearDown() override {
+        engine.reset();
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A fresh run over the same store and credentials, as after a restart of the game.
+    void StartRun() {
+        network = nullptr;
+        user = nullptr;
+        engine.reset();
+        http.pending.clear();
+        engine = std::make_unique<Engine>(clock);
+        auto& hub = engine->CreateObject("ControllerManager");
+        network = &hub.AddComponent<NetworkController>(http, connectivity, settings);
+        user = &hub.AddComponent<UserController>(*store, credentials, settings);
+        NetworkController::Links links;
+        links.user = user;
+        links.uniformInt = [this](int min, int max) { return random.Range(min, max); };
+        network->Init(std::move(links));
+    }
+
+    UserController::Links UserLinks() {
+        UserController::Links links;
+        links.network = network;
+        links.time = &time;
+        links.hasCountry = [](std::string_view code) { return code == "de" || code == "fr"; };
+        return links;
+    }
+
+    // One frame of `seconds` on the test clock.
+    void Frame(double seconds = 0.02) {
+        clock.AdvanceSeconds(seconds);
+        engine->RunFrame();
+    }
+    double GameTime() const { return engine->GetTime().GameTime(); }
+
+    // The digest the server puts in "hash" for `body` (pepper + salt + user id + body).
+    std::string ServerDigest(const std::string& body, const std::string& salt) const {
+        return crypto::Sha256Hex(settings.pepper + salt + user->GetUserId() + body);
+    }
+    void AnswerSigned(const std::string& body, const std::string& salt = "77") {
+        http.AnswerStatus(200, body, {{"hash", ServerDigest(body, salt)}});
+    }
+    bool PendingIs(std::string_view endpoint) const {
+        return !http.pending.empty() && http.pending.front().request.url.ends_with(endpoint);
+    }
+};
+
+}  // namespace zk::testing_support
