@@ -1,0 +1,39 @@
+#include "game/economy/garage_controller.h"
+
+#include "game/config/config_controller.h"
+#include "game/config/default_game_config.h"
+
+namespace zk {
+
+GarageController::GarageController(const ConfigController& config, std::vector<CarTemplate> carList)
+    : _config(config), _carList(std::move(carList)) {}
+
+const CarTemplate* GarageController::GetCarFromId(int carId) const {
+    if (_carList.empty()) return nullptr;
+    for (const CarTemplate& car : _carList) {
+        if (car.CarId == carId) return &car;
+    }
+    if (carId > static_cast<int>(_carList.size()) - 1) return &_carList.back();
+    return &_carList.front();
+}
+
+CarConfigDTO GarageController::GetCarConfig(int id) const {
+    const std::vector<CarConfigDTO>& configs = _config.CarConfigList();
+    for (const CarConfigDTO& config : configs) {
+        if (config.id == id) return config;
+    }
+    if (!configs.empty()) return configs.front();
+    return DefaultCarConfigs().front();
+}
+
+CarLook GarageController::GetCarSprite(int carId) const {
+    const CarTemplate* car = GetCarFromId(carId);
+    return car != nullptr ? car->Look : CarLook{};
+}
+
+std::string GarageController::GetCarName(int carId) const {
+    const CarTemplate* car = GetCarFromId(carId);
+    return car != nullptr ? car->CarName : std::string{};
+}
+
+}  // namespace zk
