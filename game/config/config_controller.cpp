@@ -5,7 +5,7 @@
 
 namespace zk {
 
-ConfigController::ConfigController(IntKeyValueStore& store) : _store(store) {}
+ConfigController::ConfigController(KeyValueStore& store) : _store(store) {}
 
 void ConfigController::Init(std::int64_t utcMilliseconds) {
     SetDefaultValues();

@@ -13,18 +13,9 @@
 #include <vector>
 
 #include "common/wire/config_dto.h"
+#include "engine/store/key_value_store.h"
 
 namespace zk {
-
-// The integer keys this controller keeps across starts. The hub backs it with the engine's key-value store.
-class IntKeyValueStore {
-  public:
-    virtual ~IntKeyValueStore() = default;
-    virtual bool HasKey(std::string_view key) const = 0;
-    // The stored value, or `fallback` when the key is absent.
-    virtual int GetInt(std::string_view key, int fallback) const = 0;
-    virtual void SetInt(std::string_view key, int value) = 0;
-};
 
 // Reads one integer of the remote-settings service; `current` when the key is absent.
 using RemoteIntReader = std::function<int(std::string_view key, int current)>;
@@ -48,7 +39,7 @@ class ConfigController {
     static constexpr std::string_view CONNECTION_TIMEOUT_KEY = "ConnectionTimeout";
 
     // `store` must outlive the controller.
-    explicit ConfigController(IntKeyValueStore& store);
+    explicit ConfigController(KeyValueStore& store);
 
     // Defaults, the device segment (drawn from `utcMilliseconds` % 1000 at the first start of an
     // installation and kept for good) and the default tables. Call once, before any request.
@@ -104,7 +95,7 @@ class ConfigController {
     void SetDeviceUniqueSegment(std::int64_t utcMilliseconds);
     void InitDefaultGameConfig();
 
-    IntKeyValueStore& _store;
+    KeyValueStore& _store;
     std::function<void(bool)> _showUpdateBlocker;
     std::vector<ArenaConfigDTO> _arenaConfigs;
     std::vector<CarConfigDTO> _carConfigs;

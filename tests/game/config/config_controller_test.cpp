@@ -1,5 +1,8 @@
 #include "game/config/config_controller.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -10,16 +13,20 @@
 namespace zk {
 namespace {
 
-class MemoryStore : public IntKeyValueStore {
+// A fresh store file per test, removed afterwards.
+class TempStore {
   public:
-    bool HasKey(std::string_view key) const override { return values.contains(std::string(key)); }
-    int GetInt(std::string_view key, int fallback) const override {
-        auto it = values.find(std::string(key));
-        return it == values.end() ? fallback : it->second;
+    TempStore()
+        : _dir(std::filesystem::temp_directory_path() /
+               ("zk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))) {
+        std::filesystem::remove_all(_dir);
     }
-    void SetInt(std::string_view key, int value) override { values[std::string(key)] = value; }
+    ~TempStore() { std::filesystem::remove_all(_dir); }
+    std::filesystem::path File() const { return _dir / "store.db"; }
 
-    std::map<std::string, int> values;
+  private:
+    static inline int counter = 0;
+    std::filesystem::path _dir;
 };
 
 RemoteIntReader Remote(std::map<std::string, int> values) {
@@ -85,7 +92,8 @@ TEST(DefaultGameConfig, ArenaTableRisesByTwoHundredTrophiesAndTenGold) {
 
 class ConfigControllerTest : public ::testing::Test {
   protected:
-    MemoryStore store;
+    TempStore temp;
+    KeyValueStore store{temp.File()};
 };
 
 TEST_F(ConfigControllerTest, InitStartsFromDefaults) {
@@ -106,14 +114,16 @@ TEST_F(ConfigControllerTest, SegmentIsDrawnOnceFromTheMillisecondAndKept) {
     ConfigController first(store);
     first.Init(1'700'000'000'347);
     EXPECT_EQ(first.DeviceUniqueSegment(), 347);
-    EXPECT_EQ(store.values.at("deviceUniqueSegment"), 347);
+    EXPECT_EQ(store.GetInt("deviceUniqueSegment", -1), 347);
     EXPECT_EQ(first.EnterAvailableAbTests(), 3);
 
-    ConfigController later(store);
+    KeyValueStore reopened(temp.File());
+    ConfigController later(reopened);
     later.Init(1'700'000'000'999);
     EXPECT_EQ(later.DeviceUniqueSegment(), 347);
 
-    MemoryStore cleared;
+    TempStore otherDevice;
+    KeyValueStore cleared(otherDevice.File());
     ConfigController fresh(cleared);
     fresh.Init(-1);  // a clock before 1970 still gives a segment in 0..999
     EXPECT_EQ(fresh.DeviceUniqueSegment(), 999);
@@ -141,7 +151,8 @@ TEST_F(ConfigControllerTest, UpdateBlockerFollowsTheStoredMinimumVersion) {
     EXPECT_TRUE(config.IsUpdateRequired());
     EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true}));
 
-    ConfigController offlineRestart(store);
+    KeyValueStore reopened(temp.File());
+    ConfigController offlineRestart(reopened);
     offlineRestart.Init(0);
     offlineRestart.CheckUpdateVersion(0);
     EXPECT_TRUE(offlineRestart.IsUpdateRequired());
@@ -159,7 +170,8 @@ TEST_F(ConfigControllerTest, RemoteUpdateKeepsAbsentKeysAndStoresOnlyTheAbValue)
     EXPECT_EQ(config.ConnectionTimeout(), 4);
     EXPECT_EQ(config.AbTestValue(), 6);
 
-    ConfigController restarted(store);
+    KeyValueStore reopened(temp.File());
+    ConfigController restarted(reopened);
     restarted.Init(0);
     EXPECT_EQ(restarted.AbTestValue(), 6);
     EXPECT_EQ(restarted.Timeout(), 15);

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -9,15 +12,20 @@
 namespace zk {
 namespace {
 
-class MemoryStore : public IntKeyValueStore {
+// A fresh store file per test, removed afterwards.
+class TempStore {
   public:
-    bool HasKey(std::string_view key) const override { return values.contains(std::string(key)); }
-    int GetInt(std::string_view key, int fallback) const override {
-        auto it = values.find(std::string(key));
-        return it == values.end() ? fallback : it->second;
+    TempStore()
+        : _dir(std::filesystem::temp_directory_path() /
+               ("zk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))) {
+        std::filesystem::remove_all(_dir);
     }
-    void SetInt(std::string_view key, int value) override { values[std::string(key)] = value; }
-    std::map<std::string, int> values;
+    ~TempStore() { std::filesystem::remove_all(_dir); }
+    std::filesystem::path File() const { return _dir / "store.db"; }
+
+  private:
+    static inline int counter = 0;
+    std::filesystem::path _dir;
 };
 
 CarTemplate Car(int id, const char* name) {
@@ -30,7 +38,8 @@ CarTemplate Car(int id, const char* name) {
 class GarageCatalogueTest : public ::testing::Test {
   protected:
     GarageCatalogueTest() { config.Init(0); }
-    MemoryStore store;
+    TempStore temp;
+    KeyValueStore store{temp.File()};
     ConfigController config{store};
 };
 
