@@ -98,7 +98,9 @@ void Car::StartCar() {
     _startTrigger = true;
 }
 
-void Car::InputDown() { _pressing = true; }
+void Car::InputDown() {
+    _pressing = true;
+}
 
 void Car::InputUp() {
     StopBoostFlame();
@@ -107,11 +109,19 @@ void Car::InputUp() {
     _isAccelerating = false;
 }
 
-int Car::BoostCapacityFrames() const { return static_cast<int>(_boostStorage * 50.0f); }
+int Car::BoostCapacityFrames() const {
+    return static_cast<int>(_boostStorage * 50.0f);
+}
 
-Vec2 Car::Position() const { return _body != nullptr ? _body->Position() : Vec2{}; }
-Vec2 Car::Velocity() const { return _body != nullptr ? _body->Velocity() : Vec2{}; }
-float Car::RotationDegrees() const { return _body != nullptr ? _body->Rotation() : 0.0f; }
+Vec2 Car::Position() const {
+    return _body != nullptr ? _body->Position() : Vec2{};
+}
+Vec2 Car::Velocity() const {
+    return _body != nullptr ? _body->Velocity() : Vec2{};
+}
+float Car::RotationDegrees() const {
+    return _body != nullptr ? _body->Rotation() : 0.0f;
+}
 
 // The order of this step is what recorded runs depend on; keep it.
 void Car::FixedUpdate() {
@@ -159,7 +169,7 @@ void Car::FixedUpdate() {
             Vec2 forward = _body->GetRelativeVector({1, 0});
             Vec2 up = _body->GetRelativeVector({0, 1});
             Vec2 velocity = _body->Velocity();
-            if (Dot(velocity, forward) < 0) _body->SetVelocity(up * Dot(velocity, up));
+            if (Vec2::Dot(velocity, forward) < 0) _body->SetVelocity(up * Vec2::Dot(velocity, up));
         }
         if (deltaRotate > 0 && _touchGroundCount >= 2) {
             deltaRotate = 0;
@@ -230,7 +240,9 @@ void Car::OnCollisionEnter2D(const Collision2D& collision) {
     if (collision.otherTag == TAG_OBSTACLE) ExplodeCar();
 }
 
-void Car::OnCollisionExit2D(const Collision2D& /*collision*/) { --_touchGroundCount; }
+void Car::OnCollisionExit2D(const Collision2D& /*collision*/) {
+    --_touchGroundCount;
+}
 
 void Car::OnTriggerEnter2D(const Collider2D& other) {
     const std::string& tag = other.Tag();

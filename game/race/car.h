@@ -35,12 +35,12 @@ struct OpponentDTO;
 struct RecordDTO;
 
 class Car : public Component, public PhysicsCallbacks {
-public:
+  public:
     static constexpr int ROTATE_WAIT_FRAME = 5;        // steps in the air before turning starts
     static constexpr float ACCELERATOR_FORCE = 10.0f;  // impulse of an accelerator pad
     static constexpr float GROUND_GRAVITY_SCALE = 0.5f;
     static constexpr float AIR_GRAVITY_SCALE = 0.8f;
-    static constexpr float FLIP_DEGREES = 350.0f;      // accumulated air turn that counts as one flip
+    static constexpr float FLIP_DEGREES = 350.0f;  // accumulated air turn that counts as one flip
     static constexpr int FLIP_BOOST_FRAMES = 25;
     static constexpr int RESPAWN_WAIT_FRAMES = 50;
     static constexpr float RESPAWN_LINEAR_DRAG = 0.1f;
@@ -83,22 +83,22 @@ public:
     // ---- Physics ----
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnCollisionExit2D(const Collision2D& collision) override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    void OnTriggerExit2D(Collider2D& other) override;
-    void OnTriggerStay2D(Collider2D& other) override;
+    void OnTriggerEnter2D(const Collider2D& other) override;
+    void OnTriggerExit2D(const Collider2D& other) override;
+    void OnTriggerStay2D(const Collider2D& other) override;
 
     // ---- Events ----
-    Event<int> OnCarStart;                       // fixed frame of the start step
-    Event<int, bool> OnInputStateChanged;        // fixed frame, pressed
-    Event<Vec2, Vec2, float> OnCarTransformSave; // body position, velocity, rotation (degrees)
+    Event<int> OnCarStart;                        // fixed frame of the start step
+    Event<int, bool> OnInputStateChanged;         // fixed frame, pressed
+    Event<Vec2, Vec2, float> OnCarTransformSave;  // body position, velocity, rotation (degrees)
     Event<Car&> OnFinishLineReached;
-    Event<int> OnTutorialPart;                   // 1, 2 or 3
+    Event<int> OnTutorialPart;  // 1, 2 or 3
 
     // ---- State ----
     const CarTemplate& Model() const { return _model; }
     int CarId() const { return _model.CarId; }
-    int BoostFrame = 0;        // boost available, in steps
-    int FixedFrameCount = 0;   // fixed steps since the car was created
+    int BoostFrame = 0;              // boost available, in steps
+    int FixedFrameCount = 0;         // fixed steps since the car was created
     CarMarker* Indicator = nullptr;  // the on-screen marker of this car (set by the marker), or none
 
     bool IsMyCar() const { return _isMyCar; }
@@ -126,7 +126,7 @@ public:
     ReplayController* Replay() const { return _replay; }
     CarStuckDetector* StuckDetector() const { return _stuckDetector; }
 
-private:
+  private:
     void DrivePush(int contacts);
     void StartEngineSound();
     void FadeEngineSoundOut();

@@ -24,13 +24,13 @@ Car& BuildCar(Engine& engine, const CarTemplate& model, Vec2 position, float rot
     body.SetDrag(model.linearDrag);
     body.SetAngularDrag(model.angularDrag);
 
-    auto& hull = object.AddComponent<BoxCollider2D>(Vec2{model.bodyWidth, model.bodyHeight});
+    auto& hull = object.AddComponent<BoxCollider2D>(Vec2{model.bodyWidth, model.bodyHeight}, Vec2{0, model.bodyOffsetY});
     hull.SetDensity(model.bodyDensity);
-    hull.SetFriction(model.wheelFriction);
+    hull.SetFriction(model.hullFriction);
     hull.SetEdgeRadius(0.04f);
     for (float side : {-1.0f, 1.0f}) {
-        auto& wheel = object.AddComponent<CircleCollider2D>(
-            model.wheelRadius, Vec2{side * model.wheelOffsetX, model.wheelOffsetY});
+        auto& wheel = object.AddComponent<CircleCollider2D>(model.wheelRadius,
+                                                            Vec2{side * model.wheelOffsetX, 0});
         wheel.SetDensity(model.wheelDensity);
         wheel.SetFriction(model.wheelFriction);
     }
@@ -38,7 +38,7 @@ Car& BuildCar(Engine& engine, const CarTemplate& model, Vec2 position, float rot
     GameObject& roof = engine.CreateObject("CarTop");
     roof.SetLayer(LAYER_CAR);
     roof.SetParent(&object, false);
-    roof.GetTransform().SetLocalPosition({0, model.bodyHeight * 0.5f + model.roofHeight * 0.5f, 0});
+    roof.GetTransform().SetLocalPosition({0, model.RoofTop() - model.roofHeight * 0.5f, 0});
     auto& roofSensor = roof.AddComponent<BoxCollider2D>(Vec2{model.roofWidth, model.roofHeight});
     roofSensor.SetTrigger(true);
     roofSensor.SetDensity(0);  // a sensor must not change the car's mass

@@ -9,7 +9,7 @@
 namespace zk {
 
 class CarEffects {
-public:
+  public:
     virtual ~CarEffects() = default;
 
     // The drive push starts (the car was not accelerating): the engine sound fades in, resuming where
@@ -34,7 +34,7 @@ public:
 
 // The on-screen marker over a car, as the car's explosion and respawn need it.
 class CarMarker {
-public:
+  public:
     virtual ~CarMarker() = default;
     // Fades the marker out over 0.5 s and keeps it hidden.
     virtual void HideIndicator() = 0;

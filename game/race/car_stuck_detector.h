@@ -11,7 +11,7 @@
 namespace zk {
 
 class CarStuckDetector : public Component {
-public:
+  public:
     static constexpr float REQUIRED_STUCK_SECONDS = 1.0f;
     static constexpr int REQUIRED_STUCK_FORCE_COUNT = 100;
     static constexpr float STUCK_DISTANCE = 0.1f;
@@ -26,7 +26,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void ResetReference(Vec2 position, double now);
 
     Vec2 _lastPosition;

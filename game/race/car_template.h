@@ -25,17 +25,21 @@ struct CarTemplate {
     float Torque = 3.0f;  // turning torque applied in the air
     CarLook Look;
 
-    // Body: a box of this size (units), centred on the car's origin.
+    // The car's origin, which is also its centre of mass, lies on the wheel axles: low, so that the car
+    // rides over bumps instead of tipping onto its nose.
+    // Body: a box of this size (units), centred bodyOffsetY above the origin.
     float bodyWidth = 1.5f;
     float bodyHeight = 0.45f;
+    float bodyOffsetY = 0.15f;
     float bodyDensity = 1.0f;
-    // Wheels: circles under the body at +-wheelOffsetX, wheelOffsetY below the centre.
+    // Wheels: circles centred at (+-wheelOffsetX, 0).
     float wheelRadius = 0.26f;
     float wheelOffsetX = 0.55f;
-    float wheelOffsetY = -0.3f;
     float wheelDensity = 1.0f;
-    float wheelFriction = 0.9f;
+    float wheelFriction = 0.08f;  // low: the wheels do not turn, so they must slide like rolling ones
+    float hullFriction = 0.4f;
     // Roof sensor: a box on top of the body (explodes the car when it lies on its roof).
+    float RoofTop() const { return bodyOffsetY + bodyHeight * 0.5f + roofHeight; }
     float roofWidth = 0.9f;
     float roofHeight = 0.15f;
     float linearDrag = 0.1f;

@@ -16,7 +16,7 @@ CarTemplate MakeCar(int id, const char* name, CarLook::Shape shape, std::uint32_
     car.bodyHeight = height;
     car.wheelRadius = wheelRadius;
     car.wheelOffsetX = width * 0.5f - wheelRadius * 0.9f;
-    car.wheelOffsetY = -height * 0.5f - wheelRadius * 0.35f;
+    car.bodyOffsetY = height * 0.5f - wheelRadius * 0.3f;
     car.roofWidth = width * 0.6f;
     return car;
 }

@@ -10,7 +10,7 @@ namespace zk {
 class Car;
 
 class CarTopPart : public Component, public PhysicsCallbacks {
-public:
+  public:
     explicit CarTopPart(Car* car = nullptr) : _car(car) {}
 
     void Awake() override;
@@ -19,7 +19,7 @@ public:
     // True for a rotation (any number of turns) that counts as lying on the roof.
     static bool IsUpsideDown(float rotationDegrees);
 
-private:
+  private:
     Car* _car;
 };
 

@@ -27,8 +27,8 @@ class RecordController;
 // The level as the race needs it; filled by the scene from the level object.
 struct RaceLevel {
     LevelDTO level;
-    Vec2 carStartPosition;          // where every car is created
-    Vec2 finishLinePosition;        // for the minimap
+    Vec2 carStartPosition;                   // where every car is created
+    Vec2 finishLinePosition;                 // for the minimap
     std::function<void()> startMovingParts;  // starts every listed rotater and mover
 };
 
@@ -43,7 +43,7 @@ struct RaceSetup {
 };
 
 class RaceController : public Component {
-public:
+  public:
     static constexpr double COUNTDOWN_SECONDS = 2.63;
     static constexpr double END_PAGE_DELAY_SECONDS = 1.0;
     static constexpr double CAR_REMOVAL_DELAY_SECONDS = 1.0;
@@ -51,8 +51,8 @@ public:
 
     // `garage` and `config` must outlive the race; `view` may be null (no presentation) and must
     // outlive the race otherwise.
-    RaceController(RaceSetup setup, RaceLevel level, const GarageController& garage,
-                   const ConfigController& config, RaceView* view);
+    RaceController(RaceSetup setup, RaceLevel level, const GarageController& garage, const ConfigController& config,
+                   RaceView* view);
 
     void Start() override;
     void Update() override;
@@ -70,7 +70,7 @@ public:
     RecordController* Recorder() const { return _recorder; }
     int FinishedCount() const { return _finishedCount; }
 
-private:
+  private:
     enum class Phase { CountingDown, Racing, PlayerFinished, EndShown, Done };
 
     void SetUpMatch();

@@ -15,16 +15,16 @@ class Car;
 
 // The result of the player's race, taken when the end page opens.
 struct RaceResult {
-    int myOrder = 0;            // finishing place, 1 = first
-    std::string record;         // the player's ghost record text; empty in single-car races
-    LevelDTO level;             // the level raced
-    int time = 0;               // hundredths of a second from the start to now (includes the 1 s wait)
+    int myOrder = 0;     // finishing place, 1 = first
+    std::string record;  // the player's ghost record text; empty in single-car races
+    LevelDTO level;      // the level raced
+    int time = 0;        // hundredths of a second from the start to now (includes the 1 s wait)
     int carId = 0;
-    int participantCount = 0;   // cars in the race, ghosts included
+    int participantCount = 0;  // cars in the race, ghosts included
 };
 
 class RaceView {
-public:
+  public:
     virtual ~RaceView() = default;
 
     // Called for every car right after it is built: its look and sound. Null keeps it without effects.

@@ -16,7 +16,7 @@ namespace zk {
 class Car;
 
 class RecordController : public Component {
-public:
+  public:
     // Subscribes to the car's OnCarStart, OnInputStateChanged, OnFinishLineReached and
     // OnCarTransformSave, in this order. The car must outlive the subscriptions or be destroyed with them.
     void SetTarget(Car& car);
@@ -27,7 +27,7 @@ public:
     const std::optional<std::string>& Record() const { return _record; }
     const GhostRecording& Recording() const { return _recording; }
 
-private:
+  private:
     Car* _car = nullptr;
     GhostRecording _recording;
     std::optional<std::string> _record;

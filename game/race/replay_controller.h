@@ -14,7 +14,7 @@ class Car;
 class Rigidbody2D;
 
 class ReplayController : public Component {
-public:
+  public:
     // Remembers the record and the car it drives (the car on this object).
     void PlayRecord(const RecordDTO& record, Car& car);
     // Called by the ghost in every step before its input processing, with its race step.
@@ -24,7 +24,7 @@ public:
 
     const RecordDTO& Record() const { return _playback.Record(); }
 
-private:
+  private:
     GhostPlayback _playback;
     Car* _car = nullptr;
 };

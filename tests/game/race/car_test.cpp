@@ -22,7 +22,7 @@ struct InputChange {
 };
 
 class CarTest : public ::testing::Test {
-protected:
+  protected:
     // A car of model 0 resting on long flat ground, settled, created `warmUp` steps before the test.
     Car& CarOnGround(int carId = 0, int warmUp = 30) {
         world.Ground(-50, 500);
@@ -38,8 +38,9 @@ protected:
         return car;
     }
     void Record(Car& car) {
-        _subscriptions.push_back(car.OnInputStateChanged.Subscribe(
-            [this, &car](int frame, bool pressed) { changes.push_back({frame - car.StartFrame(), pressed}); }));
+        _subscriptions.push_back(car.OnInputStateChanged.Subscribe([this, &car](int frame, bool pressed) {
+            changes.push_back({frame - car.StartFrame(), pressed});
+        }));
     }
     // Pretends one more solid contact of a car collider with the ground.
     void Touch(Car& car) { car.OnCollisionEnter2D(Collision2D{}); }
@@ -48,7 +49,7 @@ protected:
     RaceTestWorld world;
     std::vector<InputChange> changes;
 
-private:
+  private:
     std::vector<Subscription> _subscriptions;
 };
 
@@ -249,17 +250,16 @@ TEST(CarTopPart, RoofAnglesThatCountAsUpsideDown) {
     struct Case {
         float degrees;
         bool upsideDown;
-    } cases[] = {{0, false},   {90, false},   {100, false},  {100.5f, true}, {180, true},  {249, true},
-                 {250, false}, {-90, false},  {-180, true},  {540, true},    {-900, true}, {720, false},
-                 {1e9f, false}};
+    } cases[] = {{0, false},   {90, false},  {100, false}, {100.5f, true}, {180, true},  {249, true},  {250, false},
+                 {-90, false}, {-180, true}, {540, true},  {-900, true},   {720, false}, {1e9f, false}};
     for (const Case& c : cases) EXPECT_EQ(CarTopPart::IsUpsideDown(c.degrees), c.upsideDown) << c.degrees;
 }
 
 TEST_F(CarTest, CarOnItsRoofExplodesOnItsSideDoesNot) {
     world.Ground(-50, 50);
     const CarTemplate& model = *world.garage.GetCarFromId(0);
-    Car& onRoof = world.MakeCar(0, {0, model.bodyHeight / 2 + model.roofHeight + 0.02f}, 180);
-    Car& onSide = world.MakeCar(0, {10, model.bodyWidth / 2 + 0.02f}, 90);
+    Car& onRoof = world.MakeCar(0, {0, model.RoofTop() + 0.02f}, 180);
+    Car& onSide = world.MakeCar(0, {10, model.bodyWidth / 2 + 0.02f}, -90);
     onRoof.StartCar();
     onSide.StartCar();
     world.Step(30);
@@ -269,7 +269,7 @@ TEST_F(CarTest, CarOnItsRoofExplodesOnItsSideDoesNot) {
 
 TEST_F(CarTest, HoldingAgainstAWallExplodesTheCarOnlyWhilePushing) {
     Car& car = CarOnGround();
-    world.Ground(1.2f, 3, 3);  // a wall just in front
+    world.Block({2.0f, 1.5f}, {1.6f, 3.0f});  // a wall just in front
     Car& idle = world.MakeCar(0, {-20, RaceTestWorld::RestHeight(car.Model()) + 0.01f});
     car.SetAsMyCar();
     idle.SetAsMyCar();

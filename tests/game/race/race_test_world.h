@@ -21,7 +21,7 @@
 namespace zk::testing {
 
 class RaceTestWorld {
-public:
+  public:
     RaceTestWorld()
         : _dir(std::filesystem::temp_directory_path() /
                ("zk-race-" + std::to_string(::getpid()) + "-" + std::to_string(++_counter))),
@@ -53,6 +53,14 @@ public:
         ground.AddComponent<BoxCollider2D>(Vec2{right - left, 1.0f}).SetFriction(0.6f);
         return ground;
     }
+    // A solid box centred at `center`.
+    GameObject& Block(Vec2 center, Vec2 size, const std::string& tag = "Untagged") {
+        GameObject& block = engine.CreateObject("block");
+        block.SetTag(tag);
+        block.GetTransform().SetPosition({center.x, center.y, 0});
+        block.AddComponent<BoxCollider2D>(size);
+        return block;
+    }
     // A trigger box centred at `center`.
     GameObject& Zone(Vec2 center, Vec2 size, const std::string& tag) {
         GameObject& zone = engine.CreateObject(tag);
@@ -70,16 +78,16 @@ public:
         return car;
     }
     // Height at which a car's wheels rest on ground whose top is at 0.
-    static float RestHeight(const CarTemplate& model) { return -model.wheelOffsetY + model.wheelRadius; }
+    static float RestHeight(const CarTemplate& model) { return model.wheelRadius; }
 
     TestClock clock;
     Engine engine{clock};
 
-private:
+  private:
     static inline int _counter = 0;
     std::filesystem::path _dir;
 
-public:
+  public:
     KeyValueStore store;
     ConfigController config;
     GarageController garage;
