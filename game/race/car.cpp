@@ -254,8 +254,11 @@ void Car::OnTriggerEnter2D(const Collider2D& other) {
     }
     if (tag == TAG_CHECKPOINT) {
         if (auto* checkpoint = other.Owner().GetComponent<CheckPoint>()) {
-            _lastCheckPointPosition = checkpoint->CarStartPosition();
-            _lastCheckpointRotation = checkpoint->CarStartRotation();
+            if (GameObject* pose = checkpoint->CarStartPos.Get()) {
+                Vec3 position = pose->GetTransform().Position();
+                _lastCheckPointPosition = {position.x, position.y};
+                _lastCheckpointRotation = pose->GetTransform().Rotation();
+            }
             if (_isMyCar) checkpoint->Activate();
         }
     }

@@ -24,13 +24,13 @@ Car& BuildCar(Engine& engine, const CarTemplate& model, Vec2 position, float rot
     body.SetDrag(model.linearDrag);
     body.SetAngularDrag(model.angularDrag);
 
-    auto& hull = object.AddComponent<BoxCollider2D>(Vec2{model.bodyWidth, model.bodyHeight}, Vec2{0, model.bodyOffsetY});
+    auto& hull =
+        object.AddComponent<BoxCollider2D>(Vec2{model.bodyWidth, model.bodyHeight}, Vec2{0, model.bodyOffsetY});
     hull.SetDensity(model.bodyDensity);
     hull.SetFriction(model.hullFriction);
     hull.SetEdgeRadius(0.04f);
     for (float side : {-1.0f, 1.0f}) {
-        auto& wheel = object.AddComponent<CircleCollider2D>(model.wheelRadius,
-                                                            Vec2{side * model.wheelOffsetX, 0});
+        auto& wheel = object.AddComponent<CircleCollider2D>(model.wheelRadius, Vec2{side * model.wheelOffsetX, 0});
         wheel.SetDensity(model.wheelDensity);
         wheel.SetFriction(model.wheelFriction);
     }

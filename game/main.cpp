@@ -1,0 +1,153 @@
+// The zipkart executable. For now it runs development races:
+//   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless --fast] [--bot]
+// Exit statuses: 0 the race was run to its end; 2 bad command line; 3 the level cannot be read;
+// 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish in time.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/store/key_value_store.h"
+#include "game/config/config_controller.h"
+#include "game/economy/garage_controller.h"
+#include "game/race/race_session.h"
+
+namespace {
+
+enum ExitStatus {
+    EXIT_DONE = 0,
+    EXIT_USAGE = 2,
+    EXIT_LEVEL = 3,
+    EXIT_GHOST = 4,
+    EXIT_RECORD = 5,
+    EXIT_UNFINISHED = 6,
+};
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::int64_t UtcMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Zipkart: a one-button physics racer raced against ghosts"};
+    int devLevel = 1;
+    int carId = 0;
+    std::vector<std::string> ghostFiles;
+    std::string recordOut;
+    std::string dataDir = zk::DefaultDataDir().string();
+    bool headless = false;
+    bool fast = false;
+    bool bot = false;
+    double maxSeconds = 900;
+    app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
+        ->check(CLI::Range(0, 8));
+    app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
+    app.add_option("--ghost", ghostFiles, "Ghost record file to race against (repeatable; makes it a match)");
+    app.add_option("--record-out", recordOut, "Write the player's ghost record here at the finish (makes it a match)");
+    app.add_option("--data-dir", dataDir, "Folder of the game's data");
+    app.add_flag("--headless", headless, "Run without a window or sound");
+    app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
+    app.add_flag("--bot", bot, "The autopilot drives the player's car");
+    app.add_option("--max-seconds", maxSeconds, "Give up on a headless race after this many seconds of race time")
+        ->check(CLI::PositiveNumber);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
+    }
+    if (fast && !headless) {
+        std::fprintf(stderr, "zipkart: --fast needs --headless\n");
+        return EXIT_USAGE;
+    }
+
+    zk::log::Open(dataDir);
+    zk::RaceSessionOptions options;
+    options.level = devLevel;
+    options.carId = carId;
+    options.bot = bot;
+    options.match = !ghostFiles.empty() || !recordOut.empty();
+    for (const std::string& file : ghostFiles) {
+        std::string text;
+        if (!ReadFile(file, text)) {
+            std::fprintf(stderr, "zipkart: cannot read ghost file %s\n", file.c_str());
+            return EXIT_GHOST;
+        }
+        options.ghostRecords.push_back(std::move(text));
+    }
+
+    zk::TestClock testClock;
+    std::unique_ptr<zk::Engine> engine =
+        fast ? std::make_unique<zk::Engine>(testClock) : std::make_unique<zk::Engine>();
+    zk::KeyValueStore store(std::filesystem::path(dataDir) / "store.db");
+    zk::ConfigController config(store);
+    config.Init(UtcMilliseconds());
+    zk::GarageController garage(config, zk::ShippedCarTemplates());
+
+    // The windowed race joins here once the race's presentation is built (camera, markers, HUD, sound).
+    if (!headless) {
+        std::fprintf(stderr, "zipkart: this build races headless only so far; add --headless\n");
+        return EXIT_USAGE;
+    }
+
+    zk::RaceSession session(*engine, garage, config, nullptr);
+    std::string error;
+    if (!session.Begin(options, error)) {
+        std::fprintf(stderr, "zipkart: %s\n", error.c_str());
+        return EXIT_LEVEL;
+    }
+
+    const double giveUp = maxSeconds + zk::RaceController::COUNTDOWN_SECONDS + 3;
+    while (!session.Done() && !engine->HasQuit()) {
+        if (fast) {
+            testClock.Advance(zk::Time::FIXED_DELTA);
+            engine->RunFrame();
+        } else {
+            engine->RunFrame();
+            engine->GetClock().Sleep(std::chrono::milliseconds(2));
+        }
+        if (headless && engine->GetTime().GameTime() > giveUp) {
+            std::fprintf(stderr, "zipkart: the race did not finish within %.0f s\n", maxSeconds);
+            return EXIT_UNFINISHED;
+        }
+    }
+    if (!session.Result()) {
+        std::fprintf(stderr, "zipkart: the race was left before the finish\n");
+        return EXIT_UNFINISHED;
+    }
+    const zk::RaceResult& result = *session.Result();
+    std::printf("place %d of %d, time %.2f s\n", result.myOrder, result.participantCount, result.time / 100.0);
+    if (!recordOut.empty() && !WriteFile(recordOut, result.record)) {
+        std::fprintf(stderr, "zipkart: cannot write the record to %s\n", recordOut.c_str());
+        return EXIT_RECORD;
+    }
+    return EXIT_DONE;
+}

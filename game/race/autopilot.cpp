@@ -1,0 +1,121 @@
+#include "game/race/autopilot.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody2d.h"
+#include "game/race/car.h"
+#include "game/race/race_controller.h"
+
+namespace zk {
+namespace {
+
+constexpr float PREDICTION_STEP = 0.04f;  // seconds per segment of the predicted flight
+constexpr int PREDICTION_SEGMENTS = 100;  // up to 4 s ahead
+
+// The nearest hit of solid level geometry (static or moving platforms; never cars or triggers).
+class GroundRay : public b2RayCastCallback {
+  public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (fixture->IsSensor() || fixture->GetBody()->GetType() == b2_dynamicBody) return -1.0f;
+        hit = true;
+        hitPoint = point;
+        hitNormal = normal;
+        return fraction;
+    }
+    bool hit = false;
+    b2Vec2 hitPoint{0, 0};
+    b2Vec2 hitNormal{0, 1};
+};
+
+float Wrap360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    return wrapped < 0 ? wrapped + 360.0f : wrapped;
+}
+
+}  // namespace
+
+Autopilot::Landing Autopilot::PredictLanding() const {
+    Landing landing;
+    Rigidbody2D* body = _car->Body();
+    b2World& world = PhysicsSystem::Of(GetEngine()).World().Box2D();
+    const float gravity = -9.81f * Car::AIR_GRAVITY_SCALE;
+    const float reach = _car->Model().wheelRadius + 0.05f;
+    Vec2 p = body->Position();
+    Vec2 v = body->Velocity();
+    for (int i = 1; i <= PREDICTION_SEGMENTS; ++i) {
+        Vec2 next = p + v * PREDICTION_STEP;
+        v.y += gravity * PREDICTION_STEP;
+        GroundRay ray;
+        b2Vec2 from(p.x, p.y);
+        b2Vec2 to(next.x, next.y - reach);
+        if ((to - from).LengthSquared() > 1e-8f) world.RayCast(&ray, from, to);
+        if (ray.hit) {
+            landing.seconds = static_cast<float>(i) * PREDICTION_STEP;
+            landing.slopeDegrees = std::atan2(-ray.hitNormal.x, ray.hitNormal.y) * RAD_TO_DEG;
+            return landing;
+        }
+        p = next;
+    }
+    return landing;
+}
+
+bool Autopilot::WantsPress() {
+    if (_car->TouchGroundCount() >= 1) {
+        _wasInAir = false;
+        return true;
+    }
+    Landing landing = PredictLanding();
+    _airtime = landing.seconds;
+    _slope = landing.slopeDegrees;
+    if (landing.seconds < 0) return false;  // nothing below to land on: do not spin
+
+    b2Body* box2d = _car->Body()->Body()->Box2D();
+    const float dt = GetEngine().GetTime().FixedDeltaTime();
+    const float damping = box2d->GetAngularDamping();
+    const float inertia = box2d->GetInertia();
+    const float alpha = inertia > 0 ? _car->Model().Torque / inertia * RAD_TO_DEG : 0.0f;  // deg/s²
+
+    // Where the car's angle ends up at landing if the button is let go now, and how much more a
+    // held button could add.
+    float omega = _car->Body()->AngularVelocity();
+    float freeTurn = 0;
+    float heldTurn = 0;
+    float heldOmega = 0;
+    for (float t = 0; t < landing.seconds; t += dt) {
+        omega /= 1.0f + dt * damping;
+        freeTurn += omega * dt;
+        heldOmega = (heldOmega + alpha * dt) / (1.0f + dt * damping);
+        heldTurn += heldOmega * dt;
+    }
+    if (!_wasInAir) {
+        _wasInAir = true;
+        _flipsWanted = landing.seconds > FLIP_AIRTIME ? 1 : 0;
+    }
+    float misalignment = Wrap360(landing.slopeDegrees - (_car->RotationDegrees() + freeTurn));
+    if (misalignment > 360.0f - LANDING_TOLERANCE) return false;  // just past the slope: close enough
+    while (_flipsWanted > 0 && misalignment + 360.0f * _flipsWanted > heldTurn + LANDING_TOLERANCE) {
+        --_flipsWanted;
+    }
+    float needed = misalignment + 360.0f * _flipsWanted;
+    if (needed <= LANDING_TOLERANCE) return false;
+    // Too far round to make it: turning on would land the car on its roof.
+    return needed <= heldTurn + LANDING_TOLERANCE;
+}
+
+void Autopilot::FixedUpdate() {
+    if (!_car) {
+        const RaceController* race = _race.Get();
+        if (race == nullptr || race->Cars().empty()) return;
+        _car = race->Cars()[0];
+    }
+    if (_car->Body() == nullptr || _car->Body()->Body() == nullptr) return;
+    bool press = WantsPress();
+    if (press && !_car->IsPressing()) _car->InputDown();
+    if (!press && _car->IsPressing()) _car->InputUp();
+}
+
+}  // namespace zk
