@@ -55,7 +55,8 @@ Autopilot::Landing Autopilot::PredictLanding() const {
         if ((to - from).LengthSquared() > 1e-8f) world.RayCast(&ray, from, to);
         if (ray.hit) {
             landing.seconds = static_cast<float>(i) * PREDICTION_STEP;
-            landing.slopeDegrees = std::atan2(-ray.hitNormal.x, ray.hitNormal.y) * RAD_TO_DEG;
+            // A wall ahead is no surface to land on; aim for a steep slope instead.
+            landing.slopeDegrees = Clamp(std::atan2(-ray.hitNormal.x, ray.hitNormal.y) * RAD_TO_DEG, -60.0f, 60.0f);
             return landing;
         }
         p = next;
@@ -91,18 +92,21 @@ bool Autopilot::WantsPress() {
         heldOmega = (heldOmega + alpha * dt) / (1.0f + dt * damping);
         heldTurn += heldOmega * dt;
     }
+    const float rotation = _car->RotationDegrees();
     if (!_wasInAir) {
         _wasInAir = true;
+        _takeoffRotation = rotation;
         _flipsWanted = landing.seconds > FLIP_AIRTIME ? 1 : 0;
     }
-    float misalignment = Wrap360(landing.slopeDegrees - (_car->RotationDegrees() + freeTurn));
-    if (misalignment > 360.0f - LANDING_TOLERANCE) return false;  // just past the slope: close enough
-    while (_flipsWanted > 0 && misalignment + 360.0f * _flipsWanted > heldTurn + LANDING_TOLERANCE) {
-        --_flipsWanted;
-    }
-    float needed = misalignment + 360.0f * _flipsWanted;
-    if (needed <= LANDING_TOLERANCE) return false;
-    // Too far round to make it: turning on would land the car on its roof.
+    // Landing angles that are aligned with the slope: slope + 360 k. The car may turn (counter-clockwise
+    // only) at most as far as the planned flips allow beyond its angle at take-off.
+    const float freeLanding = rotation + freeTurn;
+    const float highest = _takeoffRotation + 360.0f * static_cast<float>(_flipsWanted) + 180.0f;
+    float target =
+        landing.slopeDegrees + 360.0f * std::ceil((freeLanding - LANDING_TOLERANCE - landing.slopeDegrees) / 360.0f);
+    if (target > highest) target -= 360.0f;
+    const float needed = target - freeLanding;
+    if (needed <= LANDING_TOLERANCE) return false;  // aligned already, or past it and nothing better in reach
     return needed <= heldTurn + LANDING_TOLERANCE;
 }
 

@@ -47,6 +47,7 @@ class Autopilot : public Component {
     float _airtime = -1;
     float _slope = 0;
     int _flipsWanted = 0;
+    float _takeoffRotation = 0;
     bool _wasInAir = false;
 };
 

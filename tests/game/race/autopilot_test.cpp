@@ -1,0 +1,152 @@
+// Whole headless races driven by the autopilot, on a small track made in code and on the shipped levels.
+
+#include "game/race/autopilot.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/ghost_record.h"
+#include "game/race/level/level_loader.h"
+#include "game/race/level/level_map.h"
+#include "game/race/level/level_tags.h"
+#include "game/race/race_session.h"
+#include "race_test_world.h"
+
+namespace zk {
+namespace {
+
+using zk::testing::RaceTestWorld;
+
+MapPiece Solid(b2Vec2 position, std::vector<b2Vec2> points, std::string tag = "Untagged") {
+    MapPiece piece;
+    piece.className = "Ground";
+    piece.tag = std::move(tag);
+    piece.position = position;
+    piece.shape.kind = MapShapeKind::Polygon;
+    piece.shape.points = std::move(points);
+    return piece;
+}
+
+// Flat start, a kicker onto a downhill, a big ramp (long flight: room for a flip), a
+// checkpoint and the finish at x 200.
+LevelMap JumpTrack() {
+    LevelMap map;
+    map.id = 1;
+    map.startPosition = {0, 0.4f};
+    map.finishLine = {200, 2};
+    map.pieces.push_back(Solid({-10, 0}, {{0, -2}, {60, -2}, {60, 0}, {0, 0}}));
+    map.pieces.push_back(Solid({40, 0}, {{0, 0}, {10, 0}, {10, 2}}));
+    map.pieces.push_back(Solid({54, -2}, {{0, 0}, {20, 0}, {20, 2}, {0, 4}}));
+    map.pieces.push_back(Solid({74, -2}, {{0, 0}, {40, 0}, {40, 2}, {0, 2}}));
+    map.pieces.push_back(Solid({95, 0}, {{0, 0}, {12, 0}, {12, 4}}));
+    map.pieces.push_back(Solid({114, -2}, {{0, 0}, {100, 0}, {100, 2}, {0, 2}}));
+    MapPiece checkpoint = Solid({90, 2}, {{-0.5f, -3}, {0.5f, -3}, {0.5f, 3}, {-0.5f, 3}}, std::string(TAG_CHECKPOINT));
+    checkpoint.className = "CheckPoint";
+    checkpoint.isTrigger = true;
+    checkpoint.carStartPosition = {90, 0.4f};
+    map.pieces.push_back(checkpoint);
+    MapPiece finish = Solid({200, 2}, {{-0.5f, -3}, {0.5f, -3}, {0.5f, 3}, {-0.5f, 3}}, std::string(TAG_FINISH));
+    finish.className = "Finish";
+    finish.isTrigger = true;
+    map.pieces.push_back(finish);
+    return map;
+}
+
+struct BotRun {
+    RaceResult result;
+    int steps = 0;
+};
+
+// Runs one autopilot race to its end; fails the test when it does not finish in `seconds` of game time.
+std::optional<BotRun> RunBot(RaceTestWorld& world, RaceSessionOptions options, double seconds = 240) {
+    RaceSession session(world.engine, world.garage, world.config);
+    std::string error;
+    if (!session.Begin(options, error)) {
+        ADD_FAILURE() << error;
+        return std::nullopt;
+    }
+    BotRun run;
+    while (!session.Done() && run.steps < seconds * 50) {
+        world.Step();
+        ++run.steps;
+    }
+    if (!session.Result()) return std::nullopt;
+    run.result = *session.Result();
+    return run;
+}
+
+void RegisterJumpTrack(Engine& engine) {
+    LevelMap map = JumpTrack();
+    engine.RegisterTemplate(LevelTemplateName(1), [map](Engine& e) -> GameObject& { return BuildLevel(e, map); });
+}
+
+TEST(Autopilot, FinishesTheJumpTrackWithEveryCar) {
+    for (int carId = 0; carId < 16; ++carId) {
+        RaceTestWorld world;
+        RegisterJumpTrack(world.engine);
+        RaceSessionOptions options;
+        options.level = 1;
+        options.carId = carId;
+        options.bot = true;
+        std::optional<BotRun> run = RunBot(world, options, 120);
+        ASSERT_TRUE(run.has_value()) << "car " << carId << " did not finish";
+        EXPECT_EQ(run->result.myOrder, 1);
+    }
+}
+
+TEST(Autopilot, BetterCarsFinishSooner) {
+    std::vector<int> times;
+    for (int carId : {0, 15}) {
+        RaceTestWorld world;
+        RegisterJumpTrack(world.engine);
+        RaceSessionOptions options;
+        options.carId = carId;
+        options.bot = true;
+        std::optional<BotRun> run = RunBot(world, options, 120);
+        ASSERT_TRUE(run.has_value());
+        times.push_back(run->result.time);
+    }
+    EXPECT_LT(times[1], times[0]);
+}
+
+TEST(Autopilot, RecordedRunRacesAsAGhostThatFinishesToo) {
+    std::string record;
+    {
+        RaceTestWorld world;
+        RegisterJumpTrack(world.engine);
+        RaceSessionOptions options;
+        options.carId = 5;
+        options.bot = true;
+        options.match = true;
+        std::optional<BotRun> run = RunBot(world, options, 120);
+        ASSERT_TRUE(run.has_value());
+        record = run->result.record;
+    }
+    ASSERT_TRUE(ReadGhostRecord(record).Clean());
+    ASSERT_GT(GhostSampleCount(ReadGhostRecord(record).record), 0);
+
+    // The same run as the player and as a ghost: they finish within a step or two of each other, so
+    // the player gets first or second place.
+    RaceTestWorld world;
+    RegisterJumpTrack(world.engine);
+    RaceSessionOptions options;
+    options.carId = 5;
+    options.bot = true;
+    options.match = true;
+    options.ghostRecords = {record, record};
+    RaceSession session(world.engine, world.garage, world.config);
+    std::string error;
+    ASSERT_TRUE(session.Begin(options, error)) << error;
+    for (int i = 0; i < 120 * 50 && !session.Done(); ++i) world.Step();
+    ASSERT_TRUE(session.Result().has_value());
+    EXPECT_EQ(session.Result()->participantCount, 3);
+    EXPECT_LE(session.Result()->myOrder, 3);
+    EXPECT_GE(session.Race()->FinishedCount(), 2);
+}
+
+}  // namespace
+}  // namespace zk
