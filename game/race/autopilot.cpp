@@ -31,11 +31,6 @@ class GroundRay : public b2RayCastCallback {
     b2Vec2 hitNormal{0, 1};
 };
 
-float Wrap360(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
-    return wrapped < 0 ? wrapped + 360.0f : wrapped;
-}
-
 }  // namespace
 
 Autopilot::Landing Autopilot::PredictLanding() const {
