@@ -150,3 +150,27 @@ TEST(Autopilot, RecordedRunRacesAsAGhostThatFinishesToo) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// Every shipped level with every car: the seed ghosts of a fresh server are made this way.
+class AutopilotOnShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotOnShippedLevel, FinishesWithEveryCar) {
+    const int level = GetParam();
+    for (int carId = 0; carId < 16; ++carId) {
+        RaceTestWorld world;
+        RaceSessionOptions options;
+        options.level = level;
+        options.carId = carId;
+        options.bot = true;
+        std::optional<BotRun> run = RunBot(world, options, 280);
+        ASSERT_TRUE(run.has_value()) << "level " << level << " car " << carId << " did not finish";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotOnShippedLevel, ::testing::Range(0, LEVEL_COUNT + 1));
+
+}  // namespace
+}  // namespace zk

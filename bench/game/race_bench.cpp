@@ -1,0 +1,87 @@
+// Headless race speed, ours beside a bare Box2D world with the same bodies. The figure to compare is
+// "step_us" (microseconds per fixed step) and "realtime_x" (simulated seconds per wall-clock second).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "engine/physics/physics_system.h"
+#include "game/race/car.h"
+#include "game/race/level/level_loader.h"
+#include "race_fixture.h"
+
+namespace zk::bench {
+namespace {
+
+// The autopilot's own run per level, recorded once per process.
+const std::string& GhostFor(int level, std::string& error) {
+    static std::map<int, std::string> records;
+    auto it = records.find(level);
+    if (it == records.end()) it = records.emplace(level, RecordBotRun(level, error)).first;
+    return it->second;
+}
+
+void Report(benchmark::State& state, std::int64_t steps) {
+    state.counters["step_us"] = benchmark::Counter(static_cast<double>(steps) * 1e-6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(steps) * 0.02, benchmark::Counter::kIsRate);
+}
+
+// A whole 8-car race (countdown to end routine) per iteration.
+void BM_EightCarRace(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    std::string error;
+    const std::string& ghost = GhostFor(level, error);
+    if (ghost.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RaceRig rig;
+        if (!rig.Begin(level, std::vector<std::string>(BENCH_GHOSTS, ghost), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        while (!rig.Done() && steps < 1'000'000'000) {
+            rig.Step();
+            ++steps;
+        }
+        state.PauseTiming();
+    }
+    Report(state, steps);
+}
+
+// The bare world: as many steps per iteration as the race of the same level takes.
+void BM_BareWorld(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    std::string error;
+    RaceRig rig;
+    if (!rig.Begin(level, {}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rig.Step();
+    const CarTemplate& model = rig.Session().MyCar()->Model();
+    Vec2 start = rig.Session().MyCar()->Position();
+    BareWorld bare(PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), model, b2Vec2(start.x, start.y),
+                   BENCH_GHOSTS + 1);
+    constexpr int STEPS = 1500;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < STEPS; ++i) bare.Step();
+        steps += STEPS;
+    }
+    Report(state, steps);
+}
+
+BENCHMARK(BM_EightCarRace)->DenseRange(1, LEVEL_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareWorld)->DenseRange(1, LEVEL_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace zk::bench
+
+BENCHMARK_MAIN();
