@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/physics/physics_system.h"
@@ -38,20 +39,21 @@ void BM_EightCarRace(benchmark::State& state) {
         return;
     }
     std::int64_t steps = 0;
+    std::unique_ptr<RaceRig> rig;
     for (auto _ : state) {
         state.PauseTiming();
-        RaceRig rig;
-        if (!rig.Begin(level, std::vector<std::string>(BENCH_GHOSTS, ghost), error)) {
+        rig = std::make_unique<RaceRig>();  // the previous race is torn down here, untimed
+        if (!rig->Begin(level, std::vector<std::string>(BENCH_GHOSTS, ghost), error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         state.ResumeTiming();
-        while (!rig.Done() && steps < 1'000'000'000) {
-            rig.Step();
+        while (!rig->Done()) {
+            rig->Step();
             ++steps;
         }
-        state.PauseTiming();
     }
+    rig.reset();
     Report(state, steps);
 }
 
