@@ -1,5 +1,6 @@
-// The zipkart executable. For now it runs development races:
-//   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless --fast] [--bot]
+// The zipkart executable. For now it runs development races, in a window or headless:
+//   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
+//           [--screenshot FILE]
 // Exit statuses: 0 the race was run to its end; 2 bad command line; 3 the level cannot be read;
 // 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish in time.
 
@@ -21,6 +22,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
+#include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
 
 namespace {
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     int carId = 0;
     std::vector<std::string> ghostFiles;
     std::string recordOut;
+    std::string screenshot;
     std::string dataDir = zk::DefaultDataDir().string();
     bool headless = false;
     bool fast = false;
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
     app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
     app.add_option("--ghost", ghostFiles, "Ghost record file to race against (repeatable; makes it a match)");
     app.add_option("--record-out", recordOut, "Write the player's ghost record here at the finish (makes it a match)");
+    app.add_option("--screenshot", screenshot,
+                   "Write a PNG of the race 5 s after its start (offscreen with --headless)");
     app.add_option("--data-dir", dataDir, "Folder of the game's data");
     app.add_flag("--headless", headless, "Run without a window or sound");
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
@@ -112,27 +117,44 @@ int main(int argc, char** argv) {
     config.Init(UtcMilliseconds());
     zk::GarageController garage(config, zk::ShippedCarTemplates());
 
-    // The windowed race joins here once the race's presentation is built (camera, markers, HUD, sound).
-    if (!headless) {
-        std::fprintf(stderr, "zipkart: this build races headless only so far; add --headless\n");
-        return EXIT_USAGE;
+    std::unique_ptr<zk::RaceWindow> window;
+    if (!headless || !screenshot.empty()) {
+        window = zk::RaceWindow::Open(*engine, garage, config, zk::ChoosePresentMode(headless, !screenshot.empty()),
+                                      headless);
+        if (!window) {
+            std::fprintf(stderr, "zipkart: no window can be opened here (no display); add --headless\n");
+            return EXIT_USAGE;
+        }
     }
 
-    zk::RaceSession session(*engine, garage, config, nullptr);
+    zk::RaceSession session(*engine, garage, config, window ? window->View() : nullptr);
     std::string error;
     if (!session.Begin(options, error)) {
         std::fprintf(stderr, "zipkart: %s\n", error.c_str());
         return EXIT_LEVEL;
     }
+    if (window) window->Attach(session);
 
     const double giveUp = maxSeconds + zk::RaceController::COUNTDOWN_SECONDS + 3;
+    bool screenshotAsked = false;
     while (!session.Done() && !engine->HasQuit()) {
+        if (window && !screenshot.empty() && !screenshotAsked &&
+            engine->GetTime().GameTime() > 5 + zk::RaceController::COUNTDOWN_SECONDS) {
+            screenshotAsked = true;
+            window->Present().RequestScreenshot(screenshot, [&](bool ok) {
+                if (!ok) std::fprintf(stderr, "zipkart: cannot write the screenshot %s\n", screenshot.c_str());
+            });
+        }
         if (fast) {
             testClock.Advance(zk::Time::FIXED_DELTA);
             engine->RunFrame();
         } else {
+            // Paced to 60 frames per second, as Engine::Run would.
+            const zk::Nanoseconds frameStart = engine->GetClock().Now();
             engine->RunFrame();
-            engine->GetClock().Sleep(std::chrono::milliseconds(2));
+            const zk::Nanoseconds frameLength(1'000'000'000LL / 60);
+            const zk::Nanoseconds elapsed = engine->GetClock().Now() - frameStart;
+            if (elapsed < frameLength) engine->GetClock().Sleep(frameLength - elapsed);
         }
         if (headless && engine->GetTime().GameTime() > giveUp) {
             std::fprintf(stderr, "zipkart: the race did not finish within %.0f s\n", maxSeconds);

@@ -1,0 +1,30 @@
+#pragma once
+// Turns touches into the car's one button: the first touch's beginning presses, its end releases;
+// moving, stationary and cancelled touches change nothing. The space bar is the same button on desktop.
+// While the no-connection blocker is shown, input does nothing (the car keeps its button state).
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace zk {
+
+class Car;
+
+class InputController : public Component {
+  public:
+    void SetTarget(Car& car) { _car = &car; }
+    // Whether the network's no-connection blocker is up; until the network layer joins, never.
+    void SetBlockerShown(std::function<bool()> shown) { _blockerShown = std::move(shown); }
+
+    void OnTouchStart();
+    void OnTouchEnd();
+    void Update() override;
+
+  private:
+    Ref<Car> _car;
+    std::function<bool()> _blockerShown;
+};
+
+}  // namespace zk

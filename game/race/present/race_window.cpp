@@ -1,0 +1,104 @@
+#include "game/race/present/race_window.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/present/audio/audio_engine_system.h"
+#include "engine/present/audio/audio_listener.h"
+#include "engine/present/world/camera.h"
+#include "game/race/car.h"
+#include "game/race/level/level.h"
+#include "game/race/level/level_loader.h"
+#include "game/race/present/audio_controller.h"
+#include "game/race/present/camera_controller.h"
+#include "game/race/present/car_indicator.h"
+#include "game/race/present/car_visuals.h"
+#include "game/race/present/gameplay_ui.h"
+#include "game/race/present/input_controller.h"
+#include "game/race/present/level_view.h"
+#include "game/race/race_session.h"
+
+namespace zk {
+
+std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageController& garage,
+                                             const ConfigController& config, PresentMode mode, bool silent) {
+    PresentSettings settings;
+    settings.mode = mode;
+    PresentSystem& present = engine.AddSystem<PresentSystem>(settings);
+    if (mode == PresentMode::Window && present.Mode() != PresentMode::Window) {
+        log::Error("No window can be opened (no display?)");
+        return nullptr;
+    }
+    AudioOptions audio;
+    audio.headless = silent;
+    engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+
+    std::unique_ptr<RaceWindow> window(new RaceWindow(engine));
+    window->_present = &present;
+    GameObject& hub = engine.CreateObject("AudioController");
+    window->_audio = &hub.AddComponent<AudioController>();
+
+    GameObject& cameraObject = engine.CreateObject("RaceCamera");
+    cameraObject.GetTransform().SetPosition({0, 2, -10.8f});
+    cameraObject.AddComponent<Camera>();
+    window->_camera = &cameraObject.AddComponent<CameraController>();
+    GameObject& listener = engine.CreateObject("AudioListener");
+    listener.AddComponent<AudioListener>();
+    window->_camera->AudioListener = &listener;
+
+    GameObject& controls = engine.CreateObject("InputController");
+    window->_input = &controls.AddComponent<InputController>();
+    GameObject& hud = engine.CreateObject("GameplayUI");
+    window->_hud = &hud.AddComponent<GameplayUI>(garage, config);
+    return window;
+}
+
+void RaceWindow::Attach(RaceSession& session) {
+    if (Level* level = session.CurrentLevel()) DecorateLevel(level->Owner());
+}
+
+CarEffects* RaceWindow::DecorateCar(Car& car) {
+    return &car.Owner().AddComponent<CarVisuals>();
+}
+
+void RaceWindow::InitIndicator(int /*index*/, Car& car, Car& mainCar, const std::string& nickname,
+                               const std::string& countryCode) {
+    GameObject& marker = _engine.CreateObject("CarIndicator");
+    marker.AddComponent<CarIndicator>().Init(car, mainCar, nickname, countryCode);
+}
+
+void RaceWindow::SetCameraTarget(Car& car) {
+    _camera->SetTarget(car);
+}
+void RaceWindow::SetInputTarget(Car& car) {
+    _input->SetTarget(car);
+}
+void RaceWindow::SetHudTarget(const std::vector<Car*>& cars) {
+    _hud->SetTarget(cars);
+}
+void RaceWindow::StartCounterAnimation() {
+    _hud->StartCounterAnimation();
+}
+void RaceWindow::PlayCountdownSound() {
+    _audio->PlayOneShot(_audio->AudioCountdown, 0.4f);
+}
+void RaceWindow::PlayMusic() {
+    _audio->PlayMusic();
+}
+void RaceWindow::StopMusic() {
+    _audio->StopMusic();
+}
+void RaceWindow::OnMyOrderChanged(int order) {
+    _hud->OnMyOrderChanged(order);
+}
+
+void RaceWindow::ShowEndGamePage(const RaceResult& result) {
+    // The end-of-race page joins here; until then the result is only logged (by the race controller).
+    if (result.myOrder == 1) {
+        _audio->PlayWin();
+    } else {
+        _audio->PlayFail();
+    }
+}
+
+}  // namespace zk

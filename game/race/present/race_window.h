@@ -1,0 +1,58 @@
+#pragma once
+// The race as a person sees, hears and plays it: the presentation system (a window, or offscreen
+// frames), sound, the race camera, touch and space-bar input, the HUD, car looks and name markers, and
+// the level's pictures. Implements the race controller's view.
+
+#include <memory>
+
+#include "engine/present/present_system.h"
+#include "game/race/race_view.h"
+
+namespace zk {
+
+class AudioController;
+class CameraController;
+class ConfigController;
+class Engine;
+class GameplayUI;
+class GarageController;
+class InputController;
+class RaceSession;
+
+class RaceWindow : public RaceView {
+  public:
+    // Adds the presentation and sound systems to `engine` and builds the camera, input and HUD objects.
+    // Null (logged) when a window was asked for and none can be opened.
+    static std::unique_ptr<RaceWindow> Open(Engine& engine, const GarageController& garage,
+                                            const ConfigController& config, PresentMode mode, bool silent);
+
+    // Draws the level of a begun session.
+    void Attach(RaceSession& session);
+    RaceView* View() { return this; }
+    PresentSystem& Present() { return *_present; }
+
+    CarEffects* DecorateCar(Car& car) override;
+    void InitIndicator(int index, Car& car, Car& mainCar, const std::string& nickname,
+                       const std::string& countryCode) override;
+    void SetCameraTarget(Car& car) override;
+    void SetInputTarget(Car& car) override;
+    void SetHudTarget(const std::vector<Car*>& cars) override;
+    void StartCounterAnimation() override;
+    void PlayCountdownSound() override;
+    void PlayMusic() override;
+    void StopMusic() override;
+    void OnMyOrderChanged(int order) override;
+    void ShowEndGamePage(const RaceResult& result) override;
+
+  private:
+    RaceWindow(Engine& engine) : _engine(engine) {}
+
+    Engine& _engine;
+    PresentSystem* _present = nullptr;
+    AudioController* _audio = nullptr;
+    CameraController* _camera = nullptr;
+    InputController* _input = nullptr;
+    GameplayUI* _hud = nullptr;
+};
+
+}  // namespace zk
