@@ -12,8 +12,6 @@
 
 namespace zk {
 
-class AudioSystem;
-
 class AudioSource : public Component {
   public:
     void Awake() override;
@@ -50,10 +48,7 @@ class AudioSource : public Component {
     static void PlayClipAtPoint(Engine& engine, ClipPtr clip, Vec3 position, float volume = 1.0f);
 
   private:
-    // Null before Awake.
-    AudioSystem* System() const { return _system; }
-
-    AudioSystem* _system = nullptr;
+    AudioSystem* _system = nullptr;  // the engine's, from Awake until OnDestroy
     AudioSourceId _id = NO_AUDIO_SOURCE;
     AudioSourceSettings _settings;
 };
