@@ -27,6 +27,8 @@ void Rigidbody2D::Awake() {
     _body = _system->World().CreateBody(settings);
     if (!_body) return;
     _body->user = this;
+    // Added to an inactive object: no OnEnable comes until it is activated, so start switched off.
+    if (!IsActiveAndEnabled()) _body->Box2D()->SetEnabled(false);
     RememberTransform();
     _system->Register(this);
     // Colliders added before this body (on this object or children) had static bodies of their own.

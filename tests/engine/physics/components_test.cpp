@@ -224,6 +224,24 @@ TEST_F(PhysicsComponents, ColliderAddedBeforeItsRigidbodyMovesOntoIt) {
     EXPECT_LT(crate.GetTransform().Position().y, 3);
 }
 
+TEST_F(PhysicsComponents, InactiveObjectsTakeNoPartUntilActivated) {
+    Ground();
+    GameObject& crate = engine.CreateObject("crate");
+    crate.SetActive(false);
+    crate.GetTransform().SetPosition({0, 3, 0});
+    crate.AddComponent<Rigidbody2D>();
+    crate.AddComponent<BoxCollider2D>();
+    Steps(20);
+    EXPECT_EQ(crate.GetTransform().Position().y, 3);
+    crate.SetActive(true);
+    Steps(60);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.02f) << "falls and lands once active";
+    crate.SetActive(false);
+    Steps(1);
+    crate.GetTransform().SetPosition({0, 0.5f, 0});
+    EXPECT_EQ(crate.GetComponent<BoxCollider2D>()->Proxy(), nullptr) << "a disabled collider has no shape";
+}
+
 std::uint64_t HashComponentScene() {
     TestClock clock;
     Engine engine{clock};
