@@ -18,6 +18,7 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::SyncEnableState() {
+    if (!_owner) return;  // still in its constructor: Attach syncs once it is on its object
     const bool shouldBeEnabled = _awake && !_destroying && _enabled && _owner->ActiveInHierarchy();
     if (shouldBeEnabled && !_enableNotified) {
         _enableNotified = true;
@@ -31,6 +32,10 @@ void Component::SyncEnableState() {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
+    if (!_owner) {
+        log::Error("StartRoutine refused: the component is not attached yet (start routines from Awake on)");
+        return {};
+    }
     if (_destroying || !_owner->ActiveInHierarchy()) {
         log::Warning("StartRoutine refused on '{}': the object is inactive or being destroyed", _owner->Name());
         return {};
@@ -47,6 +52,7 @@ void Component::StopAllRoutines() {
 }
 
 void Component::RefreshLive() {
+    if (!_owner) return;
     _live = _started && !_destroying && _enabled && _owner->ActiveInHierarchy();
 }
 

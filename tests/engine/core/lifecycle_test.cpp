@@ -124,6 +124,20 @@ TEST_F(Lifecycle, DeactivationReachesDescendantsAndStopsTheirFrames) {
     EXPECT_THAT(CallsOf("child"), ElementsAre("OnDisable", "OnEnable", "Update", "LateUpdate"));
 }
 
+// Disabled from its constructor: the flag is kept and applied once attached, without a crash.
+class BornDisabled : public Recorder {
+  public:
+    explicit BornDisabled(Journal& journal) : Recorder(journal, "born") { SetEnabled(false); }
+};
+
+TEST_F(Lifecycle, ComponentDisabledInItsConstructorStaysQuietUntilEnabled) {
+    BornDisabled& c = engine.CreateObject("o").AddComponent<BornDisabled>(journal);
+    Frame();
+    c.SetEnabled(true);
+    Frame(0.01);
+    EXPECT_THAT(CallsOf("born"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate"));
+}
+
 TEST_F(Lifecycle, StartWaitsUntilEnabledAndActive) {
     GameObject& object = engine.CreateObject("o");
     object.SetActive(false);
