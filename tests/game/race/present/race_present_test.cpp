@@ -1,0 +1,158 @@
+// The race's presentation, headless: camera follow and distance, markers, boost bar, sound operations.
+
+#include <gtest/gtest.h>
+
+#include "../race_test_world.h"
+#include "engine/present/audio/audio_engine_system.h"
+#include "engine/present/audio/audio_listener.h"
+#include "engine/present/audio/audio_source.h"
+#include "engine/present/present_system.h"
+#include "engine/present/world/camera.h"
+#include "game/race/present/audio_controller.h"
+#include "game/race/present/camera_controller.h"
+#include "game/race/present/car_indicator.h"
+#include "game/race/present/car_visuals.h"
+#include "game/race/present/gameplay_ui.h"
+
+namespace zk {
+namespace {
+
+using zk::testing::RaceTestWorld;
+
+class RacePresentTest : public ::testing::Test {
+  protected:
+    RacePresentTest() {
+        PresentSettings settings;
+        settings.mode = PresentMode::Headless;
+        world.engine.AddSystem<PresentSystem>(settings);
+        AudioOptions audio;
+        audio.headless = true;
+        world.engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio));
+    }
+    // A car gliding along x at `speed` (kinematic: neither gravity nor the car's rules change it).
+    Car& GlidingCar(float speed) {
+        Car& car = world.MakeCar(0, {0, 50});
+        world.Step();
+        car.Body()->SetType(BodyType::Kinematic);
+        car.Body()->SetVelocity({speed, 0});
+        return car;
+    }
+    CameraController& RaceCamera() {
+        GameObject& object = world.engine.CreateObject("camera");
+        object.GetTransform().SetPosition({0, 50, -10.8f});
+        object.AddComponent<Camera>();
+        return object.AddComponent<CameraController>();
+    }
+    RaceTestWorld world;
+};
+
+TEST_F(RacePresentTest, CameraRestsAtItsNearDistanceAndPullsBackWithSpeed) {
+    for (auto [speed, z] : {std::pair{0.0f, -10.8f}, std::pair{10.0f, -16.0f}}) {
+        Car& car = GlidingCar(speed);
+        CameraController& camera = RaceCamera();
+        camera.SetTarget(car);
+        world.Step(500);
+        EXPECT_NEAR(camera.Owner().GetTransform().Position().z, z, 0.05f) << speed;
+        // The car sits 24 % from the left and 47 % from the bottom of the view (a moving car a little
+        // ahead of that: the follow trails it by its smoothing time).
+        Vec3 onScreen =
+            camera.Owner().GetComponent<Camera>()->WorldToViewportPoint(car.Owner().GetTransform().Position());
+        EXPECT_NEAR(onScreen.x, 0.24f, speed > 0 ? 0.04f : 0.005f) << speed;
+        EXPECT_NEAR(onScreen.y, 0.47f, 0.005f) << speed;
+        world.engine.Destroy(camera.Owner());
+        world.engine.Destroy(car.Owner());
+        world.Step();
+    }
+}
+
+TEST_F(RacePresentTest, CameraStopsFollowingAtTheFinish) {
+    Car& car = GlidingCar(10);
+    CameraController& camera = RaceCamera();
+    camera.SetTarget(car);
+    world.Step(50);
+    car.StartCar();
+    world.Step();
+    car.OnFinishLineReached.Invoke(car);
+    Vec3 where = camera.Owner().GetTransform().Position();
+    world.Step(50);
+    EXPECT_FALSE(camera.IsFollowing());
+    EXPECT_EQ(camera.Owner().GetTransform().Position().x, where.x);
+}
+
+TEST_F(RacePresentTest, GhostMarkerFadesNearThePlayerAndHidesWhileExploded) {
+    Car& mine = world.MakeCar(0, {0, 50});
+    Car& ghost = world.MakeCar(0, {2.5f, 50});
+    for (Car* car : {&mine, &ghost}) car->Owner().GetComponent<Rigidbody2D>()->SetType(BodyType::Kinematic);
+    auto& marker = world.engine.CreateObject("marker").AddComponent<CarIndicator>();
+    marker.Init(ghost, mine, "ghost", "de");
+    auto& own = world.engine.CreateObject("own").AddComponent<CarIndicator>();
+    own.Init(mine, mine, "me", "de");
+    EXPECT_EQ(ghost.Indicator, &marker);
+    for (auto [x, alpha] : {std::pair{2.5f, 1.0f}, std::pair{1.5f, 0.5f}, std::pair{0.8f, 0.0f}}) {
+        ghost.Body()->SetPosition({x, 50});
+        world.Step(2);
+        EXPECT_NEAR(marker.Alpha(), alpha, 1e-4f) << x;
+        EXPECT_EQ(own.Alpha(), 1.0f);
+    }
+    ghost.Body()->SetPosition({3, 50});
+    world.Step(2);
+    marker.HideIndicator();
+    world.Step(30);  // 0.6 s: the fade is over and the distance rule does not bring it back
+    EXPECT_NEAR(marker.Alpha(), 0.0f, 1e-4f);
+    marker.ShowIndicator();
+    world.Step(2);
+    EXPECT_NEAR(marker.Alpha(), 1.0f, 1e-4f);
+}
+
+TEST_F(RacePresentTest, BoostBarFollowsTheStoreAgainstTheCarsCapacity) {
+    Car& car = world.MakeCar(2, {0, 50});  // boost storage level 2: 1.21 s, 60 steps
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    hud.SetTarget({&car});
+    world.Step();
+    EXPECT_EQ(hud.TargetBoostFraction(), 0.0f);
+    car.BoostFrame = 30;
+    EXPECT_NEAR(hud.TargetBoostFraction(), 30.0f / 60.5f, 1e-4f);
+    car.BoostFrame = car.BoostCapacityFrames();
+    EXPECT_NEAR(hud.TargetBoostFraction(), 1.0f, 0.01f);
+}
+
+TEST_F(RacePresentTest, MusicPlaysAtFourTenthsAndFadesOutStillPlaying) {
+    auto& audio = world.engine.CreateObject("audio").AddComponent<AudioController>();
+    world.Step();
+    audio.PlayMusic();
+    EXPECT_FLOAT_EQ(audio.MusicAudioSource()->Volume(), 0.4f);
+    EXPECT_TRUE(audio.MusicAudioSource()->Loop());
+    audio.StopMusic();
+    world.Step(50);
+    EXPECT_GT(audio.MusicAudioSource()->Volume(), 0.0f);
+    world.Step(55);
+    EXPECT_NEAR(audio.MusicAudioSource()->Volume(), 0.0f, 1e-4f);
+    audio.PlayMusic();
+    EXPECT_FLOAT_EQ(audio.MusicAudioSource()->Volume(), 0.4f);
+    audio.MuteAudio(true);
+    EXPECT_EQ(AudioListener::Volume(world.engine), 0.0f);
+    audio.MuteAudio(false);
+    EXPECT_EQ(AudioListener::Volume(world.engine), 1.0f);
+}
+
+TEST_F(RacePresentTest, EngineSoundFadesInOnThePushAndOutOnRelease) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& visuals = car.Owner().AddComponent<CarVisuals>();
+    car.SetEffects(&visuals);
+    world.Step();
+    AudioSource* engine = car.Owner().GetComponent<AudioSource>();
+    ASSERT_NE(engine, nullptr);
+    visuals.StartEngineSound(0);
+    world.Step(50);
+    float halfway = engine->Volume();
+    EXPECT_GT(halfway, 0.2f);
+    EXPECT_LT(halfway, 1.0f);
+    EXPECT_FLOAT_EQ(engine->Pitch(), 1.0f);
+    visuals.FadeEngineSoundOut();
+    world.Step(80);
+    EXPECT_NEAR(engine->Volume(), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine->Pitch(), 0.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace zk
