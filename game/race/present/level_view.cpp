@@ -36,14 +36,13 @@ void AddGround(GameObject& object, const EdgeCollider2D& edge) {
     }
     float lowest = line.front().y;
     for (Vec2 p : line) lowest = std::min(lowest, p.y);
-    std::vector<Vec2> fill = line;
-    fill.push_back({line.back().x, lowest - GROUND_DEPTH});
-    fill.push_back({line.front().x, lowest - GROUND_DEPTH});
-    AddPolygon(object, fill, SOIL, -10);
-    // A grass band along the surface.
+    const float bottom = lowest - GROUND_DEPTH;
+    // One small convex piece per segment: the renderer triangulates polygons as it draws them, so a
+    // few corners each is far cheaper than one outline of the whole track.
     for (std::size_t i = 1; i < line.size(); ++i) {
         Vec2 a = line[i - 1];
         Vec2 b = line[i];
+        AddPolygon(object, {a, b, {b.x, bottom}, {a.x, bottom}}, SOIL, -10);
         AddPolygon(object, {a, b, {b.x, b.y - 0.25f}, {a.x, a.y - 0.25f}}, GROUND, -9);
     }
 }
