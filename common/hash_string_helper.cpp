@@ -30,12 +30,17 @@ std::string HashStringHelper::GetSha256Hash(std::string_view input, std::string_
     return Digest(Pepper(), salt, input);
 }
 
-bool HashStringHelper::VerifySha256Hash(std::string_view input, std::string_view salt,
-                                        std::optional<std::string_view> hash) {
+bool HashStringHelper::VerifyDigest(std::string_view pepper, std::string_view input, std::string_view salt,
+                                    std::optional<std::string_view> hash) {
     if (!hash) return false;
     std::string lowered(*hash);
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return crypto::ConstantTimeEquals(GetSha256Hash(input, salt), lowered);
+    return crypto::ConstantTimeEquals(Digest(pepper, salt, input), lowered);
+}
+
+bool HashStringHelper::VerifySha256Hash(std::string_view input, std::string_view salt,
+                                        std::optional<std::string_view> hash) {
+    return VerifyDigest(Pepper(), input, salt, hash);
 }
 
 std::string HashStringHelper::GetSalt(const std::function<int(int, int)>& uniform) {

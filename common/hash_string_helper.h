@@ -28,8 +28,11 @@ class HashStringHelper {
 
     static constexpr int SALT_MAX_EXCLUSIVE = 2147483647;
 
-    // The same digest with an explicit pepper, for code that holds its own settings (the server).
+    // The same digest and check with an explicit pepper, for code that holds its own settings (the request
+    // pipeline, the local records, the server), so they never depend on SetPepper having run.
     static std::string Digest(std::string_view pepper, std::string_view salt, std::string_view input);
+    static bool VerifyDigest(std::string_view pepper, std::string_view input, std::string_view salt,
+                             std::optional<std::string_view> hash);
 };
 
 }  // namespace zk

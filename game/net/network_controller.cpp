@@ -89,7 +89,7 @@ std::string NetworkController::Salt() const {
 
 void NetworkController::AddHashToRequest(HttpRequest& request, std::string_view data, std::string_view salt) const {
     std::string userId = _links.user ? _links.user->GetUserId() : std::string();
-    request.headers.emplace_back("hash", HashStringHelper::GetSha256Hash(data, std::string(salt) + userId));
+    request.headers.emplace_back("hash", HashStringHelper::Digest(_settings.pepper, std::string(salt) + userId, data));
 }
 
 HttpRequest NetworkController::NewPost(std::string_view endpoint) const {
@@ -146,7 +146,7 @@ void NetworkController::OnResponse(std::string_view name, Form form, Measured me
                 auto hash = result.response->Header("hash");
                 std::optional<std::string_view> given;
                 if (hash) given = *hash;
-                if (!HashStringHelper::VerifySha256Hash(body, record.salt + userId, given)) {
+                if (!HashStringHelper::VerifyDigest(_settings.pepper, body, record.salt + userId, given)) {
                     log::Warning("{}: the answer's digest does not match", name);
                     record.success = false;
                 }

@@ -21,7 +21,7 @@ StoredRecordState ReadStoredRecordText(const KeyValueStore& store, std::string_v
         return StoredRecordState::Loaded;
     }
     // Exact comparison: the digest is written in lower case and anything else was changed by hand.
-    if (store.GetString(hashKey) != HashStringHelper::GetSha256Hash(stored, settings.localDataSalt)) {
+    if (store.GetString(hashKey) != HashStringHelper::Digest(settings.pepper, settings.localDataSalt, stored)) {
         log::Warning("Stored record \"{}\" does not match its digest; starting from defaults", key);
         return StoredRecordState::Discarded;
     }
@@ -32,7 +32,7 @@ StoredRecordState ReadStoredRecordText(const KeyValueStore& store, std::string_v
 bool WriteStoredRecordText(KeyValueStore& store, std::string_view key, const BuildSettings& settings,
                            std::string_view text) {
     std::string hashKey = std::string(key) + "_hash";
-    std::string digest = HashStringHelper::GetSha256Hash(text, settings.localDataSalt);
+    std::string digest = HashStringHelper::Digest(settings.pepper, settings.localDataSalt, text);
     // One transaction: a crash between two writes would leave a record that fails its own digest, and the
     // player would lose the profile at the next start.
     return store.SetStrings({{key, text}, {hashKey, digest}});

@@ -58,6 +58,7 @@ class NetworkFixture : public testing::Test {
 
     void SetUp() override {
         settings.serverUrl = "https://backend.example.test/dune/";
+        settings.pepper = "Tst#Pep";  // not the default: the controllers must use their settings, not a global
         settings.geolocationUrl = "http://geo.example.test/json";
         auto& hub = engine.CreateObject("ControllerManager");
         network = &hub.AddComponent<NetworkController>(http, connectivity, settings);

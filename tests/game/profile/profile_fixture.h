@@ -49,6 +49,7 @@ class ProfileFixture : public testing::Test {
     void SetUp() override {
         std::filesystem::remove_all(dir);
         settings.serverUrl = "https://backend.example.test/dune/";
+        settings.pepper = "Tst#Pep";  // not the default: the controllers must use their settings, not a global
         settings.geolocationUrl = "http://geo.example.test/json";
         store = std::make_unique<KeyValueStore>(dir / "store.db");
         StartRun();
