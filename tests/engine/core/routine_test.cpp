@@ -170,5 +170,35 @@ TEST_F(Routines, StoppingAndFailingEndOnlyThatRoutine) {
     EXPECT_THAT(journal, ElementsAre("stopper.begin", "routine.begin", "stopper.rest-of-step", "routine.frame"));
 }
 
+Routine InstantChild(Journal* journal) {
+    journal->push_back("instant");
+    co_return;
+}
+
+Routine FailingChild(int* destroyed) {
+    Probe probe(destroyed);
+    co_await NextFrame();
+    throw std::runtime_error("child boom");
+}
+
+Routine ParentOfChildren(int* destroyed, Journal* journal) {
+    Probe probe(destroyed);
+    co_await InstantChild(journal);  // never suspends: the parent goes straight on
+    journal->push_back("after instant");
+    co_await FailingChild(destroyed);
+    journal->push_back("parent.never");
+}
+
+TEST_F(Routines, ChildThatNeverWaitsContinuesAtOnceAndAFailingChildEndsItsParent) {
+    int destroyed = 0;
+    Host& host = engine.CreateObject("host").AddComponent<Host>();
+    host.StartRoutine(ParentOfChildren(&destroyed, &journal));
+    EXPECT_THAT(journal, ElementsAre("instant", "after instant"));
+    Frame();
+    EXPECT_EQ(destroyed, 2);  // both frames gone with their locals
+    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_THAT(journal, ElementsAre("instant", "after instant"));
+}
+
 }  // namespace
 }  // namespace zk::testing
