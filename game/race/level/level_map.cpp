@@ -19,6 +19,9 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr float DEG_PER_RAD = 57.29577951308232f;
+// Limits that keep a broken or hostile map from exhausting the stack or the checks' quadratic time.
+constexpr int MAX_GROUP_DEPTH = 16;
+constexpr std::size_t MAX_SHAPE_POINTS = 4096;
 
 // A failure inside the parser; caught at the top and turned into the message. Never leaves this file.
 struct MapError {
@@ -169,13 +172,15 @@ class Parser {
         if (!(_out.pixelsPerUnit > 0)) Fail("has a PixelsPerUnit that is not positive");
     }
 
-    void CollectObjects(const Json& layers) {
+    void CollectObjects(const Json& layers, int depth = 0) {
+        if (depth > MAX_GROUP_DEPTH) Fail(fmt::format("nests group layers more than {} deep", MAX_GROUP_DEPTH));
         for (const Json& layer : layers) {
             if (!layer.is_object()) continue;
             const Json* type = Member(layer, "type");
             if (!type || !type->is_string()) continue;
             if (*type == "group") {
-                if (const Json* inner = Member(layer, "layers"); inner && inner->is_array()) CollectObjects(*inner);
+                if (const Json* inner = Member(layer, "layers"); inner && inner->is_array())
+                    CollectObjects(*inner, depth + 1);
                 continue;
             }
             if (*type != "objectgroup") continue;  // tile and image layers are artwork only
@@ -235,6 +240,10 @@ class Parser {
     std::vector<b2Vec2> PointList(const RawObject& object, const char* key) const {
         const Json* list = Member(*object.json, key);
         if (!list->is_array()) Fail(object, fmt::format("\"{}\" is not a list of points", key));
+        if (list->size() > MAX_SHAPE_POINTS) {
+            Fail(object,
+                 fmt::format("\"{}\" has {} points; at most {} are allowed", key, list->size(), MAX_SHAPE_POINTS));
+        }
         std::vector<b2Vec2> points;
         for (const Json& p : *list) {
             const Json* x = p.is_object() ? Member(p, "x") : nullptr;

@@ -91,6 +91,16 @@ TEST(LevelMap, ReadsAValidMapInWorldUnits) {
     EXPECT_FLOAT_EQ(level.finishLine.x, 1216.0f / 32);
 }
 
+TEST(LevelMap, ObjectsInsideGroupLayersAreRead) {
+    Json map = ValidMap();
+    map["layers"] = Json::array({{{"type", "group"}, {"name", "Track"}, {"layers", map["layers"]}},
+                                 {{"type", "tilelayer"}, {"name", "Art"}, {"data", Json::array()}}});
+    LevelMap level;
+    std::string error;
+    ASSERT_TRUE(ParseLevelMap(map.dump(), "grouped.tmj", level, error)) << error;
+    EXPECT_EQ(level.pieces.size(), 3u);
+}
+
 TEST(LevelMap, ConcaveGroundBecomesAClosedOutlineAndConvexStaysAPolygon) {
     Json map = ValidMap();
     Objects(map).push_back(Poly(6, "Ground", "polygon", {{0, 0}, {64, 0}, {32, 32}}, 100, 400));
@@ -208,6 +218,18 @@ TEST(LevelMap, MalformedMapsFailWithAMessageNamingFileAndObject) {
         {"duplicate ids", edited([](Json& m) { Objects(m)[1]["id"] = 1; }), "same id as another object"},
         {"bad solid side", edited([](Json& m) { Objects(m)[0]["properties"] = {Prop("SolidSide", "string", "Left")}; }),
          "\"SolidSide\" must be"},
+        {"groups nested too deep", edited([](Json& m) {
+             Json layers = m["layers"];
+             for (int i = 0; i < 40; ++i) layers = Json::array({{{"type", "group"}, {"layers", layers}}});
+             m["layers"] = layers;
+         }),
+         "nests group layers more than 16 deep"},
+        {"huge outline", edited([](Json& m) {
+             std::vector<std::pair<float, float>> points;
+             for (int i = 0; i < 5000; ++i) points.push_back({float(i), float(i % 2)});
+             Objects(m).push_back(Poly(9, "Ground", "polyline", points));
+         }),
+         "object 9 \"s9\" (Ground): \"polyline\" has 5000 points; at most 4096"},
         {"future format", edited([](Json& m) { m["properties"].push_back(Prop("FormatVersion", "int", 99)); }),
          "format version 99"},
     };
