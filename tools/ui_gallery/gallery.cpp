@@ -129,7 +129,8 @@ void BuildWorld(Engine& engine) {
     burst.gravityModifier = 0.25f;
     burst.startColor = C(palette::GOLD);
     burst.randomBetweenColors = true;
-    burst.startColorAlt = C(palette::RED);
+    burst.startColorAlt = C(palette::ORANGE);
+    burst.endColor = Color(1, 1, 1, 0.35f);
     burst.sprite = Sprite::FromIcon(art::Icon::Star);
     burst.angularVelocity = {-180, 180};
 
@@ -268,8 +269,8 @@ void BuildWidgetsCard(GameObject& canvas) {
     AnimationClip pulse;
     pulse.name = "Pulse";
     pulse.loop = true;
-    pulse.tracks.push_back(tracks::Scale(*play, {1, 1, 1}, {1.06f, 1.06f, 1}, 0.6f, 0, ease::InOutSine));
-    pulse.tracks.push_back(tracks::Scale(*play, {1.06f, 1.06f, 1}, {1, 1, 1}, 0.6f, 0.6f, ease::InOutSine));
+    pulse.tracks.push_back(tracks::Scale(*play, {1, 1, 1}, {1.06f, 1.06f, 1}, 0.6f, 0, Ease::InOutSine));
+    pulse.tracks.push_back(tracks::Scale(*play, {1.06f, 1.06f, 1}, {1, 1, 1}, 0.6f, 0.6f, Ease::InOutSine));
     player.AddClip(pulse);
     player.playOnStart = "Pulse";
 }
@@ -287,11 +288,11 @@ void BuildLeaderboardCard(GameObject& canvas) {
     RectTransform& content =
         ui::CreateRect(viewport.Owner(), "Content", {0.5f, 1}, {0, 0}, {418, rows * rowHeight}, {0.5f, 1});
     scroll.SetContent(&content);
-    const char* names[] = {"Blaze",  "Nova",  "Kite",     "Ziggy", "Rook",   "Echo",  "Pixel", "Turbo",
-                           "Comet",  "Drift", "Racer_42", "Lumen", "Orbit",  "Sable", "Flux",  "Mango",
-                           "Quartz", "Vex",   "Ember",    "Jolt",  "Nimbus", "Pogo",  "Rally", "Slick"};
+    const char* names[] = {"Blaze",  "Nova",  "Kite",  "Ziggy", "Racer_42", "Echo",  "Pixel", "Turbo",
+                           "Comet",  "Drift", "Rook",  "Lumen", "Orbit",    "Sable", "Flux",  "Mango",
+                           "Quartz", "Vex",   "Ember", "Jolt",  "Nimbus",   "Pogo",  "Rally", "Slick"};
     for (int i = 0; i < rows; ++i) {
-        bool me = i == 10;
+        bool me = i == 4;
         RectTransform& row =
             ui::CreateRect(content.Owner(), "Row", {0.5f, 1}, {0, -i * rowHeight - 4}, {410, rowHeight - 8}, {0.5f, 1});
         ui::AddImage(row.Owner(), Sprite::RoundedRect(12), me ? C(palette::BLUE) : C(palette::PANEL_LIGHT));
@@ -314,8 +315,8 @@ void BuildLeaderboardCard(GameObject& canvas) {
         RectTransform& cup = ui::CreateRect(row.Owner(), "Cup", {1, 0.5f}, {-28, 0}, {32, 32});
         ui::AddImage(cup.Owner(), Sprite::FromIcon(art::Icon::Trophy));
     }
-    // Scrolled a little so the list shows it moves under its mask.
-    content.SetAnchoredPosition({0, 140});
+    // Scrolled a little: the rows slide under the viewport's mask.
+    content.SetAnchoredPosition({0, 20});
 }
 
 void BuildTopAndBottomBars(GameObject& canvas) {

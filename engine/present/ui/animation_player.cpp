@@ -14,40 +14,6 @@
 
 namespace zk {
 
-namespace ease {
-float Linear(float t) {
-    return t;
-}
-float InQuad(float t) {
-    return t * t;
-}
-float OutQuad(float t) {
-    return 1 - (1 - t) * (1 - t);
-}
-float InOutQuad(float t) {
-    return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-}
-float InCubic(float t) {
-    return t * t * t;
-}
-float OutCubic(float t) {
-    return 1 - std::pow(1 - t, 3.0f);
-}
-float OutBack(float t) {
-    const float c1 = 1.70158f;
-    const float c3 = c1 + 1;
-    return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
-}
-float InBack(float t) {
-    const float c1 = 1.70158f;
-    const float c3 = c1 + 1;
-    return c3 * t * t * t - c1 * t * t;
-}
-float InOutSine(float t) {
-    return -(std::cos(PI * t) - 1) / 2;
-}
-}  // namespace ease
-
 float AnimationClip::Length() const {
     float length = 0;
     for (const AnimationTrack& track : tracks) {
@@ -61,12 +27,12 @@ namespace tracks {
 namespace {
 
 template <typename T, typename Apply>
-AnimationTrack Make(T& target, float duration, float delay, std::function<float(float)> curve, Apply apply) {
+AnimationTrack Make(T& target, float duration, float delay, Ease ease, Apply apply) {
     Ref<T> ref(target);
     AnimationTrack track;
     track.delay = delay;
     track.duration = duration;
-    track.curve = std::move(curve);
+    track.ease = ease;
     track.apply = [ref, apply](float t) {
         T* live = ref.Get();
         if (live == nullptr) {
@@ -80,44 +46,36 @@ AnimationTrack Make(T& target, float duration, float delay, std::function<float(
 
 }  // namespace
 
-AnimationTrack Fade(CanvasGroup& group, float from, float to, float duration, float delay,
-                    std::function<float(float)> curve) {
-    return Make(group, duration, delay, std::move(curve),
-                [from, to](CanvasGroup& g, float t) { g.alpha = Lerp(from, to, t); });
+AnimationTrack Fade(CanvasGroup& group, float from, float to, float duration, float delay, Ease ease) {
+    return Make(group, duration, delay, ease, [from, to](CanvasGroup& g, float t) { g.alpha = Lerp(from, to, t); });
 }
 
-AnimationTrack Scale(GameObject& object, Vec3 from, Vec3 to, float duration, float delay,
-                     std::function<float(float)> curve) {
-    return Make(object, duration, delay, std::move(curve),
+AnimationTrack Scale(GameObject& object, Vec3 from, Vec3 to, float duration, float delay, Ease ease) {
+    return Make(object, duration, delay, ease,
                 [from, to](GameObject& o, float t) { o.GetTransform().SetLocalScale(Vec3::Lerp(from, to, t)); });
 }
 
-AnimationTrack Move(RectTransform& rect, Vec2 from, Vec2 to, float duration, float delay,
-                    std::function<float(float)> curve) {
-    return Make(rect, duration, delay, std::move(curve),
+AnimationTrack Move(RectTransform& rect, Vec2 from, Vec2 to, float duration, float delay, Ease ease) {
+    return Make(rect, duration, delay, ease,
                 [from, to](RectTransform& r, float t) { r.SetAnchoredPosition(Vec2::Lerp(from, to, t)); });
 }
 
-AnimationTrack Rotate(GameObject& object, float from, float to, float duration, float delay,
-                      std::function<float(float)> curve) {
-    return Make(object, duration, delay, std::move(curve),
+AnimationTrack Rotate(GameObject& object, float from, float to, float duration, float delay, Ease ease) {
+    return Make(object, duration, delay, ease,
                 [from, to](GameObject& o, float t) { o.GetTransform().SetLocalRotation(Lerp(from, to, t)); });
 }
 
-AnimationTrack Fill(Image& image, float from, float to, float duration, float delay,
-                    std::function<float(float)> curve) {
-    return Make(image, duration, delay, std::move(curve),
-                [from, to](Image& i, float t) { i.fillAmount = Lerp(from, to, t); });
+AnimationTrack Fill(Image& image, float from, float to, float duration, float delay, Ease ease) {
+    return Make(image, duration, delay, ease, [from, to](Image& i, float t) { i.fillAmount = Lerp(from, to, t); });
 }
 
-AnimationTrack Tint(Graphic& graphic, Color from, Color to, float duration, float delay,
-                    std::function<float(float)> curve) {
-    return Make(graphic, duration, delay, std::move(curve),
+AnimationTrack Tint(Graphic& graphic, Color from, Color to, float duration, float delay, Ease ease) {
+    return Make(graphic, duration, delay, ease,
                 [from, to](Graphic& g, float t) { g.color = Color::Lerp(from, to, t); });
 }
 
 AnimationTrack SetActive(GameObject& object, bool active, float at) {
-    return Make(object, 0, at, ease::Linear, [active](GameObject& o, float) {
+    return Make(object, 0, at, Ease::Linear, [active](GameObject& o, float) {
         if (o.ActiveSelf() != active) {
             o.SetActive(active);
         }
@@ -193,7 +151,7 @@ void AnimationPlayer::Sample(float time) {
             continue;
         }
         float t = track.duration > 0 ? std::clamp((time - track.delay) / track.duration, 0.0f, 1.0f) : 1.0f;
-        track.apply(track.curve ? track.curve(t) : t);
+        track.apply(Evaluate(track.ease, t));
     }
 }
 

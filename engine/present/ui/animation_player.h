@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 
@@ -22,22 +23,10 @@ class Graphic;
 class Image;
 class RectTransform;
 
-namespace ease {
-float Linear(float t);
-float InQuad(float t);
-float OutQuad(float t);
-float InOutQuad(float t);
-float InCubic(float t);
-float OutCubic(float t);
-float OutBack(float t);
-float InBack(float t);
-float InOutSine(float t);
-}  // namespace ease
-
 struct AnimationTrack {
     float delay = 0;     // seconds from the clip's start
     float duration = 0;  // seconds; 0 jumps to the end value at the delay
-    std::function<float(float)> curve = ease::Linear;
+    Ease ease = Ease::Linear;
     // Applies the eased progress 0..1; returns false once its target is gone.
     std::function<bool(float)> apply;
 };
@@ -50,20 +39,16 @@ struct AnimationClip {
     float Length() const;
 };
 
-// Tracks for the usual targets.
+// Tracks for the usual targets, eased with the engine's curves.
 namespace tracks {
 AnimationTrack Fade(CanvasGroup& group, float from, float to, float duration, float delay = 0,
-                    std::function<float(float)> curve = ease::Linear);
-AnimationTrack Scale(GameObject& object, Vec3 from, Vec3 to, float duration, float delay = 0,
-                     std::function<float(float)> curve = ease::Linear);
-AnimationTrack Move(RectTransform& rect, Vec2 from, Vec2 to, float duration, float delay = 0,
-                    std::function<float(float)> curve = ease::Linear);
+                    Ease ease = Ease::Linear);
+AnimationTrack Scale(GameObject& object, Vec3 from, Vec3 to, float duration, float delay = 0, Ease ease = Ease::Linear);
+AnimationTrack Move(RectTransform& rect, Vec2 from, Vec2 to, float duration, float delay = 0, Ease ease = Ease::Linear);
 AnimationTrack Rotate(GameObject& object, float from, float to, float duration, float delay = 0,
-                      std::function<float(float)> curve = ease::Linear);
-AnimationTrack Fill(Image& image, float from, float to, float duration, float delay = 0,
-                    std::function<float(float)> curve = ease::Linear);
-AnimationTrack Tint(Graphic& graphic, Color from, Color to, float duration, float delay = 0,
-                    std::function<float(float)> curve = ease::Linear);
+                      Ease ease = Ease::Linear);
+AnimationTrack Fill(Image& image, float from, float to, float duration, float delay = 0, Ease ease = Ease::Linear);
+AnimationTrack Tint(Graphic& graphic, Color from, Color to, float duration, float delay = 0, Ease ease = Ease::Linear);
 // Shows or hides the object at `at` seconds.
 AnimationTrack SetActive(GameObject& object, bool active, float at);
 }  // namespace tracks

@@ -148,7 +148,7 @@ TEST_F(AnimationTest, PlayRunsTheNamedClipsTweensAndReportsItsEnd) {
     AnimationClip clip;
     clip.name = "Crown2Animation";
     clip.tracks.push_back(tracks::Fade(group, 0, 1, 0.5f));
-    clip.tracks.push_back(tracks::Scale(object, {0, 0, 0}, {1, 1, 1}, 0.5f, 0.25f, ease::OutBack));
+    clip.tracks.push_back(tracks::Scale(object, {0, 0, 0}, {1, 1, 1}, 0.5f, 0.25f, Ease::OutBack));
     clip.tracks.push_back(tracks::Fill(image, 0, 1, 1.0f));
     player.AddClip(clip);
     std::vector<std::string> finished;
