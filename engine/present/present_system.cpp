@@ -109,6 +109,7 @@ PresentSystem::PresentSystem(Engine& engine, PresentSettings settings) : _engine
 
 PresentSystem::~PresentSystem() {
     // Textures go before the renderer, the renderer before the window, the window before SDL's video.
+    _loaded.clear();
     _texts.reset();
     _shapes.reset();
     _fonts.reset();
@@ -148,6 +149,7 @@ void PresentSystem::SetScreenSize(int width, int height) {
             return;
         }
         // Cached textures belong to the old renderer: start the caches afresh.
+        _loaded.clear();
         _texts.reset();
         _shapes.reset();
         _renderer = std::move(renderer);
@@ -155,6 +157,22 @@ void PresentSystem::SetScreenSize(int width, int height) {
         _texts = std::make_unique<text::TextCache>(*_renderer, *_fonts);
     }
     UpdateInputScreen();
+}
+
+gfx::TexturePtr PresentSystem::LoadTexture(const std::filesystem::path& file) {
+    auto found = _loaded.find(file);
+    if (found != _loaded.end()) {
+        return found->second;
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    gfx::TexturePtr texture;
+    if (gfx::LoadRgbaPng(file, width, height, pixels)) {
+        texture = _renderer->CreateTexture(width, height, pixels);
+    }
+    _loaded[file] = texture;  // a missing file is looked for once, not every frame
+    return texture;
 }
 
 void PresentSystem::QueueEvent(const SDL_Event& event) {

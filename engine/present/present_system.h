@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +82,10 @@ class PresentSystem final : public EngineSystem {
     text::FontLibrary& Fonts() { return *_fonts; }
     text::TextCache& Texts() { return *_texts; }
 
+    // A picture from a PNG file (flags, generated art), loaded once and kept for the run; null (and
+    // logged once) when the file cannot be read. Headless runs get a texture of the right size.
+    gfx::TexturePtr LoadTexture(const std::filesystem::path& file);
+
     void SetResolutionScale(float scale);
     // Headless and offscreen: changes the frame size (a stand-in for a resized window).
     void SetScreenSize(int width, int height);
@@ -145,6 +150,7 @@ class PresentSystem final : public EngineSystem {
     Ref<InputField> _focusedField;
     std::optional<std::pair<std::filesystem::path, std::function<void(bool)>>> _screenshot;
     gfx::FrameStats _lastStats;
+    std::map<std::filesystem::path, gfx::TexturePtr> _loaded;
     Subscription _screenSleep;
     bool _drawnOnce = false;
 };

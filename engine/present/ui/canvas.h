@@ -4,7 +4,8 @@
 // with `matchWidthOrHeight` (0 follows the width, 1 the height), and are drawn over the world in
 // `sortingOrder` (higher on top: popups over the menu and the race). World canvases sit in the world at
 // their object's transform (scale it to make canvas units world units) and are drawn with the world.
-// A Canvas needs a RectTransform on the same object; nested canvases are plain subtrees.
+// A Canvas needs a RectTransform on the same object; nested canvases are plain subtrees. World
+// canvases are for display (markers over cars): touches go to screen canvases only.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -1,6 +1,9 @@
 // The camera's conversions, particle emitters and animation players.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/present/gfx/sdl_renderer.h"
 #include "engine/present/ui/animation_player.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
@@ -69,6 +72,21 @@ TEST_F(CameraTest, SpritesAreDrawnOnlyWhileEnabledAndInFrontOfTheCamera) {
     object.GetTransform().SetPosition({0, 0, -20});  // behind the camera
     Frames();
     EXPECT_EQ(present->LastFrameStats().triangles, drawn - 2);
+}
+
+TEST_F(CameraTest, PicturesLoadFromPngOnceAndAMissingFileGivesNothing) {
+    auto file = std::filesystem::temp_directory_path() / "zk_present_flag_test.png";
+    std::vector<std::uint8_t> pixels(96 * 72 * 4, 200);
+    ASSERT_TRUE(gfx::SaveRgbaPng(file, 96, 72, pixels));
+    gfx::TexturePtr flag = present->LoadTexture(file);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->Width(), 96);
+    EXPECT_EQ(flag->Height(), 72);
+    EXPECT_EQ(present->LoadTexture(file), flag);
+    std::filesystem::remove(file);
+    EXPECT_EQ(present->LoadTexture(file), flag);  // kept for the run
+    EXPECT_EQ(present->LoadTexture(file.string() + ".missing"), nullptr);
+    EXPECT_FLOAT_EQ(Sprite::FromTexture(flag).Aspect(), 96.0f / 72.0f);
 }
 
 class ParticleTest : public testing::PresentFixture {
