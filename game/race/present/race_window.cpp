@@ -13,9 +13,11 @@
 #include "game/race/present/camera_controller.h"
 #include "game/race/present/car_indicator.h"
 #include "game/race/present/car_visuals.h"
+#include "game/race/present/gameplay_tutorial_ui.h"
 #include "game/race/present/gameplay_ui.h"
 #include "game/race/present/input_controller.h"
 #include "game/race/present/level_view.h"
+#include "game/race/present/minimap.h"
 #include "game/race/race_session.h"
 
 namespace zk {
@@ -50,11 +52,16 @@ std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageControl
     window->_input = &controls.AddComponent<InputController>();
     GameObject& hud = engine.CreateObject("GameplayUI");
     window->_hud = &hud.AddComponent<GameplayUI>(garage, config);
+    window->_minimap = &hud.AddComponent<Minimap>();
     return window;
 }
 
 void RaceWindow::Attach(RaceSession& session) {
-    if (Level* level = session.CurrentLevel()) DecorateLevel(level->Owner());
+    Level* level = session.CurrentLevel();
+    if (level == nullptr) return;
+    DecorateLevel(level->Owner());
+    if (GameObject* finish = level->FinishLine.Get()) _finishX = finish->GetTransform().Position().x;
+    if (!_cars.empty()) _minimap->SetTarget(_cars, _finishX);
 }
 
 CarEffects* RaceWindow::DecorateCar(Car& car) {
@@ -75,6 +82,14 @@ void RaceWindow::SetInputTarget(Car& car) {
 }
 void RaceWindow::SetHudTarget(const std::vector<Car*>& cars) {
     _hud->SetTarget(cars);
+    _cars = cars;
+    _minimap->SetTarget(cars, _finishX);
+}
+
+void RaceWindow::SetTutorialTarget(Car& car) {
+    if (_tutorial == nullptr)
+        _tutorial = &_engine.CreateObject("GameplayTutorialUI").AddComponent<GameplayTutorialUI>();
+    _tutorial->SetTarget(car);
 }
 void RaceWindow::StartCounterAnimation() {
     _hud->StartCounterAnimation();

@@ -14,7 +14,9 @@ class AudioController;
 class CameraController;
 class ConfigController;
 class Engine;
+class GameplayTutorialUI;
 class GameplayUI;
+class Minimap;
 class GarageController;
 class InputController;
 class RaceSession;
@@ -37,6 +39,7 @@ class RaceWindow : public RaceView {
     void SetCameraTarget(Car& car) override;
     void SetInputTarget(Car& car) override;
     void SetHudTarget(const std::vector<Car*>& cars) override;
+    void SetTutorialTarget(Car& car) override;
     void StartCounterAnimation() override;
     void PlayCountdownSound() override;
     void PlayMusic() override;
@@ -53,6 +56,10 @@ class RaceWindow : public RaceView {
     CameraController* _camera = nullptr;
     InputController* _input = nullptr;
     GameplayUI* _hud = nullptr;
+    Minimap* _minimap = nullptr;
+    GameplayTutorialUI* _tutorial = nullptr;
+    std::vector<Car*> _cars;
+    float _finishX = 0;
 };
 
 }  // namespace zk

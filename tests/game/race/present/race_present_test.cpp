@@ -156,3 +156,52 @@ TEST_F(RacePresentTest, EngineSoundFadesInOnThePushAndOutOnRelease) {
 
 }  // namespace
 }  // namespace zk
+
+#include "game/race/present/gameplay_tutorial_ui.h"
+#include "game/race/present/minimap.h"
+
+namespace zk {
+namespace {
+
+TEST_F(RacePresentTest, TutorialHangsTheCarAtTheTopOfItsJumpWhileTheRotateHintIsUp) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& tutorial = world.engine.CreateObject("tutorial").AddComponent<GameplayTutorialUI>();
+    tutorial.SetTarget(car);
+    world.Step();
+    car.OnTutorialPart.Invoke(1);
+    EXPECT_TRUE(tutorial.PressTextShown());
+    car.Body()->SetVelocity({3, 4});  // rising
+    car.OnTutorialPart.Invoke(2);
+    world.Step(5);
+    EXPECT_FALSE(tutorial.RotateTextShown());  // still going up
+    world.Step(40);
+    EXPECT_TRUE(tutorial.RotateTextShown());
+    Vec2 hanging = car.Position();
+    world.Step(50);
+    EXPECT_NEAR(car.Position().x, hanging.x, 1e-3f);
+    EXPECT_NEAR(car.Position().y, hanging.y, 1e-3f);
+    world.Step(90);  // 2.5 s after the top
+    EXPECT_FALSE(tutorial.RotateTextShown());
+    EXPECT_LT(car.Position().y, hanging.y);
+    car.OnTutorialPart.Invoke(3);
+    EXPECT_EQ(tutorial.State(), 3);
+    EXPECT_FALSE(tutorial.PressTextShown());
+}
+
+TEST_F(RacePresentTest, MinimapPointerOfAFinishedCarStaysAtTheRightEnd) {
+    Car& mine = world.MakeCar(0, {0, 50});
+    Car& ghost = world.MakeCar(0, {0, 50});
+    for (Car* car : {&mine, &ghost}) car->Owner().GetComponent<Rigidbody2D>()->SetType(BodyType::Kinematic);
+    auto& minimap = world.engine.CreateObject("minimap").AddComponent<Minimap>();
+    world.Step();
+    minimap.SetTarget({&mine, &ghost}, 100);
+    EXPECT_FLOAT_EQ(minimap.PointerX(0), 4.0f);
+    ghost.Body()->SetPosition({250, 50});
+    mine.Body()->SetPosition({50, 50});
+    world.Step();
+    EXPECT_FLOAT_EQ(minimap.PointerX(1), 496.0f);  // a 500-wide bar: 4 + 492
+    EXPECT_FLOAT_EQ(minimap.PointerX(0), 4.0f + 0.5f * 492.0f);
+}
+
+}  // namespace
+}  // namespace zk
