@@ -12,6 +12,6 @@ trap 'rm -rf "$out"' EXIT
 for what in race bare; do
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/$what.out" \
         "$exe" "$what" "$level" "$steps" >/dev/null 2>"$out/$what.log"
-    ir=$(grep -m1 '^summary:' "$out/$what.out" | awk '{print $2}')
+    ir=$(grep -m1 '^totals:' "$out/$what.out" | awk '{print $2}')
     echo "$what: $((ir / steps)) instructions per step"
 done

@@ -4,13 +4,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/routine.h"
+#include "engine/core/object_pool.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_source.h"
 #include "engine/present/world/particle_system.h"
 #include "engine/present/world/sprite_renderer.h"
-#include "engine/present/world/world_text.h"
 #include "game/race/car.h"
+#include "game/race/present/rotate_count_text.h"
 
 namespace zk {
 namespace {
@@ -18,11 +18,6 @@ namespace {
 Color FromRgb(std::uint32_t rgb) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
-}
-
-Routine RemoveAfter(Engine& engine, Ref<GameObject> object, double seconds) {
-    co_await WaitSeconds(seconds);
-    if (GameObject* o = object.Get()) engine.Destroy(o);
 }
 
 }  // namespace
@@ -173,15 +168,18 @@ void CarVisuals::SetBodyDrawingOrder(int order) {
     for (auto& [sprite, offset] : _parts) sprite->sortingOrder = _bodyOrder + offset;
 }
 
+void CarVisuals::SetFlipLabels(ObjectPool* pool) {
+    _flipLabels = pool;
+    if (pool != nullptr && pool->IdleCount() == 0) {
+        if (GameObject* label = pool->Take()) pool->GiveBack(*label);
+    }
+}
+
 void CarVisuals::ShowFlipCount(int count, Vec2 position) {
-    GameObject& label = GetEngine().CreateObject("RotateCountText");
-    label.GetTransform().SetPosition({position.x, position.y + 0.5f, 0});
-    auto& text = label.AddComponent<WorldText>();
-    text.text = "+" + std::to_string(count);
-    text.fontSize = 0.6f;
-    text.color = Color{1.0f, 0.85f, 0.2f, 1};
-    text.sortingOrder = 70;
-    StartRoutine(RemoveAfter(GetEngine(), Ref<GameObject>(&label), FLIP_LABEL_SECONDS));
+    if (_flipLabels == nullptr) return;
+    GameObject* label = _flipLabels->Take({position.x, position.y, 0});
+    if (label == nullptr) return;
+    if (auto* text = label->GetComponent<RotateCountText>()) text->Init(count, position, *_flipLabels);
 }
 
 }  // namespace zk

@@ -11,6 +11,7 @@
 namespace zk {
 
 class AudioSource;
+class ObjectPool;
 class Car;
 class ParticleSystem;
 class SpriteRenderer;
@@ -19,9 +20,10 @@ class CarVisuals : public Component, public CarEffects {
   public:
     static constexpr float AUDIO_IN_TIME = 5.0f;   // seconds of the engine sound's fade-in
     static constexpr float AUDIO_OUT_TIME = 1.5f;  // seconds of its fade-out and pitch drop
-    static constexpr double FLIP_LABEL_SECONDS = 1.5;
 
     void Awake() override;
+    // Where the flip labels come from; one is taken and given back at once so that the pool holds one.
+    void SetFlipLabels(ObjectPool* pool);
 
     void StartEngineSound(float speed) override;
     void FadeEngineSoundOut() override;
@@ -46,6 +48,7 @@ class CarVisuals : public Component, public CarEffects {
     Tween _audioAccelerateTween;
     Tween _audioPitchTween;
     int _bodyOrder = 0;
+    ObjectPool* _flipLabels = nullptr;
 };
 
 }  // namespace zk

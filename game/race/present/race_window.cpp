@@ -18,6 +18,7 @@
 #include "game/race/present/input_controller.h"
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
+#include "game/race/present/rotate_count_text.h"
 #include "game/race/race_session.h"
 
 namespace zk {
@@ -53,6 +54,8 @@ std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageControl
     GameObject& hud = engine.CreateObject("GameplayUI");
     window->_hud = &hud.AddComponent<GameplayUI>(garage, config);
     window->_minimap = &hud.AddComponent<Minimap>();
+    RotateCountText::RegisterTemplate(engine);
+    window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
     return window;
 }
 
@@ -65,7 +68,9 @@ void RaceWindow::Attach(RaceSession& session) {
 }
 
 CarEffects* RaceWindow::DecorateCar(Car& car) {
-    return &car.Owner().AddComponent<CarVisuals>();
+    CarVisuals& visuals = car.Owner().AddComponent<CarVisuals>();
+    visuals.SetFlipLabels(_flipLabels.get());
+    return &visuals;
 }
 
 void RaceWindow::InitIndicator(int /*index*/, Car& car, Car& mainCar, const std::string& nickname,

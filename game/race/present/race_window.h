@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "engine/core/object_pool.h"
+
 #include "engine/present/present_system.h"
 #include "game/race/race_view.h"
 
@@ -60,6 +62,7 @@ class RaceWindow : public RaceView {
     GameplayTutorialUI* _tutorial = nullptr;
     std::vector<Car*> _cars;
     float _finishX = 0;
+    std::unique_ptr<ObjectPool> _flipLabels;
 };
 
 }  // namespace zk

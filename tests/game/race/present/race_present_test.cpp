@@ -205,3 +205,35 @@ TEST_F(RacePresentTest, MinimapPointerOfAFinishedCarStaysAtTheRightEnd) {
 
 }  // namespace
 }  // namespace zk
+
+#include "engine/core/object_pool.h"
+#include "engine/present/world/world_text.h"
+#include "game/race/present/rotate_count_text.h"
+
+namespace zk {
+namespace {
+
+TEST_F(RacePresentTest, FlipLabelsComeFromThePoolAndGoBackAfterASecondAndAHalf) {
+    RotateCountText::RegisterTemplate(world.engine);
+    ObjectPool pool(world.engine, RotateCountText::TEMPLATE_NAME);
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& visuals = car.Owner().AddComponent<CarVisuals>();
+    visuals.SetFlipLabels(&pool);
+    EXPECT_EQ(pool.IdleCount(), 1u);  // one made ready when the car wakes
+    world.Step();
+    visuals.ShowFlipCount(2, {3, 4});
+    ASSERT_EQ(pool.InUseCount(), 1u);
+    EXPECT_EQ(pool.IdleCount(), 0u);
+    WorldText* text = world.engine.FindObjectOfType<WorldText>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "+2");
+    EXPECT_FLOAT_EQ(text->Owner().GetTransform().Position().y, 4.5f);
+    world.Step(70);
+    EXPECT_EQ(pool.InUseCount(), 1u);
+    world.Step(10);
+    EXPECT_EQ(pool.InUseCount(), 0u);
+    EXPECT_EQ(pool.IdleCount(), 1u);
+}
+
+}  // namespace
+}  // namespace zk
