@@ -9,6 +9,11 @@ endif()
 if(ZIPKART_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # GCC's flow analysis misreads sanitizer-instrumented standard headers (std::regex, std::function)
+    # as reading uninitialised memory; AddressSanitizer checks the real thing at run time.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # zipkart_library(NAME SOURCES... [DEPS libs...]): one static library per layer.
