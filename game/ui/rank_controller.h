@@ -1,0 +1,61 @@
+#pragma once
+// Answers every rank question from the arena table of the configuration and the player's trophy total:
+// the rank of a trophy total, progress towards the next rank, the badge, the gold each finishing position
+// pays in an arena and the trophies each position shows on the end-of-race page.
+//
+// Ranks are 1-based: rank r is the r-th arena of the table (13 by default). Holds no state of its own
+// beyond the badge list; no call changes the arena table. Main thread only; one of the hub's controllers.
+
+#include <functional>
+#include <vector>
+
+#include "common/wire/config_dto.h"
+#include "engine/present/gfx/sprite.h"
+
+namespace zk {
+
+class ConfigController;
+
+class RankController {
+  public:
+    // The participant count the progress bar reads arena records with.
+    static constexpr int PROGRESS_PARTICIPANTS = 4;
+
+    // Badge pictures, one per rank (index rank − 1); set by the scene code. A rank without one gets a
+    // plain badge.
+    std::vector<Sprite> RankSprites;
+
+    // `config` must outlive the controller; `currentTrophy` reads the player's trophy total (the hub wires
+    // it to UserController::GetUserTrophy).
+    RankController(const ConfigController& config, std::function<int()> currentTrophy);
+
+    // The last arena whose baseTrophy is at most `trophy`; 1 when none is (or the table is empty).
+    int GetRankOrder(int trophy) const;
+    int GetCurrentRankOrder() const;
+    // The arena table's length (at least 1, so callers may always show rank 1).
+    int GetTotalNumberOfRanks() const;
+    Sprite GetRankBadge(int rankOrder) const;
+
+    // A copy of the arena record of `rankOrder` whose rewardGolds are GetRankRewards(its stored first-place
+    // gold, participants); the configuration keeps its own record. A rank outside the table reads the
+    // nearest arena (logged); an empty table gives a default record.
+    ArenaConfigDTO GetRankConfig(int rankOrder, int participants) const;
+
+    // Gold per finishing position, first place first: `maxReward` (rounded to a multiple of 5) down to
+    // maxReward − 30 for the last place. One participant (the tutorial) gives [0]; none gives [].
+    static std::vector<int> GetRankRewards(int maxReward, int participants);
+    // Trophies shown per finishing position, first place first: +maxTrophy down to −maxTrophy in steps of
+    // 10. Display only; the trophy change applied after a race is matchmaking's rule. One participant gives
+    // [0]; none gives [].
+    static std::vector<int> GetTrophyRewards(int maxTrophy, int participants);
+
+    // Progress within the rank of `trophy`, 0 to 1; 1 in the top rank.
+    float GetTrophyProgressAmount(int trophy) const;
+    float GetCurrentRankProgressAmount() const;
+
+  private:
+    const ConfigController& _config;
+    std::function<int()> _currentTrophy;
+};
+
+}  // namespace zk
