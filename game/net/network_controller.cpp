@@ -15,28 +15,6 @@ namespace {
 
 constexpr const char* JSON_CONTENT_TYPE = "application/json; charset=UTF-8";
 
-const char* MeasuredLabel(int measured) {
-    switch (measured) {
-        case 1:
-            return "Register Response: ";
-        case 2:
-            return "Login Response: ";
-        default:
-            return "GetMainPage Response: ";
-    }
-}
-
-const char* MeasuredRequest(int measured) {
-    switch (measured) {
-        case 1:
-            return "register";
-        case 2:
-            return "login";
-        default:
-            return "mainPage";
-    }
-}
-
 // Every response record has `success`; only signed ones have `salt`.
 template <typename T>
 concept SaltedResponse = requires(T record) {
@@ -69,6 +47,28 @@ void NetworkController::NetworkConnectivityChangedEvent(bool isConnected) {
     } else if (NoConnectionBlocker && NoConnectionBlocker->ActiveSelf()) {
         if (_links.setMasterVolume) _links.setMasterVolume(_tempAudioVolume);
         NoConnectionBlocker->SetActive(false);
+    }
+}
+
+const char* NetworkController::MeasuredLine(Measured measured) {
+    switch (measured) {
+        case Measured::Register:
+            return "Register Response: ";
+        case Measured::Login:
+            return "Login Response: ";
+        default:
+            return "GetMainPage Response: ";
+    }
+}
+
+const char* NetworkController::MeasuredName(Measured measured) {
+    switch (measured) {
+        case Measured::Register:
+            return "register";
+        case Measured::Login:
+            return "login";
+        default:
+            return "mainPage";
     }
 }
 
@@ -162,7 +162,7 @@ void NetworkController::OnResponse(std::string_view name, Form form, Measured me
     bool success = answered && record.success;
     if (measured != Measured::None) {
         float milliseconds = static_cast<float>((Now() - sendTime) * 1000.0);
-        std::string line = fmt::format("{}{}", MeasuredLabel(static_cast<int>(measured)), milliseconds);
+        std::string line = fmt::format("{}{}", MeasuredLine(measured), milliseconds);
         log::Info("{}", line);
         log::Breadcrumb(line);
         if (onComplete) onComplete(record);
@@ -173,8 +173,7 @@ void NetworkController::OnResponse(std::string_view name, Form form, Measured me
             reason = std::to_string(result.response->status);
         else if (!record.success)
             reason = "success:false";
-        if (_links.reportNetworkEvent)
-            _links.reportNetworkEvent(MeasuredRequest(static_cast<int>(measured)), success, milliseconds, reason);
+        if (_links.reportNetworkEvent) _links.reportNetworkEvent(MeasuredName(measured), success, milliseconds, reason);
         return;
     }
     if (onComplete) onComplete(record);

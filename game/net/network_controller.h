@@ -131,6 +131,9 @@ class NetworkController : public Component {
     void OnResponse(std::string_view name, Form form, Measured measured, double sendTime, HttpResult result,
                     const Completion<Response>& onComplete);
     double Now() const;
+    // The response-time log line's prefix and the analytics request name of a measured call.
+    static const char* MeasuredLine(Measured measured);
+    static const char* MeasuredName(Measured measured);
 
     HttpClient& _http;
     ConnectivityMonitor& _connectivity;
