@@ -138,6 +138,9 @@ void CurlHttpClient::Send(HttpRequest request, HttpCompletion onComplete) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(r.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(r.timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A proxy named in the environment serves the outside world; the local server on loopback is reached
+    // directly.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     if (r.connectOnly) {
         curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
     } else {
