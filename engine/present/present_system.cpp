@@ -245,6 +245,7 @@ void PresentSystem::ProcessInput() {
         return;
     }
     DispatchTouches();
+    DispatchWheel();
     if (InputField* field = _focusedField.Get()) {
         field->ApplyTyping(_input.TextEntered(), _input.BackspacesPressed(), _input.EnterPressed());
     }
@@ -298,6 +299,27 @@ std::vector<Canvas*> PresentSystem::SortedScreenCanvases() const {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
+}
+
+void PresentSystem::DispatchWheel() {
+    Vec2 wheel = _input.WheelDelta();
+    if (wheel == Vec2{}) {
+        return;
+    }
+    std::vector<ui::HitTarget> targets;
+    for (Canvas* canvas : SortedScreenCanvases()) {
+        ui::CollectHitTargets(*canvas, ui::OverlayRootToScreen(*canvas), targets);
+    }
+    Graphic* hit = ui::HitTest(targets, _input.MousePosition());
+    for (GameObject* o = hit != nullptr ? &hit->Owner() : nullptr; o != nullptr; o = o->Parent()) {
+        for (Component* component : o->AllComponents()) {
+            if (auto* handler = dynamic_cast<ScrollHandler*>(component);
+                handler != nullptr && component->IsActiveAndEnabled()) {
+                handler->OnScroll(wheel);
+                return;
+            }
+        }
+    }
 }
 
 void PresentSystem::DispatchTouches() {

@@ -128,6 +128,7 @@ class PresentSystem final : public EngineSystem {
     };
     void PollWindow();
     void DispatchTouches();
+    void DispatchWheel();
     void DispatchTouch(const Touch& touch, const std::vector<ui::HitTarget>& targets);
     std::vector<Canvas*> SortedScreenCanvases() const;
     void UpdateInputScreen();

@@ -35,6 +35,7 @@ void Input::NewFrame() {
     _backPressed = false;
     _fullscreenToggle = false;
     _text.clear();
+    _wheel = {};
     _backspaces = 0;
     _enter = false;
     ApplyPending();
@@ -153,6 +154,9 @@ void Input::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                _mousePosition = ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            }
             if (event.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
                 Queue(0, TouchPhase::Moved,
                       ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
@@ -163,6 +167,12 @@ void Input::HandleEvent(const SDL_Event& event) {
                 _mouseDown = false;
                 Queue(0, TouchPhase::Ended,
                       ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                _wheel += Vec2{event.wheel.preciseX, event.wheel.preciseY} * direction;
             }
             break;
         case SDL_FINGERDOWN:

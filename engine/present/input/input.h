@@ -61,6 +61,10 @@ class Input {
     // F11 or Alt+Enter.
     bool FullscreenToggleRequested() const { return _fullscreenToggle; }
 
+    // Mouse wheel turned this frame (notches; y > 0 away from the user), and where the mouse is.
+    Vec2 WheelDelta() const { return _wheel; }
+    Vec2 MousePosition() const { return _mousePosition; }
+
     // Text typed this frame (UTF-8), and the editing keys, for input fields.
     const std::string& TextEntered() const { return _text; }
     int BackspacesPressed() const { return _backspaces; }
@@ -89,6 +93,8 @@ class Input {
     int _nextFingerId = 1;
     Vec2 _lastPointerPosition;
     bool _mouseDown = false;
+    Vec2 _wheel;
+    Vec2 _mousePosition;
     bool _buttonHeld = false;
     bool _buttonPressed = false;
     bool _buttonReleased = false;

@@ -36,4 +36,11 @@ class DragHandler {
     virtual void OnEndDrag(const PointerEvent&) {}
 };
 
+// The mouse wheel over a handler (desktop): `notches` as the wheel turned, y > 0 away from the user.
+class ScrollHandler {
+  public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(Vec2 notches) = 0;
+};
+
 }  // namespace zk

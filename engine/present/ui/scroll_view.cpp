@@ -115,3 +115,28 @@ void ScrollView::OnPointerDown(const PointerEvent&) {
 }
 
 }  // namespace zk
+
+namespace zk {
+
+void ScrollView::OnScroll(Vec2 notches) {
+    if (!CanDrag()) {
+        return;
+    }
+    SyncSettings();
+    ui::ScrollBounds view;
+    ui::ScrollBounds content;
+    if (!Bounds(view, content)) {
+        return;
+    }
+    Vec2 delta{horizontal ? -notches.x * scrollSensitivity : 0.0f, vertical ? -notches.y * scrollSensitivity : 0.0f};
+    if (horizontal && !vertical && delta.x == 0) {
+        delta.x = notches.y * scrollSensitivity;  // a plain wheel scrolls a sideways list too
+    }
+    if (movementType != ui::MovementType::Unrestricted) {
+        delta += _physics.Offset(view, content, delta);
+    }
+    _physics.Stop();
+    MoveContent(_content->AnchoredPosition() + delta);
+}
+
+}  // namespace zk

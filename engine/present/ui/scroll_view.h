@@ -12,7 +12,7 @@
 
 namespace zk {
 
-class ScrollView : public Component, public DragHandler, public PointerHandler {
+class ScrollView : public Component, public DragHandler, public PointerHandler, public ScrollHandler {
   public:
     bool horizontal = false;
     bool vertical = true;
@@ -20,6 +20,8 @@ class ScrollView : public Component, public DragHandler, public PointerHandler {
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;
+    // Canvas units one wheel notch moves the content.
+    float scrollSensitivity = 40;
 
     // Raised with the content position whenever it moves.
     Event<Vec2> OnValueChanged;
@@ -47,6 +49,8 @@ class ScrollView : public Component, public DragHandler, public PointerHandler {
     void OnEndDrag(const PointerEvent& event) override;
     // A touch landing on a gliding list stops it, as on a phone.
     void OnPointerDown(const PointerEvent& event) override;
+    // The wheel moves the content within its bounds (turning it away shows what lies above).
+    void OnScroll(Vec2 notches) override;
 
   private:
     void SyncSettings();

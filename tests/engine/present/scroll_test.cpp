@@ -146,5 +146,24 @@ TEST_F(ScrollViewTest, ContentPutPastTheEdgeByCodeStaysWhenStoppedAndReturnsWhen
     EXPECT_FLOAT_EQ(content->AnchoredPosition().y, stopped);
 }
 
+TEST_F(ScrollViewTest, TheMouseWheelScrollsWithinTheBounds) {
+    auto wheel = [&](float notches) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.preciseY = notches;
+        event.wheel.y = static_cast<Sint32>(notches);
+        present->QueueEvent(event);
+        Frames();
+    };
+    MoveTo({640, 360});
+    wheel(-2);  // towards the user: further down the list
+    EXPECT_NEAR(content->AnchoredPosition().y, 2 * scroll->scrollSensitivity, 0.5f);
+    wheel(10);  // far back up: stops at the top
+    EXPECT_NEAR(content->AnchoredPosition().y, 0, 0.5f);
+    MoveTo({40, 40});  // outside the view the wheel does nothing
+    wheel(-2);
+    EXPECT_NEAR(content->AnchoredPosition().y, 0, 0.5f);
+}
+
 }  // namespace
 }  // namespace zk
