@@ -70,18 +70,19 @@ void GameplayTutorialUI::ShowAccelerateTutorialAgain() {
 }
 
 void GameplayTutorialUI::ShowRotateTutorial() {
-    StartRoutine(RotateTutorial(_car));
+    StartRoutine(RotateTutorial());
 }
 
-Routine GameplayTutorialUI::RotateTutorial(Ref<Car> car) {
+Routine GameplayTutorialUI::RotateTutorial() {
     // Up to the top of the jump, then the car hangs there (still free to turn) while the hint is up.
-    co_await WaitUntil([car] { return !car || car->Velocity().y <= 0; });
-    if (!car || car->Body() == nullptr) co_return;
-    car->Body()->SetConstraints(FREEZE_POSITION);
+    // The routine belongs to this component and reads the car through its weak handle.
+    co_await WaitUntil([this] { return !_car || _car->Velocity().y <= 0; });
+    if (!_car || _car->Body() == nullptr) co_return;
+    _car->Body()->SetConstraints(FREEZE_POSITION);
     Show(_pressText, false);
     Show(_rotateText, true);
     co_await WaitSeconds(ROTATE_HOLD_SECONDS);
-    if (car && car->Body() != nullptr) car->Body()->SetConstraints(CONSTRAINTS_NONE);
+    if (_car && _car->Body() != nullptr) _car->Body()->SetConstraints(CONSTRAINTS_NONE);
     Show(_rotateText, false);
 }
 

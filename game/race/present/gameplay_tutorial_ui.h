@@ -32,7 +32,7 @@ class GameplayTutorialUI : public Component {
     bool RotateTextShown() const;
 
   private:
-    Routine RotateTutorial(Ref<Car> car);
+    Routine RotateTutorial();
 
     TutorialState _tutorial;
     Ref<Car> _car;
