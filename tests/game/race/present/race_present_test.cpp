@@ -237,3 +237,36 @@ TEST_F(RacePresentTest, FlipLabelsComeFromThePoolAndGoBackAfterASecondAndAHalf) 
 
 }  // namespace
 }  // namespace zk
+
+#include "engine/present/ui/canvas.h"
+#include "engine/present/ui/canvas_group.h"
+#include "engine/present/ui/image.h"
+#include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
+#include "engine/present/ui/ui_factory.h"
+#include "game/race/present/nickname_displayer.h"
+
+namespace zk {
+namespace {
+
+TEST_F(RacePresentTest, NicknameDisplayCentresFlagAndNameOnceLaidOut) {
+    Canvas& canvas = ui::CreateCanvas(world.engine, "popup");
+    RectTransform& display = ui::CreateRect(canvas.Owner(), "display", {0.5f, 0.5f}, {0, 0}, {400, 60});
+    auto& group = display.Owner().AddComponent<CanvasGroup>();
+    RectTransform& parent = ui::CreateRect(display.Owner(), "parent", {0.5f, 0.5f}, {0, 0}, {300, 60});
+    Image& flag =
+        ui::AddImage(ui::CreateRect(parent.Owner(), "flag", {0, 0.5f}, {0, 0}, {50, 36}).Owner(), Sprite::Rect());
+    Text& name = ui::AddText(ui::CreateRect(parent.Owner(), "name", {0, 0.5f}, {63, 0}, {240, 60}).Owner(), "", 32);
+    auto& displayer = display.Owner().AddComponent<NicknameDisplayer>();
+    displayer.Bind(parent, flag, name, group);
+    world.Step();
+    EXPECT_EQ(group.alpha, 0.0f);
+    displayer.InitUser("Speedy", "de");
+    for (int i = 0; i < 5; ++i) world.Step();
+    ASSERT_GT(name.RenderedWidth(), 1.0f);
+    EXPECT_EQ(group.alpha, 1.0f);
+    EXPECT_NEAR(parent.AnchoredPosition().x, (name.RenderedWidth() - 63.03f) * -0.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace zk

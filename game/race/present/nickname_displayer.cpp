@@ -1,0 +1,36 @@
+#include "game/race/present/nickname_displayer.h"
+
+#include "engine/core/routine.h"
+#include "engine/present/ui/canvas_group.h"
+#include "engine/present/ui/image.h"
+#include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
+
+namespace zk {
+
+void NicknameDisplayer::Bind(RectTransform& parent, Image& flag, Text& name, CanvasGroup& group) {
+    Parent = &parent;
+    FlagImage = &flag;
+    NameText = &name;
+    Group = &group;
+}
+
+void NicknameDisplayer::Start() {
+    if (Group != nullptr) Group->alpha = 0;
+}
+
+void NicknameDisplayer::InitUser(const std::string& nickname, const std::string& /*countryCode*/) {
+    if (NameText == nullptr) return;
+    // The flag picture joins here with the country-flag lookup; until then the flag keeps its picture.
+    NameText->text = nickname;
+    StartRoutine(CentreWhenLaidOut());
+}
+
+Routine NicknameDisplayer::CentreWhenLaidOut() {
+    co_await WaitUntil([this] { return NameText->RenderedWidth() > 1; });
+    Vec2 at = Parent->AnchoredPosition();
+    Parent->SetAnchoredPosition({(NameText->RenderedWidth() - FLAG_AND_GAP_WIDTH) * -0.5f, at.y});
+    Group->alpha = 1;
+}
+
+}  // namespace zk

@@ -1,0 +1,36 @@
+#pragma once
+// A racer's flag and nickname, centred together once the name has been laid out (the find-opponent
+// popup shows one per racer). Transparent until then, so it never shows off-centre.
+
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace zk {
+
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Routine;
+class Text;
+
+class NicknameDisplayer : public Component {
+  public:
+    static constexpr float FLAG_AND_GAP_WIDTH = 63.03f;  // canvas units left of the name
+
+    // `parent` holds the flag and the name; `group` sets the transparency of the whole display.
+    void Bind(RectTransform& parent, Image& flag, Text& name, CanvasGroup& group);
+    void Start() override;
+    // Sets the name (and, once country flags exist, the flag of `countryCode`), then centres and shows.
+    void InitUser(const std::string& nickname, const std::string& countryCode);
+
+  private:
+    Routine CentreWhenLaidOut();
+
+    RectTransform* Parent = nullptr;
+    Image* FlagImage = nullptr;
+    Text* NameText = nullptr;
+    CanvasGroup* Group = nullptr;
+};
+
+}  // namespace zk
