@@ -5,7 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/ui/nickname_popup.h"
 #include "game/ui/popup.h"
+#include "game/ui/rate_us_popup.h"
 
 namespace zk {
 
@@ -101,6 +103,25 @@ void PopupController::ShowPurchaseValidationPopup() {
 }
 void PopupController::ShowRankInfoPopup() {
     ShowPopup("ShowRankInfoPopup", RankInfoPopup, {}, false);
+}
+
+void PopupController::ShowRateUsPopup(std::function<void()> onComplete) {
+    ShowPopup("ShowRateUsPopup", RateUsPopup, [onComplete = std::move(onComplete)](Popup& popup) {
+        if (auto* rateUs = dynamic_cast<zk::RateUsPopup*>(&popup)) {
+            rateUs->Init(onComplete);
+        } else {
+            log::Error("PopupController: the rate-us template is not a RateUsPopup");
+        }
+    });
+}
+void PopupController::ShowNicknamePopup(std::function<void()> onClose) {
+    ShowPopup("ShowNicknamePopup", NicknamePopup, [onClose = std::move(onClose)](Popup& popup) {
+        if (auto* nickname = dynamic_cast<zk::NicknamePopup*>(&popup)) {
+            nickname->Init(onClose);
+        } else {
+            log::Error("PopupController: the nickname template is not a NicknamePopup");
+        }
+    });
 }
 
 }  // namespace zk

@@ -77,10 +77,12 @@ class PopupController : public Component {
     void ShowPurchaseValidationPopup();
     // The arena list: fades in at full size, without switching the backdrop on.
     void ShowRankInfoPopup();
+    // `onComplete` runs when the player chooses later (the play flow goes on); yes drops it.
+    void ShowRateUsPopup(std::function<void()> onComplete);
+    // `onClose` runs after the nickname popup has closed, whichever way.
+    void ShowNicknamePopup(std::function<void()> onClose);
 
     // Hooks for the kinds whose set-up belongs to their own popups; each will be one ShowPopup call:
-    //   ShowRateUsPopup(onComplete)      — template RateUsPopup, the popup's _onComplete = onComplete.
-    //   ShowNicknamePopup(onClose)       — template NicknamePopup, Init(onClose).
     //   ShowFindOpponentPopup(count)     — without a network connection ShowNoConnectionPopup() instead;
     //                                      template FindOpponentPopup8 / 2 / 4 (any other count),
     //                                      Init(count) of the search popup.
