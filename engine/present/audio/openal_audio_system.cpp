@@ -35,6 +35,20 @@ bool Playable(const ClipPtr& clip) {
     return clip && clip->FrameCount() > 0;
 }
 
+bool LoudAt(const AudioClip& clip, ALint frame) {
+    auto first = static_cast<std::size_t>(frame) * static_cast<std::size_t>(clip.Channels());
+    for (std::size_t c = 0; c < static_cast<std::size_t>(clip.Channels()); ++c) {
+        if (std::abs(static_cast<int>(clip.Samples()[first + c])) > OpenAlAudioSystem::LOUD_START_SAMPLE) return true;
+    }
+    return false;
+}
+
+ALint SourceState(ALuint al) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(al, AL_SOURCE_STATE, &state);
+    return state;
+}
+
 // OpenAL calls go to the one current context, so a second system would silently steer the first's
 // sources. Only one may be open at a time.
 bool instanceOpen = false;
@@ -77,6 +91,8 @@ OpenAlAudioSystem::~OpenAlAudioSystem() {
     alcMakeContextCurrent(_context);
     for (auto& [id, source] : _sources) alDeleteSources(1, &source.al);
     for (Voice& voice : _voices) alDeleteSources(1, &voice.al);
+    for (Fader& fader : _faders) alDeleteSources(1, &fader.al);
+    for (ALuint al : _spare) alDeleteSources(1, &al);
     for (auto& [key, buffer] : _buffers) alDeleteBuffers(1, &buffer.al);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(_context);
@@ -125,7 +141,62 @@ void OpenAlAudioSystem::ReleaseExpiredBuffers() {
 }
 
 void OpenAlAudioSystem::ApplyGain(const Source& source) {
-    alSourcef(source.al, AL_GAIN, source.settings.muted ? 0.0f : source.settings.volume);
+    bool held = source.rampFromFrame >= 0 || source.settings.muted;
+    alSourcef(source.al, AL_GAIN, held ? 0.0f : source.settings.volume);
+}
+
+void OpenAlAudioSystem::Configure(Source& source) {
+    const ClipPtr& clip = source.settings.clip;
+    alSourcei(source.al, AL_BUFFER, Playable(clip) ? static_cast<ALint>(BufferFor(clip)) : 0);
+    alSourcei(source.al, AL_LOOPING, source.settings.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(source.al, AL_PITCH, source.settings.pitch);
+    ApplyPlacement(source.al, source.settings);
+    ApplyGain(source);
+}
+
+std::uint32_t OpenAlAudioSystem::TakeSpareSource() {
+    if (!_spare.empty()) {
+        ALuint al = _spare.back();
+        _spare.pop_back();
+        return al;
+    }
+    ALuint al = 0;
+    alGenSources(1, &al);
+    return alGetError() == AL_NO_ERROR ? al : 0;
+}
+
+void OpenAlAudioSystem::ReleaseToSpare(std::uint32_t al) {
+    alSourceStop(al);
+    alSourcei(al, AL_BUFFER, 0);
+    _spare.push_back(al);
+}
+
+bool OpenAlAudioSystem::HandOff(Source& source, bool replace) {
+    if (source.al == 0 || SourceState(source.al) != AL_PLAYING) return false;
+    float gain = 0.0f;
+    alGetSourcef(source.al, AL_GAIN, &gain);
+    if (gain <= 0.0f) return false;
+    ALuint fresh = 0;
+    if (replace && (fresh = TakeSpareSource()) == 0) return false;
+    // Already mixing, so OpenAL ramps this gain change down instead of jumping.
+    alSourcef(source.al, AL_GAIN, 0.0f);
+    _faders.push_back({source.al, source.settings.clip, FADE_SECONDS});
+    source.al = fresh;
+    source.rampFromFrame = -1;
+    if (fresh != 0) Configure(source);
+    return true;
+}
+
+void OpenAlAudioSystem::StartAt(Source& source, double seconds) {
+    const AudioClip& clip = *source.settings.clip;
+    ALint frame = FrameOffset(clip, seconds);
+    source.rampFromFrame = LoudAt(clip, frame) ? frame : -1;
+    ApplyGain(source);
+    // OpenAL Soft keeps an offset set on a stopped source and applies it when the source starts, so
+    // the first mixed sample is already at the start point.
+    if (frame > 0) alSourcei(source.al, AL_SAMPLE_OFFSET, frame);
+    alSourcePlay(source.al);
+    LogAlError("playing a source");
 }
 
 void OpenAlAudioSystem::ApplyPlacement(std::uint32_t al, const AudioSourceSettings& settings) {
@@ -144,15 +215,12 @@ void OpenAlAudioSystem::ApplyListenerGain() {
 AudioSourceId OpenAlAudioSystem::CreateSource() {
     AudioSourceId id = _nextId++;
     Source source;
-    alGenSources(1, &source.al);
-    if (alGetError() != AL_NO_ERROR) {
+    source.al = TakeSpareSource();
+    if (source.al == 0) {
         // Out of device voices: the id stays valid and keeps its settings, but the source never plays.
         log::Warning("audio: no OpenAL voice left for a new source");
-        source.al = 0;
-    }
-    if (source.al != 0) {
-        ApplyPlacement(source.al, source.settings);
-        ApplyGain(source);
+    } else {
+        Configure(source);
     }
     _sources.emplace(id, std::move(source));
     return id;
@@ -162,10 +230,8 @@ void OpenAlAudioSystem::DestroySource(AudioSourceId id) {
     Source* source = Find(id);
     if (!source) return;
     StopVoicesOf(id);
-    if (source->al != 0) {
-        alSourceStop(source->al);
-        alDeleteSources(1, &source->al);
-    }
+    HandOff(*source, false);
+    if (source->al != 0) ReleaseToSpare(source->al);
     _sources.erase(id);
 }
 
@@ -178,12 +244,13 @@ void OpenAlAudioSystem::SetClip(AudioSourceId id, ClipPtr clip) {
     Source* source = Find(id);
     if (!source) return;
     source->startTime = 0.0;
+    source->settings.clip = std::move(clip);
     if (source->al != 0) {
-        alSourceStop(source->al);
-        alSourcei(source->al, AL_BUFFER, Playable(clip) ? static_cast<ALint>(BufferFor(clip)) : 0);
+        if (!HandOff(*source, true)) alSourceStop(source->al);
+        source->rampFromFrame = -1;
+        Configure(*source);
         LogAlError("setting a clip");
     }
-    source->settings.clip = std::move(clip);
 }
 
 void OpenAlAudioSystem::SetLoop(AudioSourceId id, bool loop) {
@@ -231,23 +298,20 @@ void OpenAlAudioSystem::SetPosition(AudioSourceId id, Vec3 position) {
 void OpenAlAudioSystem::Play(AudioSourceId id) {
     Source* source = Find(id);
     if (!source || !Playable(source->settings.clip) || source->al == 0) return;
-    ALint state = AL_STOPPED;
-    alGetSourcei(source->al, AL_SOURCE_STATE, &state);
+    ALint state = SourceState(source->al);
     double start = state == AL_PLAYING || state == AL_PAUSED ? 0.0 : source->startTime;
     source->startTime = 0.0;
-    alSourceStop(source->al);
-    // OpenAL Soft keeps an offset set on a stopped source and applies it when the source starts, so
-    // the first mixed sample is already at the start point.
-    if (start > 0.0) alSourcei(source->al, AL_SAMPLE_OFFSET, FrameOffset(*source->settings.clip, start));
-    alSourcePlay(source->al);
-    LogAlError("playing a source");
+    if (!HandOff(*source, true)) alSourceStop(source->al);
+    StartAt(*source, start);
 }
 
 void OpenAlAudioSystem::Stop(AudioSourceId id) {
     Source* source = Find(id);
     if (!source) return;
     source->startTime = 0.0;
-    if (source->al != 0) alSourceStop(source->al);
+    if (source->al != 0 && !HandOff(*source, true)) alSourceStop(source->al);
+    source->rampFromFrame = -1;
+    if (source->al != 0) ApplyGain(*source);
     StopVoicesOf(id);
 }
 
@@ -279,10 +343,17 @@ void OpenAlAudioSystem::SetTime(AudioSourceId id, double seconds) {
     const AudioClip& clip = *source->settings.clip;
     if (!source->settings.loop && time >= clip.Length()) {
         // Seeking to the very end of a clip that does not loop ends it, as playing there would.
-        alSourceStop(source->al);
+        Stop(id);
         return;
     }
-    alSourcei(source->al, AL_SAMPLE_OFFSET, FrameOffset(clip, time));
+    if (HandOff(*source, true)) {
+        StartAt(*source, time);
+        return;
+    }
+    // Not audible (muted, silent or still ramping in): jump directly.
+    ALint frame = FrameOffset(clip, time);
+    if (source->rampFromFrame >= 0) source->rampFromFrame = frame;
+    alSourcei(source->al, AL_SAMPLE_OFFSET, frame);
     LogAlError("seeking a source");
 }
 
@@ -326,14 +397,15 @@ void OpenAlAudioSystem::StartVoice(ClipPtr clip, AudioSourceId owner, const Audi
     voice->owner = owner;
     voice->clip = std::move(clip);
     voice->startedAt = ++_voiceSerial;
+    voice->fadeLeft = -1.0;
 }
 
 void OpenAlAudioSystem::StopVoicesOf(AudioSourceId owner) {
     for (Voice& voice : _voices) {
         if (voice.owner != owner || !voice.clip) continue;
-        alSourceStop(voice.al);
-        alSourcei(voice.al, AL_BUFFER, 0);
-        voice.clip.reset();
+        // Ramped down by OpenAL and freed by Update once silent, so a cut one-shot does not click.
+        alSourcef(voice.al, AL_GAIN, 0.0f);
+        voice.fadeLeft = FADE_SECONDS;
         voice.owner = NO_AUDIO_SOURCE;
     }
 }
@@ -354,8 +426,8 @@ void OpenAlAudioSystem::PlayClipAtPoint(ClipPtr clip, Vec3 position, float volum
 }
 
 int OpenAlAudioSystem::ActiveOneShotCount() const {
-    return static_cast<int>(
-        std::count_if(_voices.begin(), _voices.end(), [this](const Voice& v) { return VoiceBusy(v); }));
+    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(),
+                                          [this](const Voice& v) { return v.fadeLeft < 0 && VoiceBusy(v); }));
 }
 
 void OpenAlAudioSystem::SetMasterVolume(float volume) {
@@ -389,9 +461,32 @@ void OpenAlAudioSystem::SetPaused(bool paused) {
     if (!paused && resume) resume(_device);
 }
 
-void OpenAlAudioSystem::Update(double /*realDeltaSeconds*/) {
+void OpenAlAudioSystem::Update(double realDeltaSeconds) {
+    double elapsed = realDeltaSeconds > 0.0 ? realDeltaSeconds : 0.0;
+    for (auto& [id, source] : _sources) {
+        if (source.rampFromFrame < 0 || source.al == 0) continue;
+        ALint frame = source.rampFromFrame;
+        alGetSourcei(source.al, AL_SAMPLE_OFFSET, &frame);
+        // Once the mixer has moved the voice on, a gain change is ramped rather than jumped.
+        if (frame != source.rampFromFrame || SourceState(source.al) != AL_PLAYING) {
+            source.rampFromFrame = -1;
+            ApplyGain(source);
+        }
+    }
+    for (Fader& fader : _faders) {
+        fader.remaining -= elapsed;
+        if (fader.remaining <= 0.0) ReleaseToSpare(fader.al);
+    }
+    std::erase_if(_faders, [](const Fader& fader) { return fader.remaining <= 0.0; });
     for (Voice& voice : _voices) {
         if (!voice.clip) continue;
+        if (voice.fadeLeft >= 0.0) {
+            voice.fadeLeft -= elapsed;
+            if (voice.fadeLeft < 0.0) {
+                alSourceStop(voice.al);
+                voice.fadeLeft = -1.0;
+            }
+        }
         if (!VoiceBusy(voice)) {
             alSourcei(voice.al, AL_BUFFER, 0);
             voice.clip.reset();

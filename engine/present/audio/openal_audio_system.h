@@ -67,12 +67,21 @@ class OpenAlAudioSystem final : public AudioSystem {
 
     // One-shots sound on a pool of this many extra voices; when all are busy the oldest is cut.
     static constexpr int MAX_ONE_SHOT_VOICES = 32;
+    // Sound that is stopped, restarted or seeked while audible fades out over OpenAL's gain ramp
+    // (one mixing period) instead of being cut mid-swing, which clicks; its voice is freed after this.
+    static constexpr double FADE_SECONDS = 0.1;
+    // A start at a sample louder than this (of 32767) ramps in rather than jumping to it.
+    static constexpr int LOUD_START_SAMPLE = 512;
 
   private:
     struct Source {
         AudioSourceSettings settings;
         std::uint32_t al = 0;    // OpenAL source name
         double startTime = 0.0;  // where the next Play starts
+        // OpenAL starts a voice at its full gain, so a start mid-waveform would click. Such a start
+        // holds the gain at 0 until the mixer has taken the voice once (its offset moved from this
+        // frame); then the gain is set and OpenAL ramps it in. -1: no ramp pending.
+        int rampFromFrame = -1;
     };
     struct Voice {
         std::uint32_t al = 0;
@@ -80,6 +89,13 @@ class OpenAlAudioSystem final : public AudioSystem {
         ClipPtr clip;  // held while it plays
         float volumeScale = 1.0f;
         std::uint64_t startedAt = 0;  // order of starting, to find the oldest
+        double fadeLeft = -1.0;       // >= 0 while fading out after its source stopped
+    };
+    // Playback handed off by a source, ringing down to silence.
+    struct Fader {
+        std::uint32_t al = 0;
+        ClipPtr clip;
+        double remaining = FADE_SECONDS;
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -94,6 +110,15 @@ class OpenAlAudioSystem final : public AudioSystem {
     void ApplyGain(const Source& source);
     void ApplyPlacement(std::uint32_t al, const AudioSourceSettings& settings);
     void ApplyListenerGain();
+    // Gives the source's audible playback to a fader; with `replace` the source gets a fresh OpenAL
+    // source with all its settings. False (nothing changed) when nothing audible was playing or no
+    // fresh source can be had; the caller then stops or seeks directly.
+    bool HandOff(Source& source, bool replace);
+    // Starts the source's clip at `seconds`, ramping in when that lands mid-waveform.
+    void StartAt(Source& source, double seconds);
+    void Configure(Source& source);
+    std::uint32_t TakeSpareSource();
+    void ReleaseToSpare(std::uint32_t al);
     bool VoiceBusy(const Voice& voice) const;
     void StartVoice(ClipPtr clip, AudioSourceId owner, const AudioSourceSettings& placement, float gain);
     void StopVoicesOf(AudioSourceId owner);
@@ -103,6 +128,8 @@ class OpenAlAudioSystem final : public AudioSystem {
     std::string _deviceName;
     std::unordered_map<AudioSourceId, Source> _sources;
     std::vector<Voice> _voices;
+    std::vector<Fader> _faders;
+    std::vector<std::uint32_t> _spare;  // stopped OpenAL sources ready for reuse
     std::unordered_map<const AudioClip*, Buffer> _buffers;
     AudioSourceId _nextId = 1;
     std::uint64_t _voiceSerial = 0;
