@@ -52,6 +52,8 @@ ClipPtr DecodeWav(std::string name, std::span<const std::uint8_t> bytes, std::st
             channels = ReadU16(bytes, body + 2);
             std::uint32_t rate = ReadU32(bytes, body + 4);
             bits = ReadU16(bytes, body + 14);
+            // WAVE_FORMAT_EXTENSIBLE names its real encoding in the first two bytes of a sub-format GUID.
+            if (format == 0xFFFE && size >= 40) format = ReadU16(bytes, body + 24);
             if (format != 1) return Fail(error, "not PCM (format " + std::to_string(format) + ")");
             if (channels != 1 && channels != 2) return Fail(error, "only mono and stereo are supported");
             if (bits != 8 && bits != 16) return Fail(error, "only 8- and 16-bit samples are supported");

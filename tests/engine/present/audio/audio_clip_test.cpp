@@ -67,6 +67,38 @@ TEST(DecodeWav, ReadsSixteenBitMonoAndStereo) {
     EXPECT_DOUBLE_EQ(stereo->Length(), 0.02);
 }
 
+TEST(DecodeWav, ReadsExtensiblePcmAndRefusesExtensibleFloat) {
+    // WAVE_FORMAT_EXTENSIBLE, as some recorders write even for 16-bit mono: a 40-byte format chunk whose
+    // sub-format GUID starts with the real encoding.
+    auto extensible = [](unsigned subFormat) {
+        Bytes b;
+        PutTag(b, "RIFF");
+        Put32(b, 4 + 8 + 40 + 8 + 4);
+        PutTag(b, "WAVE");
+        PutTag(b, "fmt ");
+        Put32(b, 40);
+        Put16(b, 0xFFFE);
+        Put16(b, 1);
+        Put32(b, 8000);
+        Put32(b, 16000);
+        Put16(b, 2);
+        Put16(b, 16);
+        Put16(b, 22);  // extension size
+        Put16(b, 16);  // valid bits
+        Put32(b, 4);   // channel mask
+        Put16(b, subFormat);
+        for (int i = 0; i < 14; ++i) b.push_back(0);
+        PutTag(b, "data");
+        Put32(b, 4);
+        b.insert(b.end(), {0x10, 0x00, 0x20, 0x00});
+        return b;
+    };
+    ClipPtr clip = DecodeWav("x", extensible(1));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), (std::vector<std::int16_t>{16, 32}));
+    EXPECT_FALSE(DecodeWav("x", extensible(3)));
+}
+
 TEST(DecodeWav, WidensEightBitSamples) {
     ClipPtr clip = DecodeWav("e", Wav(1, 1, 8, 8000, {128, 255, 0}));
     ASSERT_TRUE(clip);
