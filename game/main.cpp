@@ -15,6 +15,8 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "common/build_settings.h"
+#include "common/hash_string_helper.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     bool fast = false;
     bool bot = false;
     double maxSeconds = 900;
+    std::string settingsFile;
+    bool printDefaultSettings = false;
     app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
         ->check(CLI::Range(0, 8));
     app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
@@ -79,6 +83,9 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot,
                    "Write a PNG of the race 5 s after its start (offscreen with --headless)");
     app.add_option("--data-dir", dataDir, "Folder of the game's data");
+    app.add_option("--settings", settingsFile, "Settings of the build (JSON; keys it lacks keep their defaults)");
+    app.add_flag("--print-default-settings", printDefaultSettings,
+                 "Print the built-in settings in the settings file's format and exit");
     app.add_flag("--headless", headless, "Run without a window or sound");
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", bot, "The autopilot drives the player's car");
@@ -89,6 +96,19 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
     }
+    if (printDefaultSettings) {
+        std::fputs(zk::DefaultBuildSettingsText().c_str(), stdout);
+        return EXIT_DONE;
+    }
+    zk::BuildSettings settings;
+    if (!settingsFile.empty()) {
+        std::string error;
+        if (!zk::LoadBuildSettings(settingsFile, settings, &error)) {
+            std::fprintf(stderr, "zipkart: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    zk::HashStringHelper::SetPepper(settings.pepper);
     if (fast && !headless) {
         std::fprintf(stderr, "zipkart: --fast needs --headless\n");
         return EXIT_USAGE;
