@@ -41,7 +41,10 @@ struct HttpServer::Impl {
     Options options;
     Handler handler;
     asio::io_context io;
-    tcp::acceptor acceptor{io};
+    // The acceptor is not safe to use from two threads at once: its accept completions and the close at
+    // shutdown all run on this strand.
+    asio::strand<asio::io_context::executor_type> acceptStrand{asio::make_strand(io)};
+    tcp::acceptor acceptor{acceptStrand};
     std::vector<std::thread> threads;
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
@@ -204,7 +207,7 @@ bool HttpServer::Start(std::string* error) {
 void HttpServer::Stop() {
     if (!_impl || _impl->threads.empty()) return;
     _impl->stopping = true;
-    asio::post(_impl->io, [this] {
+    asio::post(_impl->acceptStrand, [this] {
         beast::error_code ignored;
         _impl->acceptor.close(ignored);
     });
