@@ -3,6 +3,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +55,9 @@ TEST(HashStringHelper, SaltIsThePlainDecimalOfTheDraw) {
 
 class BuildSettingsFile : public testing::Test {
   protected:
-    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "zk-build-settings.json";
+    // One file per process: CTest runs the cases of this fixture in parallel processes.
+    std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("zk-build-settings-" + std::to_string(getpid()) + ".json");
     void Write(const std::string& text) { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -16,7 +17,7 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 }
 
 TEST(Log, BreadcrumbRingKeepsTheNewestAndTheFileEndsWithThem) {
-    auto dir = std::filesystem::path(testing::TempDir()) / "zk-log-test";
+    auto dir = std::filesystem::path(testing::TempDir()) / ("zk-log-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     zk::log::Open(dir);
     const std::size_t total = zk::log::BREADCRUMB_CAPACITY * 3 + 7;
