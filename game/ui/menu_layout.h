@@ -1,0 +1,60 @@
+#pragma once
+// The menu scene's views assembled in code, in the game's flat look: the three swipeable pages (store and
+// garage show their frames), the top bar with gold and trophies, the rank button, the play buttons for
+// 2, 4 and 8 racers, the settings, leaderboard and social buttons, the bottom icons; and the popup layer
+// (popup canvas and dark backdrop) with the templates of the popups built so far.
+//
+// Object names are the ones automation taps: "PlayButton2", "PlayButton4", "PlayButton8",
+// "SettingsButton", "LeaderboardButton", "SocialButton", "RankButton", "StoreIcon", "HomeIcon",
+// "GarageIcon".
+
+#include <functional>
+#include <string>
+
+namespace zk {
+
+class Engine;
+class KeyValueStore;
+class MainMenuUI;
+class PopupController;
+class RankButton;
+class RankController;
+
+// What the menu reads and whom it calls. Pointers must outlive the menu; unset hooks do nothing.
+struct MenuLinks {
+    PopupController* popups = nullptr;
+    RankController* ranks = nullptr;
+    std::function<int()> gold;      // the player's gold, shown with group separators
+    std::function<int()> trophies;  // the player's trophy total
+    // The play flow of the menu scene (rating and nickname prompts, then the search for `participants`).
+    std::function<void(int participants)> play;
+    std::function<void()> playOpenSound;
+};
+
+struct MenuLayout {
+    MainMenuUI* menu = nullptr;
+    RankButton* rankButton = nullptr;
+};
+
+// Builds the menu canvas and its pages in the active scene.
+MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links);
+
+// What the popup templates need.
+struct PopupLinks {
+    RankController* ranks = nullptr;
+    KeyValueStore* store = nullptr;
+    std::function<bool()> isNetworkConnected;
+    std::function<void(const std::string& nickname)> nicknameAccepted;
+    std::function<void()> openStorePage;
+    std::function<void(const std::string& name)> sendClickEvent;
+};
+
+// Makes the popup canvas (drawn above the menu and the race) with its backdrop, hands both to `popups`,
+// and registers the templates of the rank-info, nickname, rate-us and no-connection popups under the
+// manager's template names. The layer is kept across scene loads, as the manager is.
+void BuildPopupLayer(Engine& engine, PopupController& popups, const PopupLinks& links);
+
+// Gold as shown to the player: group separators, no decimals ("12,500").
+std::string FormatGold(int gold);
+
+}  // namespace zk

@@ -1,0 +1,200 @@
+// The assembled menu drawn offscreen: its named buttons do what they say when tapped, a swipe released over
+// a play button does not press it, every text fits its box on the menu and in its popups, at 16:9 and at
+// an ultra-wide 19.5:9. The frames are written as PNG files (ZIPKART_SCREENSHOT_DIR, else the temp folder).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/present/gfx/affine.h"
+#include "engine/present/present_system.h"
+#include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
+#include "engine/present/ui/ui_tree.h"
+#include "engine/store/key_value_store.h"
+#include "game/config/config_controller.h"
+#include "game/ui/main_menu_ui.h"
+#include "game/ui/menu_layout.h"
+#include "game/ui/popup_controller.h"
+#include "game/ui/rank_controller.h"
+#include "game/ui/rank_info_popup.h"
+
+namespace zk {
+namespace {
+
+std::filesystem::path ShotDir() {
+    const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
+    std::filesystem::path path = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+class MenuLayoutTest : public ::testing::TestWithParam<int> {
+  protected:
+    MenuLayoutTest()
+        : _dir(std::filesystem::temp_directory_path() / ("zk-menu-layout-" + std::to_string(::getpid()))),
+          store(_dir / "store.db"),
+          engine(clock),
+          config(store),
+          ranks(config, [this] { return trophy; }) {
+        config.Init(0);
+        PresentSettings settings;
+        settings.mode = PresentMode::Offscreen;
+        settings.width = GetParam();
+        settings.height = 720;
+        present = &engine.AddSystem<PresentSystem>(settings);
+        GameObject& hub = engine.CreateObject("ControllerManager");
+        popups = &hub.AddComponent<PopupController>();
+        PopupLinks popupLinks;
+        popupLinks.ranks = &ranks;
+        popupLinks.store = &store;
+        BuildPopupLayer(engine, *popups, popupLinks);
+        MenuLinks links;
+        links.popups = popups;
+        links.ranks = &ranks;
+        links.gold = [] { return 12500; };
+        links.trophies = [this] { return trophy; };
+        links.play = [this](int participants) { plays.push_back(participants); };
+        layout = BuildMenuLayout(engine, links);
+        Seconds(0.1);
+    }
+    ~MenuLayoutTest() override { std::filesystem::remove_all(_dir); }
+
+    void Frame() {
+        clock.AdvanceSeconds(1.0 / 60.0);
+        engine.RunFrame();
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
+    }
+    void Mouse(Uint32 type, Vec2 screen) {
+        SDL_Event event{};
+        event.type = type;
+        int x = static_cast<int>(screen.x);
+        int y = present->ScreenHeight() - static_cast<int>(screen.y);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.x = x;
+            event.button.y = y;
+            event.button.button = SDL_BUTTON_LEFT;
+        }
+        present->QueueEvent(event);
+        Frame();
+    }
+    Vec2 CentreOf(const char* name) {
+        GameObject* object = engine.Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (!object) return {};
+        auto p = ui::LocalToScreen(*object).Apply({0, 0});
+        return {p.x, p.y};
+    }
+    void Tap(const char* name) {
+        Vec2 at = CentreOf(name);
+        Mouse(SDL_MOUSEBUTTONDOWN, at);
+        Mouse(SDL_MOUSEBUTTONUP, at);
+    }
+    void Shot(const std::string& name) {
+        auto file = ShotDir() / (name + "_" + std::to_string(GetParam()) + ".png");
+        ASSERT_TRUE(present->SaveScreenshot(file)) << file;
+    }
+    // Texts under `root` wider than their boxes (names), after a drawn frame.
+    static std::vector<std::string> Overflowing(const GameObject& root) {
+        std::vector<std::string> out;
+        std::vector<const GameObject*> stack{&root};
+        while (!stack.empty()) {
+            const GameObject* object = stack.back();
+            stack.pop_back();
+            if (!object->ActiveInHierarchy()) continue;
+            auto* text = object->GetComponent<Text>();
+            auto* rect = object->GetComponent<RectTransform>();
+            if (text && rect && !text->text.empty() &&
+                (text->RenderedWidth() > rect->Size().x + 1 || text->RenderedHeight() > rect->Size().y + 1)) {
+                out.push_back(object->Name() + " '" + text->text + "'");
+            }
+            for (const GameObject* child : object->Children()) stack.push_back(child);
+        }
+        return out;
+    }
+
+    std::filesystem::path _dir;
+    KeyValueStore store;
+    TestClock clock;
+    Engine engine;
+    ConfigController config;
+    int trophy = 300;
+    RankController ranks;
+    PresentSystem* present = nullptr;
+    PopupController* popups = nullptr;
+    MenuLayout layout;
+    std::vector<int> plays;
+};
+
+TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
+    ASSERT_EQ(present->Mode(), PresentMode::Offscreen);
+    Shot("menu");
+    EXPECT_EQ(Overflowing(*engine.Find("MenuCanvas")), std::vector<std::string>{});
+    EXPECT_EQ(engine.Find("RankName")->GetComponent<Text>()->text, "Arena 2");
+    EXPECT_EQ(engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>()->text, "12,500");
+
+    for (const char* name : {"PlayButton2", "PlayButton4", "PlayButton8"}) Tap(name);
+    EXPECT_EQ(plays, (std::vector<int>{2, 4, 8}));
+
+    // A flick that starts on a play button and ends over another one moves the page, presses nothing.
+    Vec2 from = CentreOf("PlayButton8");
+    Vec2 to = CentreOf("PlayButton2");
+    Mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int i = 1; i <= 6; ++i) Mouse(SDL_MOUSEMOTION, Vec2::Lerp(from, to, i / 6.0f));
+    Mouse(SDL_MOUSEBUTTONUP, to);
+    EXPECT_EQ(plays.size(), 3u);
+    Seconds(0.6);
+    EXPECT_EQ(layout.menu->SelectedPage(), MenuPage::GaragePage);
+    Shot("menu_garage");
+    Tap("HomeIcon");
+    Seconds(0.6);
+    EXPECT_EQ(layout.menu->SelectedPage(), MenuPage::MainPage);
+
+    Tap("RankButton");
+    Seconds(0.4);
+    ASSERT_NE(dynamic_cast<RankInfoPopup*>(popups->ActivePopup()), nullptr);
+    Frame();
+    Shot("rank_info");
+    EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
+    Tap("CloseButton");
+    Seconds(0.4);
+    EXPECT_FALSE(popups->IsPopupActive());
+
+    popups->ShowNicknamePopup({});
+    Seconds(0.4);
+    Shot("nickname");
+    EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
+    EXPECT_TRUE(popups->DarkImage->ActiveSelf());
+    Tap("CloseButton");
+    Seconds(0.4);
+    EXPECT_FALSE(popups->IsPopupActive());
+    EXPECT_FALSE(popups->DarkImage->ActiveSelf());
+
+    popups->ShowNoConnectionPopup();
+    Seconds(0.4);
+    Shot("no_connection");
+    EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
+    popups->ShowRateUsPopup({});
+    Seconds(0.8);
+    Shot("rate_us");
+    EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
+}
+
+// 16:9 and an ultra-wide 19.5:9 screen, both 720 pixels high.
+INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest, ::testing::Values(1280, 1560));
+
+}  // namespace
+}  // namespace zk
