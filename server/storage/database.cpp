@@ -120,6 +120,11 @@ std::int64_t Connection::LastInsertId() const {
 }
 
 Database::Database(const std::string& path, int poolSize, const std::string& synchronous) {
+    // SQLite's allocation statistics take a global lock on every allocation, which serialises all
+    // connections; nothing here reads them. Only possible before SQLite initialises, so the first
+    // Database of the process decides.
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)configured;
     if (poolSize < 1) poolSize = 1;
     for (int i = 0; i < poolSize; ++i) {
         _connections.push_back(std::make_unique<Connection>(path, synchronous));

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "server/storage/sqlite_stores.h"
 
 namespace zk::server {
@@ -19,10 +21,17 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
     std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>& keys) override {
         return _db.Read([&](Connection& c) {
             std::unordered_map<std::int64_t, PlayerRow> rows;
-            for (auto key : keys) {
-                auto q = c.Prepare("SELECT user_id, nickname, country FROM users WHERE id = ?");
-                q.Bind(key);
-                if (q.Step()) rows.emplace(key, PlayerRow{q.Text(0), q.Text(1), q.Text(2)});
+            // One statement per chunk of keys, its placeholders fixed by the chunk size (so a few statements
+            // are prepared once and reused).
+            constexpr std::size_t CHUNK = 64;
+            for (std::size_t start = 0; start < keys.size(); start += CHUNK) {
+                std::size_t n = std::min(CHUNK, keys.size() - start);
+                std::string sql = "SELECT id, user_id, nickname, country FROM users WHERE id IN (?";
+                for (std::size_t i = 1; i < n; ++i) sql += ",?";
+                sql += ")";
+                auto q = c.Prepare(sql);
+                for (std::size_t i = 0; i < n; ++i) q.Bind(keys[start + i]);
+                while (q.Step()) rows.emplace(q.Int(0), PlayerRow{q.Text(1), q.Text(2), q.Text(3)});
             }
             return rows;
         });

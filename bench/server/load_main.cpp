@@ -1,0 +1,269 @@
+// zk_server_load: a load generator for zipkart-server on loopback. Registers and logs in one player per
+// connection, gives the level some ghosts, then drives each endpoint for a fixed time over keep-alive
+// connections (one thread each) and prints requests per second and latency percentiles. Signed requests
+// are built and signed as the game builds them. `--static HOST:PORT/PATH` measures a plain GET (an nginx
+// static file) with the same connections, as the machine's HTTP ceiling.
+
+#include <CLI/CLI.hpp>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "common/ghost_record.h"
+#include "common/hash_string_helper.h"
+#include "common/record.h"
+#include "common/wire/wire.h"
+#include "server/core/ghost_check.h"
+#include "server/protocol/password_hash.h"
+#include "server/settings.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Target {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+class Connection {
+  public:
+    explicit Connection(const Target& target) : _stream(_io) {
+        _stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address(target.host), target.port));
+        _stream.socket().set_option(asio::ip::tcp::no_delay(true));
+    }
+    // One request on the kept-alive connection; the status (0 on a transport failure).
+    int Request(http::verb verb, const std::string& path, const std::string& body, const std::string& hash,
+                std::string* answer = nullptr) {
+        http::request<http::string_body> request(verb, path, 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, "application/json; charset=UTF-8");
+        if (!hash.empty()) request.set("hash", hash);
+        request.body() = body;
+        request.keep_alive(true);
+        request.prepare_payload();
+        beast::error_code ec;
+        http::write(_stream, request, ec);
+        if (ec) return 0;
+        http::response<http::string_body> response;
+        http::read(_stream, _buffer, response, ec);
+        if (ec) return 0;
+        if (answer) *answer = std::move(response.body());
+        return static_cast<int>(response.result_int());
+    }
+
+  private:
+    asio::io_context _io;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+};
+
+struct Player {
+    std::string id, password, jwt;
+};
+
+std::string Pepper;
+
+template <typename Request>
+std::pair<std::string, std::string> Sign(const Player& p, Request record, std::uint64_t salt) {
+    record.salt = std::to_string(salt);
+    record.jwt = p.jwt;
+    std::string body = zk::ToJson(record);
+    return {body, zk::HashStringHelper::Digest(Pepper, record.salt + p.id, body)};
+}
+
+std::string UniqueRecord(std::uint64_t n) {
+    zk::RecordDTO run;
+    run.df = {0};
+    for (int k = 0; k < 10; ++k) {
+        run.posX.push_back(10000 * (k + 1));
+        run.posY.push_back(static_cast<int>(n % 1000));
+        run.velX.push_back(10000);
+        run.velY.push_back(0);
+        run.rot.push_back(static_cast<int>(n / 1000 % 100000) + k);
+    }
+    return zk::GhostRecordToJson(run);
+}
+
+zk::MatchResultDTO Result(std::uint64_t n) {
+    zk::MatchResultDTO r;
+    r.time = zk::server::TypicalRaceTime(10);
+    r.order = static_cast<int>(n % 4) + 1;
+    r.record = UniqueRecord(n);
+    r.level = zk::LevelDTO{1, 1};
+    r.isCompleted = true;
+    r.participants = 4;
+    return r;
+}
+
+struct Outcome {
+    std::uint64_t requests = 0, failures = 0;
+    std::vector<double> latencies;  // milliseconds
+};
+
+Outcome Drive(const Target& target, std::vector<Player>& players, const std::string& endpoint, double seconds) {
+    std::vector<Outcome> perThread(players.size());
+    std::atomic<std::uint64_t> counter{1};
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < players.size(); ++t) {
+        threads.emplace_back([&, t] {
+            Outcome& out = perThread[t];
+            const Player& p = players[t];
+            std::unique_ptr<Connection> connection;
+            while (Clock::now() < deadline) {
+                if (!connection) connection = std::make_unique<Connection>(target);
+                std::uint64_t n = counter.fetch_add(1);
+                http::verb verb = http::verb::post;
+                std::string path, body, hash;
+                if (endpoint == "healthz") {
+                    verb = http::verb::get;
+                    path = "/healthz";
+                } else if (endpoint == "static") {
+                    verb = http::verb::get;
+                    path = "/index.html";
+                } else if (endpoint == "login") {
+                    path = "/dune/login";
+                    body = zk::ToJson(zk::LoginRequestDTO{p.id, p.password, 29, false});
+                } else if (endpoint == "find-opponent") {
+                    path = "/dune/find-opponent";
+                    std::tie(body, hash) = Sign(p, zk::FindOpponentRequestDTO{{}, zk::LevelDTO{1, 1}, 4}, n);
+                } else if (endpoint == "match-complete") {
+                    path = "/dune/match-complete";
+                    zk::MatchCompleteRequestDTO request;
+                    request.result.push_back(Result(n));
+                    request.version = 29;
+                    std::tie(body, hash) = Sign(p, request, n);
+                } else if (endpoint == "get-main-page") {
+                    path = "/dune/get-main-page";
+                    std::tie(body, hash) = Sign(p, zk::GetMainPageRequestDTO{}, n);
+                } else if (endpoint == "get-leaderboard") {
+                    path = "/dune/get-leaderboard";
+                    zk::GetLeaderboardRequestDTO request;
+                    request.min = static_cast<int>(n % 50) * 10 + 1;
+                    request.max = request.min + 99;
+                    std::tie(body, hash) = Sign(p, request, n);
+                }
+                auto start = Clock::now();
+                int status = connection->Request(verb, path, body, hash);
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                ++out.requests;
+                if (status != 200) {
+                    ++out.failures;
+                    connection.reset();
+                }
+                out.latencies.push_back(ms);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    Outcome total;
+    for (auto& o : perThread) {
+        total.requests += o.requests;
+        total.failures += o.failures;
+        total.latencies.insert(total.latencies.end(), o.latencies.begin(), o.latencies.end());
+    }
+    std::sort(total.latencies.begin(), total.latencies.end());
+    return total;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+bool ParseTarget(const std::string& text, Target& out) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    out.host = text.substr(0, colon);
+    out.port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"zk_server_load: load generator for zipkart-server on loopback"};
+    std::string serverText = "127.0.0.1:8080", staticText;
+    int connections = 64;
+    double seconds = 5;
+    int iterations = zk::server::ServerSettings{}.passwordHashIterations;
+    int serverThreads = 8;
+    std::vector<std::string> endpoints{"healthz",        "login",         "find-opponent",
+                                       "match-complete", "get-main-page", "get-leaderboard"};
+    Pepper = zk::server::ServerSettings{}.pepper;
+    cli.add_option("--server", serverText, "zipkart-server HOST:PORT (loopback)");
+    cli.add_option("--static", staticText, "HOST:PORT of a static file server answering GET /index.html");
+    cli.add_option("--connections", connections);
+    cli.add_option("--seconds", seconds, "per endpoint");
+    cli.add_option("--endpoints", endpoints);
+    cli.add_option("--hash-iterations", iterations, "the server's passwordHashIterations, to put login in context");
+    cli.add_option("--server-threads", serverThreads, "the server's HTTP threads, to put login in context");
+    CLI11_PARSE(cli, argc, argv);
+    Target server, staticServer;
+    if (!ParseTarget(serverText, server) || server.host != "127.0.0.1") {
+        std::cerr << "--server must be 127.0.0.1:PORT\n";
+        return 2;
+    }
+
+    // One registered, logged-in player per connection, each with a run on level 1 so that there are ghosts.
+    std::vector<Player> players(static_cast<std::size_t>(connections));
+    {
+        Connection c(server);
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            std::string answer;
+            c.Request(http::verb::post, "/dune/register", "", "", &answer);
+            zk::RegisterResponseDTO registered;
+            zk::FromJson(answer, registered);
+            players[i] = Player{registered.id, registered.password, ""};
+            c.Request(http::verb::post, "/dune/login",
+                      zk::ToJson(zk::LoginRequestDTO{registered.id, registered.password, 29, false}), "", &answer);
+            zk::LoginResponseDTO login;
+            if (!zk::FromJson(answer, login) || !login.success) {
+                std::cerr << "cannot log in a bench player\n";
+                return 1;
+            }
+            players[i].jwt = login.jwt;
+            zk::MatchCompleteRequestDTO request;
+            request.result.push_back(Result(1'000'000 + i));
+            auto [body, hash] = Sign(players[i], request, i + 1);
+            c.Request(http::verb::post, "/dune/match-complete", body, hash);
+        }
+    }
+
+    std::printf("%-16s %12s %10s %10s %10s %9s\n", "endpoint", "requests/s", "p50 ms", "p99 ms", "max ms", "failures");
+    auto report = [&](const std::string& name, const Outcome& o) {
+        std::printf("%-16s %12.0f %10.3f %10.3f %10.3f %9llu\n", name.c_str(),
+                    static_cast<double>(o.requests) / seconds, Percentile(o.latencies, 0.5),
+                    Percentile(o.latencies, 0.99), o.latencies.empty() ? 0.0 : o.latencies.back(),
+                    static_cast<unsigned long long>(o.failures));
+        std::fflush(stdout);
+    };
+    if (!staticText.empty() && ParseTarget(staticText, staticServer))
+        report("nginx static", Drive(staticServer, players, "static", seconds));
+    for (const auto& endpoint : endpoints) report(endpoint, Drive(server, players, endpoint, seconds));
+
+    // What the password hash allows: one verification per login, `serverThreads` at a time.
+    auto hash = zk::server::HashPassword("benchmark-password", iterations);
+    auto start = Clock::now();
+    int checks = 0;
+    while (Clock::now() - start < std::chrono::milliseconds(500)) {
+        zk::server::VerifyPassword("benchmark-password", *hash);
+        ++checks;
+    }
+    double perCheck = std::chrono::duration<double>(Clock::now() - start).count() / checks;
+    std::printf("password hash: %.2f ms per check; %d threads allow %.0f logins/s\n", perCheck * 1000, serverThreads,
+                serverThreads / perCheck);
+    return 0;
+}
