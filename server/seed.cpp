@@ -1,7 +1,8 @@
 #include "server/seed.h"
 
 #include <fstream>
-#include <regex>
+#include <charconv>
+#include <optional>
 #include <sstream>
 
 #include "common/crypto.h"
@@ -18,6 +19,21 @@ constexpr const char* SYLLABLES[] = {"ka", "ro", "mi", "zu", "te", "lo", "vi",
 constexpr const char* COUNTRIES[] = {"us", "de", "fr", "gb", "tr", "br", "jp", "kr",
                                      "it", "es", "ca", "mx", "pl", "nl", "se", "in"};
 
+// "level<id>" or "level<id>_v<version>" → (id, version); none for any other name.
+std::optional<std::pair<int, int>> ParseLevelFolder(const std::string& name) {
+    if (name.rfind("level", 0) != 0) return std::nullopt;
+    const char* p = name.data() + 5;
+    const char* end = name.data() + name.size();
+    int id = 0, version = 1;
+    auto [afterId, idError] = std::from_chars(p, end, id);
+    if (idError != std::errc() || afterId == p || id < 0 || afterId - p > 4) return std::nullopt;
+    if (afterId == end) return std::pair{id, version};
+    if (end - afterId < 3 || afterId[0] != '_' || afterId[1] != 'v') return std::nullopt;
+    auto [afterVersion, versionError] = std::from_chars(afterId + 2, end, version);
+    if (versionError != std::errc() || afterVersion != end || version < 0) return std::nullopt;
+    return std::pair{id, version};
+}
+
 std::uint32_t Word(const std::string& digest, std::size_t at) {
     return static_cast<std::uint32_t>(std::stoul(digest.substr(at, 8), nullptr, 16));
 }
@@ -29,14 +45,12 @@ SeedReport LoadSeedGhosts(const std::filesystem::path& dir, MatchStore& store, c
     SeedReport report;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return report;
-    const std::regex levelName(R"(level(\d{1,4})(?:_v(\d{1,6}))?)");
     int maxTrophy = settings.config.arenaConfigs.back().baseTrophy + 200;
     for (const auto& levelDir : std::filesystem::directory_iterator(dir, ec)) {
-        std::smatch match;
         std::string name = levelDir.path().filename().string();
-        if (!levelDir.is_directory() || !std::regex_match(name, match, levelName)) continue;
-        int levelId = std::stoi(match[1]);
-        int version = match[2].matched ? std::stoi(match[2]) : 1;
+        auto level = ParseLevelFolder(name);
+        if (!levelDir.is_directory() || !level) continue;
+        auto [levelId, version] = *level;
         for (const auto& file : std::filesystem::directory_iterator(levelDir.path(), ec)) {
             if (file.path().extension() != ".json") continue;
             std::ifstream in(file.path(), std::ios::binary);

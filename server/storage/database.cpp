@@ -1,5 +1,6 @@
 #include "server/storage/database.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "server/storage/migrations.h"
@@ -88,6 +89,7 @@ Connection::Connection(const std::string& path, const std::string& synchronous) 
     // Only known values reach the pragma text; anything else falls back to the durable default.
     Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
+    Exec("PRAGMA wal_autocheckpoint=0");
 }
 
 Connection::~Connection() {
@@ -131,9 +133,31 @@ Database::Database(const std::string& path, int poolSize, const std::string& syn
         _free.push_back(_connections.back().get());
     }
     RunMigrations(*_connections.front());
+    _checkpointConnection = std::make_unique<Connection>(path, synchronous);
+    _checkpointer = std::thread([this] { CheckpointLoop(); });
 }
 
-Database::~Database() = default;
+Database::~Database() {
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _stopping = true;
+    }
+    _checkpointWake.notify_all();
+    if (_checkpointer.joinable()) _checkpointer.join();
+}
+
+void Database::CheckpointLoop() {
+    std::unique_lock lock(_checkpointMutex);
+    while (true) {
+        bool stopping = _checkpointWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return _stopping; });
+        lock.unlock();
+        // PASSIVE never waits for readers or the writer; a busy moment just leaves pages for the next round.
+        sqlite3_wal_checkpoint_v2(_checkpointConnection->Handle(), nullptr,
+                                  stopping ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        if (stopping) return;
+    }
+}
 
 Database::Lease::Lease(Database& db) : database(db) {
     std::unique_lock lock(db._poolMutex);
@@ -151,31 +175,69 @@ Database::Lease::~Lease() {
 }
 
 bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
-    std::lock_guard writer(_writeMutex);
+    WriteJob job{&fn, &afterCommit, false, false, nullptr};
+    std::unique_lock lock(_writeMutex);
+    _writeQueue.push_back(&job);
+    while (true) {
+        _writeDone.wait(lock, [&] { return job.done || !_writerBusy; });
+        if (job.done) break;
+        // Nobody is writing: lead one batch of everything waiting (our own job included), then hand over.
+        _writerBusy = true;
+        std::vector<WriteJob*> batch;
+        batch.swap(_writeQueue);
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        for (auto* done : batch) done->done = true;
+        _writerBusy = false;
+        _writeDone.notify_all();
+    }
+    if (job.error) std::rethrow_exception(job.error);
+    return job.kept;
+}
+
+void Database::RunBatch(std::vector<WriteJob*>& batch) {
     Lease lease(*this);
-    Connection& connection = *lease.connection;
-    connection.Exec("BEGIN IMMEDIATE");
-    bool commit = false;
+    Connection& c = *lease.connection;
     try {
-        commit = fn(connection);
+        c.Exec("BEGIN IMMEDIATE");
     } catch (...) {
-        connection.Exec("ROLLBACK");
-        throw;
+        for (auto* job : batch) job->error = std::current_exception();
+        return;
     }
-    if (!commit) {
-        connection.Exec("ROLLBACK");
-        return false;
+    for (auto* job : batch) {
+        try {
+            c.Exec("SAVEPOINT job");
+            bool keep = (*job->fn)(c);
+            c.Exec(keep ? "RELEASE job" : "ROLLBACK TO job; RELEASE job");
+            job->kept = keep;
+        } catch (...) {
+            job->error = std::current_exception();
+            job->kept = false;
+            // Undo this job only; the batch goes on.
+            sqlite3_exec(c.Handle(), "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+        }
     }
     try {
-        connection.Exec("COMMIT");
+        c.Exec("COMMIT");
     } catch (...) {
-        // A failed COMMIT may leave the transaction open; close it so the connection stays usable.
-        if (!sqlite3_get_autocommit(connection.Handle()))
-            sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        auto error = std::current_exception();
+        if (!sqlite3_get_autocommit(c.Handle())) sqlite3_exec(c.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        for (auto* job : batch) {
+            if (job->kept) job->error = error;
+            job->kept = false;
+        }
+        return;
     }
-    if (afterCommit) afterCommit();
-    return true;
+    for (auto* job : batch) {
+        if (!job->kept || !*job->afterCommit) continue;
+        try {
+            (*job->afterCommit)();
+        } catch (...) {
+            // The change is committed; the caller still learns that its follow-up failed.
+            job->error = std::current_exception();
+        }
+    }
 }
 
 int Database::SchemaVersion() {

@@ -3,16 +3,19 @@
 // and one serialised writer.
 //
 // Reads lease any free connection (WAL lets them run beside the writer). Every change runs inside
-// Write(), which takes the single writer lock, opens an IMMEDIATE transaction, and commits when the
-// function returns true (rolls back otherwise, or when it throws). Code that mirrors committed state in
-// memory (the leaderboard index) passes an after-commit action, run while the writer lock is still held,
-// so the mirror sees changes in commit order.
+// Write(): its function's changes are kept when it returns true and undone when it returns false or
+// throws. Writes that arrive together are committed together (group commit): the first caller runs the
+// waiting functions one after another in one transaction, each inside its own savepoint, and commits
+// once; every caller returns only after the commit that holds its change. Code that mirrors committed
+// state in memory (the leaderboard index) passes an after-commit action; these run after the commit in
+// the order of the changes, before any later change, so the mirror sees changes in commit order.
 //
 // Errors inside this layer are thrown as DbError and caught at the service boundary.
 
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -108,8 +112,9 @@ class Database {
         return fn(*lease.connection);
     }
 
-    // Runs `fn` in one IMMEDIATE transaction; commits when it returns true, rolls back otherwise.
-    // `afterCommit` runs after a successful commit, still under the writer lock.
+    // Runs `fn` inside a write transaction; its changes are committed when it returns true and undone
+    // otherwise. Rethrows what `fn` threw, and DbError when the commit fails. `afterCommit` runs after a
+    // successful commit, in commit order. `fn` must not call Write itself.
     bool Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit = {});
 
     // Schema version after migrations.
@@ -127,7 +132,28 @@ class Database {
     std::condition_variable _poolFree;
     std::vector<std::unique_ptr<Connection>> _connections;
     std::vector<Connection*> _free;
+    struct WriteJob {
+        const std::function<bool(Connection&)>* fn;
+        const std::function<void()>* afterCommit;
+        bool kept = false;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    // Runs a batch of jobs in one transaction (the caller is the batch's leader).
+    void RunBatch(std::vector<WriteJob*>& batch);
     std::mutex _writeMutex;
+    std::condition_variable _writeDone;
+    std::vector<WriteJob*> _writeQueue;
+    bool _writerBusy = false;
+
+    // Copies the write-ahead log into the database file in the background, so that no request waits for
+    // a checkpoint's syncs (the connections' own automatic checkpoints are off).
+    void CheckpointLoop();
+    std::unique_ptr<Connection> _checkpointConnection;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _stopping = false;
+    std::thread _checkpointer;
 };
 
 }  // namespace zk::server
