@@ -1,7 +1,7 @@
 #include "server/seed.h"
 
-#include <fstream>
 #include <charconv>
+#include <fstream>
 #include <optional>
 #include <sstream>
 

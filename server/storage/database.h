@@ -15,8 +15,8 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
