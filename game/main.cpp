@@ -1,6 +1,7 @@
 // The zipkart executable. For now it runs development races, in a window or headless:
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
 //           [--screenshot FILE]
+//   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer
 // Exit statuses: 0 the race was run to its end; 2 bad command line; 3 the level cannot be read;
 // 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish in time.
 
@@ -26,6 +27,7 @@
 #include "game/economy/garage_controller.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
+#include "tools/ui_gallery/gallery.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     double maxSeconds = 900;
     std::string settingsFile;
     bool printDefaultSettings = false;
+    bool uiGallery = false;
     app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
         ->check(CLI::Range(0, 8));
     app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "Settings of the build (JSON; keys it lacks keep their defaults)");
     app.add_flag("--print-default-settings", printDefaultSettings,
                  "Print the built-in settings in the settings file's format and exit");
+    app.add_flag("--ui-gallery", uiGallery,
+                 "Show every user-interface widget on one screen (with --screenshot: a PNG)");
     app.add_flag("--headless", headless, "Run without a window or sound");
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", bot, "The autopilot drives the player's car");
@@ -95,6 +100,12 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
+    }
+    if (uiGallery) {
+        zk::UiGalleryOptions gallery;
+        gallery.headless = headless;
+        gallery.screenshot = screenshot;
+        return zk::RunUiGalleryApp(gallery);
     }
     if (printDefaultSettings) {
         std::fputs(zk::DefaultBuildSettingsText().c_str(), stdout);

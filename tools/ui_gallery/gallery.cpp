@@ -1,9 +1,11 @@
 #include "tools/ui_gallery/gallery.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -389,6 +391,20 @@ int RunUiGallery(Engine& engine, int frames, const std::filesystem::path& screen
         }
     }
     return saved ? 0 : 1;
+}
+
+int RunUiGalleryApp(UiGalleryOptions options) {
+    if (!options.screenshot.empty() && options.frames <= 0) options.frames = 30;
+    PresentSettings settings;
+    settings.mode = ChoosePresentMode(options.headless, !options.screenshot.empty());
+    settings.window.title = "Zipkart UI gallery";
+    settings.resolutionScale = options.renderScale;
+    // Frames counted for a screenshot run on the test clock, so the picture is the same every time.
+    TestClock testClock;
+    std::unique_ptr<Engine> engine =
+        options.frames > 0 ? std::make_unique<Engine>(testClock) : std::make_unique<Engine>();
+    engine->AddSystem<PresentSystem>(settings);
+    return RunUiGallery(*engine, options.frames, options.screenshot);
 }
 
 }  // namespace zk

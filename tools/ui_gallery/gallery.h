@@ -15,4 +15,15 @@ void BuildUiGallery(Engine& engine);
 // writes the last one there. Returns the process exit code (non-zero when the screenshot failed).
 int RunUiGallery(Engine& engine, int frames, const std::filesystem::path& screenshot);
 
+struct UiGalleryOptions {
+    bool headless = false;             // no window; with a screenshot, drawn offscreen
+    std::filesystem::path screenshot;  // PNG of the last frame, when not empty
+    int frames = 0;                    // 0: until the window closes (30 when a screenshot is asked for)
+    float renderScale = 1;             // share of the window's pixels drawn, 0.1 to 1
+};
+
+// Makes an engine with a presentation system as `options` say and runs the gallery on it; the whole
+// program for `zipkart --ui-gallery` and `zipkart-ui-gallery`. Returns the process exit code.
+int RunUiGalleryApp(UiGalleryOptions options);
+
 }  // namespace zk
