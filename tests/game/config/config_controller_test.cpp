@@ -8,26 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_store.h"
+
 #include "game/config/default_game_config.h"
 
 namespace zk {
 namespace {
 
-// A fresh store file per test, removed afterwards.
-class TempStore {
-  public:
-    TempStore()
-        : _dir(std::filesystem::temp_directory_path() /
-               ("zk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))) {
-        std::filesystem::remove_all(_dir);
-    }
-    ~TempStore() { std::filesystem::remove_all(_dir); }
-    std::filesystem::path File() const { return _dir / "store.db"; }
-
-  private:
-    static inline int counter = 0;
-    std::filesystem::path _dir;
-};
+using testing::TempStore;
 
 RemoteIntReader Remote(std::map<std::string, int> values) {
     return [values](std::string_view key, int current) {

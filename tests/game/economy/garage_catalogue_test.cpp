@@ -6,27 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_store.h"
+
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
 
 namespace zk {
 namespace {
 
-// A fresh store file per test, removed afterwards.
-class TempStore {
-  public:
-    TempStore()
-        : _dir(std::filesystem::temp_directory_path() /
-               ("zk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))) {
-        std::filesystem::remove_all(_dir);
-    }
-    ~TempStore() { std::filesystem::remove_all(_dir); }
-    std::filesystem::path File() const { return _dir / "store.db"; }
-
-  private:
-    static inline int counter = 0;
-    std::filesystem::path _dir;
-};
+using testing::TempStore;
 
 CarTemplate Car(int id, const char* name) {
     CarTemplate car;
