@@ -35,16 +35,16 @@ std::string CheckGhost(std::string_view recordText, int raceTime, int carId, con
     if (!run.uf.empty()) lastInput = std::max<long long>(lastInput, run.uf.back());
     if (lastInput > finishStep + GHOST_SAMPLE_STEPS) return "input after the finish";
 
-    // Neither the recorded velocity nor the distance between consecutive samples (one second apart) may
-    // exceed the fastest car.
+    // Neither the recorded velocity nor the progress between consecutive samples (one second apart) may
+    // exceed the fastest car. Only forward progress counts: a respawn puts the car back at its last
+    // checkpoint, behind it and often above or below, which is a long jump but never a gain.
     double limit = limits.maxCarSpeed * GHOST_POSITION_SCALE;
     for (std::size_t i = 0; i < run.posX.size(); ++i) {
         if (std::hypot(static_cast<double>(run.velX[i]), static_cast<double>(run.velY[i])) > limit)
             return "faster than any car";
         if (i > 0) {
             double dx = static_cast<double>(run.posX[i]) - run.posX[i - 1];
-            double dy = static_cast<double>(run.posY[i]) - run.posY[i - 1];
-            if (std::hypot(dx, dy) > limit * GHOST_SAMPLE_STEPS / STEPS_PER_SECOND) return "faster than any car";
+            if (dx > limit * GHOST_SAMPLE_STEPS / STEPS_PER_SECOND) return "faster than any car";
         }
     }
     return "ok";

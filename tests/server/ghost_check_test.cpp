@@ -11,6 +11,11 @@ TEST(GhostCheckTest, PlausibleRunPasses) {
     EXPECT_EQ(CheckGhost(PlausibleRecord(20, 3), TimeFor(20), 3, limits), "ok");
     // A finish at race step 149 leaves two samples: 2.98 s.
     EXPECT_EQ(CheckGhost(PlausibleRecord(2), 298, 0, limits), "ok");
+    // A respawn puts the car back at an earlier checkpoint, far behind and below: a jump, not a gain.
+    auto respawned = PlausibleRun(10);
+    respawned.posX[6] = respawned.posX[1];
+    respawned.posY[6] -= 90000;
+    EXPECT_EQ(CheckGhost(GhostRecordToJson(respawned), TimeFor(10), 0, limits), "ok");
 }
 
 TEST(GhostCheckTest, FaultyRunsAreNamed) {
