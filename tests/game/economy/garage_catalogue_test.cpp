@@ -14,7 +14,7 @@
 namespace zk {
 namespace {
 
-using testing::TempStore;
+using test_support::TempStore;
 
 CarTemplate Car(int id, const char* name) {
     CarTemplate car;

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/run_frames.h"
 #include <nlohmann/json.hpp>
 
 #include "common/crypto.h"
@@ -181,15 +183,8 @@ class NetworkIntegrationTest : public testing::Test {
         std::filesystem::remove_all(dir);
     }
 
-    // Runs frames (0.02 s of test-clock time each, with a real pause for the sockets) until `done` holds.
     bool RunUntil(const std::function<bool()>& done) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < giveUp) {
-            clock.AdvanceSeconds(0.02);
-            engine->RunFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return test_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(30));
     }
 };
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/run_frames.h"
+
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -80,13 +82,7 @@ class RealServerTest : public testing::Test {
         std::filesystem::remove_all(dir);
     }
     bool RunUntil(const std::function<bool()>& done) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done() && std::chrono::steady_clock::now() < giveUp) {
-            clock.AdvanceSeconds(0.02);
-            engine->RunFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return test_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
     }
 };
 
