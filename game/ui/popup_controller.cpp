@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/ui/nickname_popup.h"
+#include "game/ui/participant_popup.h"
 #include "game/ui/popup.h"
 #include "game/ui/rate_us_popup.h"
 
@@ -120,6 +121,23 @@ void PopupController::ShowNicknamePopup(std::function<void()> onClose) {
             nickname->Init(onClose);
         } else {
             log::Error("PopupController: the nickname template is not a NicknamePopup");
+        }
+    });
+}
+
+void PopupController::ShowFindOpponentPopup(int participantCount) {
+    if (IsNetworkConnected && !IsNetworkConnected()) {
+        ShowNoConnectionPopup();
+        return;
+    }
+    const std::string& layout = participantCount == 8   ? FindOpponentPopup8
+                                : participantCount == 2 ? FindOpponentPopup2
+                                                        : FindOpponentPopup4;
+    ShowPopup("ShowFindOpponentPopup", layout, [participantCount](Popup& popup) {
+        if (auto* search = dynamic_cast<ParticipantPopup*>(&popup)) {
+            search->Init(participantCount);
+        } else {
+            log::Error("PopupController: the find-opponent template is not a search popup");
         }
     });
 }

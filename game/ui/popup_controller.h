@@ -82,10 +82,14 @@ class PopupController : public Component {
     // `onClose` runs after the nickname popup has closed, whichever way.
     void ShowNicknamePopup(std::function<void()> onClose);
 
+    // The search for opponents: template FindOpponentPopup8 for 8, FindOpponentPopup2 for 2 and
+    // FindOpponentPopup4 for any other count, set up with Init(participantCount). Without a network
+    // connection the no-connection popup is shown instead.
+    void ShowFindOpponentPopup(int participantCount);
+    // The device's connectivity; the hub wires NetworkController::IsNetworkConnected. Unset: connected.
+    std::function<bool()> IsNetworkConnected;
+
     // Hooks for the kinds whose set-up belongs to their own popups; each will be one ShowPopup call:
-    //   ShowFindOpponentPopup(count)     — without a network connection ShowNoConnectionPopup() instead;
-    //                                      template FindOpponentPopup8 / 2 / 4 (any other count),
-    //                                      Init(count) of the search popup.
     //   ShowFacebookAlertPopup(token, userId, password, nickname, trophy) — Init with the five values.
     //   ShowCarInfoPopup(carID)          — template CarInfoPopup, Init(carID).
 

@@ -1,0 +1,105 @@
+#pragma once
+// The driver of "MenuScene": what happens when the menu opens (the trophy-bar animation after a race, the
+// rank-up celebration first when the race brought one), the play button's flow (a rating request at 100,
+// 200, 300 and 400 trophies and a nickname request, each at most once per run, then the opponent search)
+// and the pause rule (a long absence restarts the game, a short one cancels a search under way).
+//
+// One per menu scene; main thread only. Everything it calls is wired by the scene code through Links.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+
+namespace zk {
+
+class CanvasGroup;
+class GameObject;
+class KeyValueStore;
+class MainMenuUI;
+class MatchMakingController;
+class PopupController;
+class RankButton;
+class RankController;
+class RankupCelebrationUI;
+class UserController;
+
+class MenuSceneController : public Component {
+  public:
+    // Set by matchmaking when a finished race lifted the best trophy count into a higher rank; cleared here
+    // when the celebration starts. The end-of-race page reads it to hold back its interstitial.
+    static inline bool ShowRankUpCelebration = false;
+    // Trophies won (positive) or lost (negative) in the race just finished, written by matchmaking; set to 0
+    // here once the trophy-bar animation has started.
+    static inline int DeltaTrophy = 0;
+
+    static constexpr const char* IS_GAME_RATED_KEY = "IsGameRated";
+    static constexpr std::chrono::seconds RESTART_AFTER{300};
+    static constexpr std::chrono::milliseconds CANCEL_SEARCH_AFTER{2500};
+
+    // Whom the menu calls. Pointers must outlive the menu (hub controllers, the store); unset hooks are
+    // skipped, so tools and tests can drive the menu with only what they need.
+    struct Links {
+        UserController* user = nullptr;
+        PopupController* popups = nullptr;
+        const RankController* ranks = nullptr;
+        MatchMakingController* matchMaking = nullptr;
+        KeyValueStore* store = nullptr;
+        std::function<void()> playClickSound;  // the audio controller's open sound
+        std::function<void()> stopMusic;
+        std::function<void(const std::string& name)> sendClickEvent;  // analytics click event
+        std::function<void()> sendAbTestEvents;                       // analytics A/B groups
+        std::function<void()> registerNotifications;                  // NotificationController::RegisterNotification
+        std::function<void()> loadRewardedVideo;                      // AdvertisementController::LoadRewardedVideo
+        // TournamentController::CheckActiveTournametJoined, and whether the leaderboard arrow is due
+        // (NextCompetitorPoint not 0 and MyPoint above it).
+        std::function<void()> checkActiveTournamentJoined;
+        std::function<bool()> isPassingNextCompetitor;
+        std::function<void()> restartGame;  // ControllerManager::RestartGame
+        // The gold label of the top bar shows the player's gold again.
+        std::function<void()> updateGold;
+        // Local time, injectable for the pause rule's tests.
+        std::function<std::chrono::system_clock::time_point()> now;
+    };
+    Links links;
+
+    // Scene references.
+    Ref<GameObject> RemoveAdsButton;
+    Ref<zk::CanvasGroup> CanvasGroup;  // the menu's root group; not interactable blocks every menu input
+    Ref<GameObject> RankParent;        // holds the rank button; hidden during the celebration
+    Ref<RankupCelebrationUI> RankupCelebration;
+    Ref<zk::RankButton> RankButton;
+    Ref<zk::MainMenuUI> MainMenuUI;
+    Ref<GameObject> LeaderboardArrow;
+
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Button handlers.
+    void OnPlayButtonClicked(int participantCount);
+    void OnSettingsClicked();
+    void OnLeaderboardClicked();
+    void OnSocialClicked();
+
+    bool IsFindingOpponent() const { return _isFindingOpponent; }
+    bool IsLastRaceWin() const { return _isLastRaceWin; }
+
+  private:
+    void CelebrationStep();
+    // The rating request's key for `trophies`, or empty when none is due.
+    std::string RateUsKeyFor(int trophies) const;
+    bool IsDragging() const;
+    void SetDragDisabled(bool disabled);
+    std::chrono::system_clock::time_point Now() const;
+
+    bool _isFindingOpponent = false;
+    std::optional<std::chrono::system_clock::time_point> _gamePauseTime;
+    bool _isLastRaceWin = false;
+    Subscription _goldUpdated;
+};
+
+}  // namespace zk
