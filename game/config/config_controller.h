@@ -80,7 +80,10 @@ class ConfigController {
     int Timeout() const { return _timeout; }
     int ConnectionTimeout() const { return _connectionTimeout; }
     bool IsAllCarsUnlockedAB() const { return true; }
-    bool IsStartFromGameplay() const { return false; }
+    // Whether a first start goes straight into the tutorial race. Off in the shipped game; a build (or a
+    // test) that wants the tutorial first switches it on before start-up.
+    bool IsStartFromGameplay() const { return _isStartFromGameplay; }
+    void SetStartFromGameplay(bool startFromGameplay) { _isStartFromGameplay = startFromGameplay; }
 
     // The advertising test status of a segment (see EnterAvailableAbTests).
     static int AbStatusForSegment(int segment);
@@ -108,6 +111,7 @@ class ConfigController {
     int _abTestValue = DEFAULT_AB_TEST_VALUE;
     int _timeout = DEFAULT_TIMEOUT;
     int _connectionTimeout = DEFAULT_CONNECTION_TIMEOUT;
+    bool _isStartFromGameplay = false;
 };
 
 }  // namespace zk

@@ -1,0 +1,69 @@
+#include "game/economy/gift_controller.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "game/net/time_controller.h"
+
+namespace zk {
+namespace {
+
+TEST(GiftControllerTest, CrownsByPlaceSpreadFromThreeToNoneRoundingHalvesToEven) {
+    const std::vector<std::vector<int>> byParticipants = {
+        {},                        // 0 racers
+        {0},                       // the tutorial's single racer
+        {3, 0},                    //
+        {3, 2, 0},                 // 1.5 rounds to 2
+        {3, 2, 1, 0},              //
+        {3, 2, 2, 1, 0},           // 0.75, 1.5, 2.25
+        {3, 2, 2, 1, 1, 0},        // 0.6, 1.2, 1.8, 2.4
+        {3, 2, 2, 2, 1, 0, 0},     // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2
+        {3, 3, 2, 2, 1, 1, 0, 0},  //
+    };
+    for (std::size_t n = 0; n < byParticipants.size(); ++n) {
+        const std::vector<int>& expected = byParticipants[n];
+        for (std::size_t place = 1; place <= expected.size(); ++place) {
+            EXPECT_EQ(GiftController::GetCrownAmountForRace(static_cast<int>(place), static_cast<int>(n)),
+                      expected[place - 1])
+                << "place " << place << " of " << n;
+        }
+    }
+    EXPECT_EQ(GiftController::GetCrownAmountForRace(0, 4), 0) << "a place outside the race earns nothing";
+    EXPECT_EQ(GiftController::GetCrownAmountForRace(5, 4), 0);
+}
+
+TEST(GiftControllerTest, CrownLevelStaysOnTheBarAndGiftTimesCountInServerTime) {
+    TestClock clock;
+    Engine engine(clock);
+    int deviceUtc = 1'000;
+    TimeController time([&] { return deviceUtc; });
+    auto& gifts = engine.CreateObject().AddComponent<GiftController>();
+    gifts.Init({&time, nullptr, nullptr, nullptr});
+
+    const std::pair<int, int> levels[] = {{13, 10}, {-2, 0}, {9 + 3, 10}, {7, 7}};
+    for (auto [set, stored] : levels) {
+        gifts.SetCrownLevel(set);
+        EXPECT_EQ(gifts.CrownLevel(), stored) << set;
+    }
+
+    time.SetServerTimestamp(2'000);  // the device runs 1000 s late
+    gifts.SetNextFreeGiftTime(2'000);
+    EXPECT_TRUE(gifts.IsFreeGiftClaimable()) << "a gift due exactly now is claimable";
+    EXPECT_EQ(gifts.GetFreeGiftDeltaTimestamp(), 0);
+    EXPECT_EQ(gifts.GetFreeGiftDeltaTimePrettyText(), "");
+
+    gifts.SetCrownLevel(10);
+    gifts.SetNextCrownGiftTime(2'000 + 3'660);
+    EXPECT_FALSE(gifts.IsCrownGiftAvaivable());
+    EXPECT_FALSE(gifts.IsCrownGiftClaimable()) << "a full bar waits for the time";
+    EXPECT_EQ(gifts.GetCrownGiftDeltaTimestamp(), 3'660);
+    EXPECT_EQ(gifts.GetCrownGiftDeltaTimePrettyText(), "1h 1m ");
+    deviceUtc += 3'660;
+    EXPECT_TRUE(gifts.IsCrownGiftClaimable());
+}
+
+}  // namespace
+}  // namespace zk
