@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ghost_record.h"
 #include "engine/physics/physics_system.h"
 #include "game/race/car.h"
 #include "game/race/level/level_loader.h"
@@ -57,25 +58,29 @@ void BM_EightCarRace(benchmark::State& state) {
     Report(state, steps);
 }
 
-// The bare world: as many steps per iteration as the race of the same level takes.
+// The bare world: the same level, eight cars driving the autopilot's record, one whole run per iteration.
 void BM_BareWorld(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     std::string error;
+    const std::string& ghost = GhostFor(level, error);
     RaceRig rig;
-    if (!rig.Begin(level, {}, error)) {
+    if (ghost.empty() || !rig.Begin(level, {}, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     rig.Step();
-    const CarTemplate& model = rig.Session().MyCar()->Model();
-    Vec2 start = rig.Session().MyCar()->Position();
-    BareWorld bare(PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), model, b2Vec2(start.x, start.y),
-                   BENCH_GHOSTS + 1);
-    constexpr int STEPS = 1500;
+    const RecordDTO record = ReadGhostRecord(ghost).record;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        for (int i = 0; i < STEPS; ++i) bare.Step();
-        steps += STEPS;
+        state.PauseTiming();
+        auto bare = std::make_unique<BareWorld>(PhysicsSystem::Of(rig.GetEngine()).World().Box2D(),
+                                                *rig.Session().MyCar(), record, BENCH_GHOSTS + 1);
+        state.ResumeTiming();
+        for (int i = bare->RaceSteps(); i > 0; --i) bare->Step();
+        steps += bare->RaceSteps();
+        state.PauseTiming();
+        bare.reset();
+        state.ResumeTiming();
     }
     Report(state, steps);
 }

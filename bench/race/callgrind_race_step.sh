@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Instructions per race step under callgrind: our 8-car race against a bare Box2D world with the same
-# bodies. Usage: bench/game/callgrind_race_step.sh [build dir] [level] [steps]
+# bodies. Usage: bench/race/callgrind_race_step.sh [build dir] [level] [steps]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-$root/build/dev}
 level=${2:-1}
 steps=${3:-200}
-exe="$build_dir/bench/game/race_step_callgrind"
+exe="$build_dir/bench/race/race_step_callgrind"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for what in race bare; do

@@ -1,5 +1,5 @@
 // Instruction count of race steps under callgrind, ours against the bare Box2D world (stable from run
-// to run, unlike times). Run through bench/game/callgrind_race_step.sh, which prints instructions per
+// to run, unlike times). Run through bench/race/callgrind_race_step.sh, which prints instructions per
 // step; alone it just runs the steps.
 //   race_step_callgrind race|bare [level] [steps]
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/ghost_record.h"
 #include "engine/physics/physics_system.h"
 #include "game/race/car.h"
 #include "race_fixture.h"
@@ -29,17 +30,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    for (int i = 0; i < 200; ++i) rig.Step();  // past the countdown: every car drives
     if (what == "bare") {
-        const zk::CarTemplate& model = rig.Session().MyCar()->Model();
-        zk::Vec2 start = rig.Session().MyCar()->Position();
-        BareWorld bare(zk::PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), model, b2Vec2(start.x, start.y),
-                       BENCH_GHOSTS + 1);
-        for (int i = 0; i < 100; ++i) bare.Step();
+        rig.Step();
+        BareWorld bare(zk::PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), *rig.Session().MyCar(),
+                       zk::ReadGhostRecord(ghost).record, BENCH_GHOSTS + 1);
+        for (int i = 0; i < 200; ++i) bare.Step();  // past the countdown: every car drives
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < steps; ++i) bare.Step();
         CALLGRIND_STOP_INSTRUMENTATION;
     } else {
+        for (int i = 0; i < 200; ++i) rig.Step();  // past the countdown: every car drives
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < steps; ++i) rig.Step();
         CALLGRIND_STOP_INSTRUMENTATION;

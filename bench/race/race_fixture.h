@@ -13,7 +13,12 @@
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
+#include "game/race/ghost_recording.h"
 #include "game/race/race_session.h"
+
+namespace zk {
+class Car;
+}
 
 namespace zk::bench {
 
@@ -46,16 +51,34 @@ class RaceRig {
 // The autopilot's record on `level` (empty with `error` set when it does not finish).
 std::string RecordBotRun(int level, std::string& error);
 
-// The same static and moving level geometry as `source`'s world and `cars` car-shaped dynamic bodies
-// that do not collide with each other; Step pushes every car forward as a driving car is pushed.
+// A bare Box2D world beside the race: the level's static and kinematic bodies copied fixture for
+// fixture, and `cars` copies of `car`'s body (same fixtures, mass and drag) that do not collide with each
+// other. Every car drives `record` the way a ghost car does: first the race's countdown at rest, then the
+// recorded presses push a car that has a contact on the ground (forwards, and towards the ground with two
+// contacts, up to the car's top speed) and turn it after Car::ROTATE_WAIT_FRAME steps in the air, gravity
+// follows ground or air, and every GHOST_SAMPLE_STEPS the car snaps to the record's sample. So the bare
+// cars stay on the same track as the race's cars, touching the same ground. Moving parts stand still.
 class BareWorld {
   public:
-    BareWorld(b2World& source, const CarTemplate& model, b2Vec2 start, int cars);
+    BareWorld(b2World& source, const Car& car, const RecordDTO& record, int cars);
     void Step();
+    // Steps of the countdown and the recorded run, plus one second after its last sample.
+    int RaceSteps() const;
 
   private:
+    struct BareCar {
+        b2Body* body;
+        int lastGroundStep = 0;
+    };
+    int GroundContacts(b2Body* body) const;
+
     b2World _world{b2Vec2(0, -9.81f)};
-    std::vector<b2Body*> _cars;
+    std::vector<BareCar> _cars;
+    GhostPlayback _playback;
+    int _runSteps = 0;
+    int _step = 0;
+    bool _pressing = false;
+    float _topSpeed, _push, _torque;
 };
 
 }  // namespace zk::bench
