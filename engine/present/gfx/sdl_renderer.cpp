@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "engine/core/log.h"
 
@@ -148,11 +151,137 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
             return;
         }
     }
-    SDL_RenderGeometry(_renderer, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                       static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
+    if (handle != nullptr || indices.empty()) {
+        SDL_RenderGeometry(_renderer, handle, sdlVertices, static_cast<int>(vertices.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    } else {
+        DrawFlatRuns(sdlVertices, static_cast<int>(vertices.size()), indices);
+    }
     _stats.drawCalls++;
     _stats.triangles += static_cast<int>((indices.empty() ? vertices.size() : indices.size()) / 3);
+}
+
+namespace {
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The two triangles at `indices` as the axis-aligned rectangle of one colour they cover together, if
+// they are one (four corners, split along a diagonal), in whole pixels.
+std::optional<SDL_Rect> RectangleOf(const SDL_Vertex* vertices, const int* indices) {
+    std::array<int, 4> corners{};
+    int count = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (std::find(corners.begin(), corners.begin() + count, indices[k]) != corners.begin() + count) continue;
+        if (count == 4) return std::nullopt;
+        corners[count++] = indices[k];
+    }
+    if (count != 4) return std::nullopt;
+    const SDL_Vertex& first = vertices[corners[0]];
+    float minX = first.position.x, maxX = minX, minY = first.position.y, maxY = minY;
+    for (int corner : corners) {
+        const SDL_Vertex& v = vertices[corner];
+        if (!SameColor(v.color, first.color)) return std::nullopt;
+        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+    }
+    if (!(minX < maxX && minY < maxY)) return std::nullopt;
+    // Each corner of the rectangle exactly once.
+    int seen = 0;
+    for (int corner : corners) {
+        const SDL_FPoint& p = vertices[corner].position;
+        if ((p.x != minX && p.x != maxX) || (p.y != minY && p.y != maxY)) return std::nullopt;
+        seen |= 1 << ((p.x == maxX ? 1 : 0) + (p.y == maxY ? 2 : 0));
+    }
+    if (seen != 0xF) return std::nullopt;
+    // The corner both triangles share must be a diagonal, or they overlap instead of covering.
+    std::array<int, 2> shared{};
+    int sharedCount = 0;
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 3; b < 6; ++b) {
+            if (indices[a] == indices[b] && sharedCount < 2) shared[sharedCount++] = indices[a];
+        }
+    }
+    if (sharedCount != 2) return std::nullopt;
+    const SDL_FPoint& p = vertices[shared[0]].position;
+    const SDL_FPoint& q = vertices[shared[1]].position;
+    if (p.x == q.x || p.y == q.y) return std::nullopt;
+    // The pixels SDL's triangles cover: from the corner's pixel up to, not including, the far corner's.
+    const int x0 = static_cast<int>(std::floor(minX)), x1 = static_cast<int>(std::floor(maxX));
+    const int y0 = static_cast<int>(std::floor(minY)), y1 = static_cast<int>(std::floor(maxY));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+// SDL's fill streams whole 16-byte blocks and writes the unaligned rest of each row pixel by pixel; a
+// row that mixes both is several times slower than either, so the unaligned edges go separately.
+void SdlRenderer::FillRectAligned(const SDL_Rect& rect) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    constexpr int BLOCK = 16;  // pixels
+    const int x1 = rect.x + rect.w;
+    const int alignedBegin = (rect.x + BLOCK - 1) / BLOCK * BLOCK;
+    const int alignedEnd = x1 / BLOCK * BLOCK;
+    if (rect.x < 0 || alignedEnd <= alignedBegin) {
+        SDL_RenderFillRect(_renderer, &rect);
+        return;
+    }
+    const SDL_Rect parts[] = {{rect.x, rect.y, alignedBegin - rect.x, rect.h},
+                              {alignedBegin, rect.y, alignedEnd - alignedBegin, rect.h},
+                              {alignedEnd, rect.y, x1 - alignedEnd, rect.h}};
+    for (const SDL_Rect& part : parts) {
+        if (part.w > 0) SDL_RenderFillRect(_renderer, &part);
+    }
+}
+
+// Flat colour in runs of opaque and of translucent triangles, kept in order. The software renderer
+// blends every triangle through a temporary surface the size of its bounds, and rasterises a triangle
+// over its whole bounding box; an opaque triangle gives the same pixels written directly, and an opaque
+// axis-aligned rectangle (ground columns, panels) is a plain fill, many times faster than either.
+void SdlRenderer::DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std::span<const int> indices) {
+    auto opaque = [&](std::size_t triangle) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (vertices[indices[triangle * 3 + k]].color.a != 255) return false;
+        }
+        return true;
+    };
+    auto geometry = [&](std::size_t begin, std::size_t end) {
+        if (end > begin) {
+            SDL_RenderGeometry(_renderer, nullptr, vertices, vertexCount, indices.data() + begin * 3,
+                               static_cast<int>((end - begin) * 3));
+        }
+    };
+    const std::size_t triangles = indices.size() / 3;
+    std::size_t begin = 0;
+    while (begin < triangles) {
+        const bool runOpaque = opaque(begin);
+        std::size_t end = begin + 1;
+        while (end < triangles && opaque(end) == runOpaque) ++end;
+        SDL_SetRenderDrawBlendMode(_renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (!runOpaque) {
+            geometry(begin, end);
+        } else {
+            std::size_t pending = begin;
+            for (std::size_t t = begin; t + 1 < end;) {
+                std::optional<SDL_Rect> rect = RectangleOf(vertices, indices.data() + t * 3);
+                if (!rect) {
+                    ++t;
+                    continue;
+                }
+                geometry(pending, t);
+                const SDL_Color& c = vertices[indices[t * 3]].color;
+                SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+                FillRectAligned(*rect);
+                t += 2;
+                pending = t;
+            }
+            geometry(pending, end);
+        }
+        begin = end;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::SetClip(std::optional<RectI> clip) {

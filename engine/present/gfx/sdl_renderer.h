@@ -12,6 +12,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace zk::gfx {
 
@@ -45,6 +47,8 @@ class SdlRenderer final : public Renderer {
     bool DrawsPixels() const override { return true; }
 
   private:
+    void FillRectAligned(const SDL_Rect& rect);
+    void DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std::span<const int> indices);
     SdlRenderer() = default;
     bool ResizeFrame();
 

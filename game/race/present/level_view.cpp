@@ -37,12 +37,15 @@ void AddGround(GameObject& object, const EdgeCollider2D& edge) {
     float lowest = line.front().y;
     for (Vec2 p : line) lowest = std::min(lowest, p.y);
     const float bottom = lowest - GROUND_DEPTH;
-    // One small convex piece per segment: the renderer triangulates polygons as it draws them, so a
-    // few corners each is far cheaper than one outline of the whole track.
+    // Small convex pieces per segment: the renderer triangulates polygons as it draws them, so a few
+    // corners each is far cheaper than one outline of the whole track. The soil under a segment is an
+    // upright rectangle, which the renderer fills fast, topped by the triangle up to the segment.
     for (std::size_t i = 1; i < line.size(); ++i) {
         Vec2 a = line[i - 1];
         Vec2 b = line[i];
-        AddPolygon(object, {a, b, {b.x, bottom}, {a.x, bottom}}, SOIL, -10);
+        const float low = std::min(a.y, b.y);
+        AddPolygon(object, {{a.x, low}, {b.x, low}, {b.x, bottom}, {a.x, bottom}}, SOIL, -10);
+        if (a.y != b.y) AddPolygon(object, {a, b, a.y > b.y ? Vec2{a.x, low} : Vec2{b.x, low}}, SOIL, -10);
         AddPolygon(object, {a, b, {b.x, b.y - 0.25f}, {a.x, a.y - 0.25f}}, GROUND, -9);
     }
 }

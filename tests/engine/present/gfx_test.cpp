@@ -1,6 +1,7 @@
 // Drawing primitives: triangulation, the CPU rasteriser's coverage, batches and the offscreen renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -177,6 +178,62 @@ TEST(SdlRenderer, OffscreenFrameRoundTripsThroughPng) {
     EXPECT_EQ(at(21, 5), (Rgba8{0, 250, 0, 255}));
     EXPECT_EQ(at(17, 5), (Rgba8{10, 20, 30, 255}));
     EXPECT_EQ(at(28, 5), (Rgba8{10, 20, 30, 255}));
+}
+
+TEST(SdlRenderer, FastFillsGiveThePixelsOfPlainTriangles) {
+    // Indexed flat batches take the renderer's fast paths (opaque runs without blending, upright
+    // rectangles as fills); the same triangles without indices take SDL's plain blended path.
+    struct Quad {
+        Point a, b, c, d;
+        Rgba8 color;
+    };
+    const Rgba8 red{220, 40, 30, 255}, glass{30, 60, 240, 120}, green{40, 200, 60, 255};
+    const struct {
+        const char* name;
+        std::vector<Quad> quads;
+    } cases[] = {
+        {"rectangle at fractional corners", {{{3.3f, 2.7f}, {23.9f, 2.7f}, {23.9f, 11.9f}, {3.3f, 11.9f}, red}}},
+        {"rectangle across aligned blocks", {{{5.2f, 1.2f}, {47.9f, 1.2f}, {47.9f, 30.6f}, {5.2f, 30.6f}, red}}},
+        {"tilted quad", {{{4.2f, 3.1f}, {40.7f, 9.4f}, {36.3f, 28.2f}, {2.6f, 22.7f}, green}}},
+        {"translucent over opaque, then opaque over both",
+         {{{2.2f, 2.2f}, {30.6f, 2.2f}, {30.6f, 20.3f}, {2.2f, 20.3f}, red},
+          {{10.4f, 8.3f}, {50.8f, 8.3f}, {50.8f, 28.6f}, {10.4f, 28.6f}, glass},
+          {{20.1f, 14.2f}, {40.3f, 14.2f}, {40.3f, 24.7f}, {20.1f, 24.7f}, green}}},
+    };
+    auto renderer = SdlRenderer::CreateOffscreen(64, 32);
+    ASSERT_NE(renderer, nullptr);
+    auto render = [&](const std::vector<Quad>& quads, bool indexed) {
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        for (const Quad& q : quads) {
+            const int base = static_cast<int>(vertices.size());
+            for (Point p : {q.a, q.b, q.c, q.d}) vertices.push_back({p, q.color, {}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        renderer->BeginFrame({10, 20, 30, 255});
+        if (indexed) {
+            renderer->DrawTriangles(nullptr, vertices, indices);
+        } else {
+            for (std::size_t i = 0; i < quads.size(); ++i) {  // one call per quad keeps the drawing order
+                std::vector<Vertex> listed;
+                for (std::size_t k = i * 6; k < i * 6 + 6; ++k) listed.push_back(vertices[indices[k]]);
+                renderer->DrawTriangles(nullptr, listed, {});
+            }
+        }
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> fast = render(c.quads, true);
+        std::vector<std::uint8_t> plain = render(c.quads, false);
+        ASSERT_EQ(fast.size(), plain.size());
+        int different = 0;
+        for (std::size_t i = 0; i < fast.size(); ++i) different += std::abs(fast[i] - plain[i]) > 1 ? 1 : 0;
+        EXPECT_EQ(different, 0) << c.name;
+        int drawn = 0;  // the comparison means something only if the shapes are there
+        for (std::size_t i = 0; i < plain.size(); i += 4) drawn += plain[i] != 10 ? 1 : 0;
+        EXPECT_GT(drawn, 100) << c.name;
+    }
 }
 
 TEST(NullRenderer, HasNoPixelsToSave) {
