@@ -1,9 +1,12 @@
-// The zipkart executable. For now it runs development races, in a window or headless:
+// The zipkart executable.
+//   zipkart [--server URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]] [--screenshot FILE]
+//           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
-//           [--screenshot FILE]
+//           [--screenshot FILE]                      a development race on one level
 //   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer
-// Exit statuses: 0 the race was run to its end; 2 bad command line; 3 the level cannot be read;
-// 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish in time.
+// Exit statuses: 0 done (the game quit, or the race was run to its end); 2 bad command line; 3 the level
+// cannot be read; 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish
+// in time; 7 the screenshot cannot be written.
 
 #include <chrono>
 #include <cstdio>
@@ -24,9 +27,11 @@
 #include "engine/core/paths.h"
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
+#include "game/core/loading_ui.h"
 #include "game/economy/garage_controller.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
+#include "game/scenes/game_app.h"
 #include "tools/ui_gallery/gallery.h"
 
 namespace {
@@ -38,6 +43,7 @@ enum ExitStatus {
     EXIT_GHOST = 4,
     EXIT_RECORD = 5,
     EXIT_UNFINISHED = 6,
+    EXIT_SCREENSHOT = 7,
 };
 
 bool ReadFile(const std::string& path, std::string& text) {
@@ -61,6 +67,40 @@ std::int64_t UtcMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The whole game. With `screenshot`, a PNG of the start screen is written once it has shown for a second
+// (or start-up has finished, if sooner) and the game quits.
+int RunGame(zk::GameOptions options, const std::string& screenshot) {
+    options.pixels = !screenshot.empty();
+    std::string error;
+    std::unique_ptr<zk::Game> game = zk::Game::Create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "zipkart: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+    if (screenshot.empty()) return game->Run();
+
+    zk::Engine& engine = game->GetEngine();
+    game->Begin();
+    bool asked = false;
+    int status = EXIT_DONE;
+    while (!engine.HasQuit()) {
+        game->Step();
+        if (asked || engine.ActiveSceneName() != "StarterScene") continue;
+        const zk::LoadingUI* loading = engine.FindObjectOfType<zk::LoadingUI>();
+        const bool shown = engine.GetTime().GameTime() >= 1.0 || (loading && loading->Fraction() >= 1);
+        if (!shown) continue;
+        asked = true;
+        game->Present().RequestScreenshot(screenshot, [&](bool ok) {
+            if (!ok) {
+                std::fprintf(stderr, "zipkart: cannot write the screenshot %s\n", screenshot.c_str());
+                status = EXIT_SCREENSHOT;
+            }
+            engine.Quit(status);
+        });
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,13 +118,18 @@ int main(int argc, char** argv) {
     std::string settingsFile;
     bool printDefaultSettings = false;
     bool uiGallery = false;
-    app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
-        ->check(CLI::Range(0, 8));
+    std::string server;
+    CLI::Option* devLevelOption =
+        app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
+            ->check(CLI::Range(0, 8));
+    app.add_option("--server", server,
+                   "Backend base address (http://host:port gets the API path); default from the settings");
     app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
     app.add_option("--ghost", ghostFiles, "Ghost record file to race against (repeatable; makes it a match)");
     app.add_option("--record-out", recordOut, "Write the player's ghost record here at the finish (makes it a match)");
     app.add_option("--screenshot", screenshot,
-                   "Write a PNG of the race 5 s after its start (offscreen with --headless)");
+                   "Write a PNG of the start screen and quit; in a development race, of the race 5 s after its "
+                   "start (offscreen with --headless)");
     app.add_option("--data-dir", dataDir, "Folder of the game's data");
     app.add_option("--settings", settingsFile, "Settings of the build (JSON; keys it lacks keep their defaults)");
     app.add_flag("--print-default-settings", printDefaultSettings,
@@ -125,7 +170,16 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    if (!server.empty()) settings.serverUrl = zk::BackendBaseAddress(server);
     zk::log::Open(dataDir);
+    if (devLevelOption->count() == 0) {
+        zk::GameOptions game;
+        game.dataDir = dataDir;
+        game.settings = settings;
+        game.headless = headless;
+        game.fast = fast;
+        return RunGame(game, screenshot);
+    }
     zk::RaceSessionOptions options;
     options.level = devLevel;
     options.carId = carId;

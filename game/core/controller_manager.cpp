@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/config/config_controller.h"
 #include "game/monetisation/analytics_controller.h"
@@ -75,6 +76,14 @@ void ControllerManager::Awake() {
 
 void ControllerManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    for (const Ref<GameObject>& object : _keptWithHub) {
+        if (object) GetEngine().Destroy(object.Get());
+    }
+}
+
+void ControllerManager::KeepWithHub(GameObject& object) {
+    if (Owner().IsPersistent()) GetEngine().DontDestroyOnLoad(object);
+    _keptWithHub.emplace_back(&object);
 }
 
 void ControllerManager::RestartGame() {

@@ -17,6 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace zk {
 
@@ -24,6 +25,7 @@ class AdvertisementController;
 class AnalyticsController;
 class AudioController;
 class ConfigController;
+class GameObject;
 class CountryFlagController;
 class FacebookController;
 class FriendsController;
@@ -130,11 +132,16 @@ class ControllerManager : public Component {
         return ref;
     }
 
+    // Ties a screen part that belongs to the hub (the popup layer, the scene-switch curtain) to the hub's
+    // life: it persists across scene loads as the hub does and is destroyed with it.
+    void KeepWithHub(GameObject& object);
+
   private:
     static ControllerManager* _instance;
     Assembly _assemble;
     Screen _screen;
     std::vector<std::shared_ptr<void>> _owned;
+    std::vector<Ref<GameObject>> _keptWithHub;
 };
 
 }  // namespace zk

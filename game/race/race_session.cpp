@@ -49,11 +49,17 @@ bool RaceSession::Begin(const RaceSessionOptions& options, std::string& error) {
         }
     }
     GameObject* root = _engine.Instantiate(templateName);
-    _level = root != nullptr ? root->GetComponent<Level>() : nullptr;
-    if (_level == nullptr) {
+    Level* level = root != nullptr ? root->GetComponent<Level>() : nullptr;
+    if (level == nullptr) {
         error = fmt::format("level {} could not be built", options.level);
         return false;
     }
+    BeginOnLevel(*level, options);
+    return true;
+}
+
+void RaceSession::BeginOnLevel(Level& level, const RaceSessionOptions& options) {
+    _level = &level;
 
     RaceLevel raceLevel;
     raceLevel.level.id = _level->Id;
@@ -76,7 +82,9 @@ bool RaceSession::Begin(const RaceSessionOptions& options, std::string& error) {
     setup.myCarId = options.carId;
     setup.myNickname = options.nickname;
     setup.myCountryCode = options.countryCode;
-    if (options.match) setup.opponents = OpponentsFromRecords(options.ghostRecords);
+    if (options.match) {
+        setup.opponents = options.opponents.empty() ? OpponentsFromRecords(options.ghostRecords) : options.opponents;
+    }
 
     GameObject& raceObject = _engine.CreateObject("RaceController");
     _race = &raceObject.AddComponent<RaceController>(setup, raceLevel, _garage, _config, _view);
@@ -85,7 +93,6 @@ bool RaceSession::Begin(const RaceSessionOptions& options, std::string& error) {
         _bot = &raceObject.AddComponent<Autopilot>();
         _bot->DriveMyCarOf(*_race);
     }
-    return true;
 }
 
 Car* RaceSession::MyCar() const {

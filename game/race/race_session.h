@@ -26,7 +26,9 @@ struct RaceSessionOptions {
     // A match (countdown, recorder, live place, ghosts) instead of the development race.
     bool match = false;
     std::vector<std::string> ghostRecords;  // record texts of the opponents (match only)
-    bool bot = false;                       // the autopilot drives the player's car
+    // The opponents as the backend sent them (match only); taken instead of ghostRecords when not empty.
+    std::vector<OpponentDTO> opponents;
+    bool bot = false;  // the autopilot drives the player's car
     std::string nickname = "Player";
     std::string countryCode;
 };
@@ -39,6 +41,9 @@ class RaceSession {
     // Builds the level and the race. Returns false with a message naming what failed (an unknown level,
     // a level map that does not load). Call once.
     bool Begin(const RaceSessionOptions& options, std::string& error);
+    // The race on a level that is already built (instantiated by the caller, or part of the scene);
+    // `options.level` only tells the tutorial (0) from the other levels. Call once, instead of Begin.
+    void BeginOnLevel(Level& level, const RaceSessionOptions& options);
 
     RaceController* Race() const { return _race; }
     Level* CurrentLevel() const { return _level; }

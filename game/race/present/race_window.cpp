@@ -36,10 +36,15 @@ std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageControl
     audio.headless = silent;
     engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
 
-    std::unique_ptr<RaceWindow> window(new RaceWindow(engine));
-    window->_present = &present;
     GameObject& hub = engine.CreateObject("AudioController");
-    window->_audio = &hub.AddComponent<AudioController>();
+    return Create(engine, garage, config, hub.AddComponent<AudioController>());
+}
+
+std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, const GarageController& garage,
+                                               const ConfigController& config, AudioController& audio) {
+    std::unique_ptr<RaceWindow> window(new RaceWindow(engine));
+    window->_present = engine.GetSystem<PresentSystem>();
+    window->_audio = &audio;
 
     GameObject& cameraObject = engine.CreateObject("RaceCamera");
     cameraObject.GetTransform().SetPosition({0, 2, -10.8f});

@@ -1,0 +1,110 @@
+#include "game/scenes/game_app.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/net/connectivity_monitor.h"
+#include "engine/net/curl_http_client.h"
+#include "engine/present/audio/audio_engine_system.h"
+#include "engine/present/audio/audio_system.h"
+#include "engine/store/credential_store.h"
+#include "engine/store/key_value_store.h"
+#include "game/core/controller_manager.h"
+#include "game/race/level/level_loader.h"
+#include "game/scenes/game_scenes.h"
+
+namespace zk {
+
+std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& error) {
+    std::unique_ptr<Game> game(new Game());
+    game->_options = options;
+    Engine* engine = nullptr;
+    if (options.fast) {
+        game->_engine = std::make_unique<Engine>(game->_testClock);
+    } else {
+        game->_engine = std::make_unique<Engine>();
+    }
+    engine = game->_engine.get();
+
+    PresentSettings present;
+    present.mode = ChoosePresentMode(options.headless, options.pixels);
+    present.width = options.width;
+    present.height = options.height;
+    game->_present = &engine->AddSystem<PresentSystem>(present);
+    if (present.mode == PresentMode::Window && game->_present->Mode() != PresentMode::Window) {
+        error = "no window can be opened here (no display); add --headless";
+        return nullptr;
+    }
+    AudioOptions audio;
+    audio.headless = options.headless;
+    engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+    auto& http = engine->AddSystem<CurlHttpClient>();
+    auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
+
+    game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
+    game->_credentials = OpenCredentialStore(options.dataDir, !options.headless);
+
+    GameServices& services = game->_services;
+    services.store = game->_store.get();
+    services.credentials = game->_credentials.get();
+    services.http = &http;
+    services.connectivity = &connectivity;
+    services.settings = options.settings;
+    services.startFromGameplay = options.startFromGameplay;
+    services.silent = options.headless;
+    PresentSystem* presentSystem = game->_present;
+    services.screenSize = [presentSystem] {
+        if (Window* window = presentSystem->GetWindow()) {
+            return Vec2{static_cast<float>(window->PixelWidth()), static_cast<float>(window->PixelHeight())};
+        }
+        return Vec2{static_cast<float>(presentSystem->ScreenWidth()),
+                    static_cast<float>(presentSystem->ScreenHeight())};
+    };
+    services.setResolution = [presentSystem](int width, int height) {
+        if (Window* window = presentSystem->GetWindow()) {
+            if (window->PixelWidth() > 0) {
+                presentSystem->SetResolutionScale(static_cast<float>(width) / window->PixelWidth());
+            }
+        } else {
+            presentSystem->SetScreenSize(width, height);
+        }
+        (void)height;
+    };
+    RegisterGameScenes(*engine, services);
+    return game;
+}
+
+Game::~Game() {
+    // Scenes first: their components hold pointers into the stores.
+    _engine.reset();
+}
+
+void Game::Begin() {
+    if (_begun) return;
+    _begun = true;
+    _engine->LoadScene(ControllerManager::STARTER_SCENE);
+}
+
+void Game::Step() {
+    if (_options.fast) _testClock.Advance(Time::FIXED_DELTA);
+    _engine->RunFrame();
+}
+
+int Game::Run() {
+    Begin();
+    if (!_options.fast) return _engine->Run();
+    while (!_engine->HasQuit()) Step();
+    return 0;
+}
+
+std::string BackendBaseAddress(std::string url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t pathStart = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
+    if (scheme != std::string::npos && (pathStart == std::string::npos || pathStart == url.size() - 1)) {
+        if (pathStart != std::string::npos) url.pop_back();
+        return url + "/dune/";
+    }
+    if (url.empty() || url.back() != '/') url += '/';
+    return url;
+}
+
+}  // namespace zk

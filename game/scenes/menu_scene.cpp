@@ -1,0 +1,80 @@
+// "MenuScene": the menu pages and top bar, driven by MenuSceneController, wired to the hub's controllers.
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/present/ui/text.h"
+#include "game/competition/tournament_controller.h"
+#include "game/config/notification_controller.h"
+#include "game/core/controller_manager.h"
+#include "game/core/game_services.h"
+#include "game/core/ultra_wide_screen_scaler.h"
+#include "game/monetisation/advertisement_controller.h"
+#include "game/monetisation/analytics_controller.h"
+#include "game/profile/user_controller.h"
+#include "game/race/present/audio_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game/ui/main_menu_ui.h"
+#include "game/ui/menu_layout.h"
+#include "game/ui/menu_scene_controller.h"
+#include "game/ui/rank_button.h"
+
+namespace zk {
+
+void BuildMenuScene(Engine& engine, GameServices& services) {
+    ControllerManager* hub = ControllerManager::Instance();
+    if (hub == nullptr) {
+        log::Error("MenuScene: no controller hub");
+        return;
+    }
+    GameObject& driver = engine.CreateObject("MenuSceneController");
+    auto& menu = driver.AddComponent<MenuSceneController>();
+    Ref<MenuSceneController> menuRef(&menu);
+
+    zk::UserController* user = hub->UserController;
+    zk::AudioController* audio = hub->AudioController;
+    MenuLinks layoutLinks;
+    layoutLinks.popups = hub->PopupController;
+    layoutLinks.ranks = hub->RankController;
+    layoutLinks.gold = [user] { return user->GetGold(); };
+    layoutLinks.trophies = [user] { return user->GetUserTrophy(); };
+    layoutLinks.play = [menuRef](int participants) {
+        if (menuRef) menuRef->OnPlayButtonClicked(participants);
+    };
+    layoutLinks.playOpenSound = [audio] { audio->PlayOneShot(audio->AudioOpen); };
+    MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
+    GameObject& canvas = layout.menu->Owner();
+    canvas.AddComponent<UltraWideScreenScaler>();
+
+    MenuSceneController::Links& links = menu.links;
+    links.user = user;
+    links.popups = hub->PopupController;
+    links.ranks = hub->RankController;
+    links.matchMaking = hub->MatchMakingController;
+    links.store = services.store;
+    links.playClickSound = layoutLinks.playOpenSound;
+    links.stopMusic = [audio] { audio->StopMusic(); };
+    zk::AnalyticsController* analytics = hub->AnalyticsController;
+    links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    links.sendAbTestEvents = [analytics] { analytics->SendAbTestEvents(); };
+    zk::NotificationController* notifications = hub->NotificationController;
+    links.registerNotifications = [notifications] { notifications->RegisterNotification(); };
+    zk::AdvertisementController* ads = hub->AdvertisementController;
+    links.loadRewardedVideo = [ads] { ads->LoadRewardedVideo(); };
+    zk::TournamentController* tournament = hub->TournamentController;
+    links.checkActiveTournamentJoined = [tournament] { tournament->CheckActiveTournametJoined(); };
+    links.isPassingNextCompetitor = [tournament] {
+        return tournament->NextCompetitorPoint != 0 && tournament->MyPoint > tournament->NextCompetitorPoint;
+    };
+    links.restartGame = [hub] { hub->RestartGame(); };
+    Ref<Text> goldText;
+    if (GameObject* value = canvas.FindChild("DragArea/MainPage/GoldBar/Value")) goldText = value->GetComponent<Text>();
+    links.updateGold = [goldText, user] {
+        if (goldText) goldText->text = FormatGold(user->GetGold());
+    };
+    menu.MainMenuUI = layout.menu;
+    menu.RankButton = layout.rankButton;
+    if (layout.rankButton) menu.RankParent = &layout.rankButton->Owner();
+}
+
+}  // namespace zk
