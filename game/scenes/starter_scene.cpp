@@ -48,10 +48,10 @@ RectTransform& BuildSplash(GameObject& canvas) {
         Part(s, "Sky", {0, low}, {1, band == 3 ? 1.0f : low + 0.21f}, Sprite::Rect(),
              Color::Lerp(skyBottom, skyTop, static_cast<float>(band) / 3.0f));
     }
-    Part(s, "Sun", {0.8f, 0.7f}, {0.9f, 0.878f}, Sprite::Circle(), C(palette::GOLD_LIGHT));
-    Part(s, "Cloud1", {0.08f, 0.78f}, {0.22f, 0.84f}, Sprite::RoundedRect(22), Color(1, 1, 1, 0.85f));
-    Part(s, "Cloud2", {0.12f, 0.82f}, {0.19f, 0.88f}, Sprite::RoundedRect(22), Color(1, 1, 1, 0.85f));
-    Part(s, "Cloud3", {0.62f, 0.86f}, {0.74f, 0.91f}, Sprite::RoundedRect(18), Color(1, 1, 1, 0.7f));
+    Part(s, "Sun", {0.8f, 0.66f}, {0.9f, 0.838f}, Sprite::Circle(), C(palette::GOLD_LIGHT));
+    Part(s, "Cloud1", {0.08f, 0.72f}, {0.22f, 0.78f}, Sprite::RoundedRect(22), Color(1, 1, 1, 0.85f));
+    Part(s, "Cloud2", {0.12f, 0.76f}, {0.19f, 0.82f}, Sprite::RoundedRect(22), Color(1, 1, 1, 0.85f));
+    Part(s, "Cloud3", {0.6f, 0.78f}, {0.72f, 0.83f}, Sprite::RoundedRect(18), Color(1, 1, 1, 0.7f));
     // Rolling hills: wide ellipses whose lower halves the ground hides.
     Part(s, "HillFar1", {-0.3f, 0.02f}, {0.5f, 0.6f}, Sprite::Circle(), C(palette::Shade(palette::GRASS, 0.72f)));
     Part(s, "HillFar2", {0.35f, 0.0f}, {1.25f, 0.56f}, Sprite::Circle(), C(palette::Shade(palette::GRASS, 0.78f)));

@@ -1,0 +1,195 @@
+// The whole game in one process against the real zipkart-server on loopback, drawn offscreen at 16:9 and at
+// an ultra-wide 19.5:9: the start screen while the backend is away, then a first start that registers, logs
+// in and opens the menu. On every screen each text fits its box and no two buttons overlap. The frames are
+// written as PNG files (ZIPKART_SCREENSHOT_DIR, else the temp folder).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/present/ui/button.h"
+#include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
+#include "engine/present/ui/ui_tree.h"
+#include "game/core/controller_manager.h"
+#include "game/core/loading_ui.h"
+#include "game/core/scene_loading_controller.h"
+#include "game/net/time_controller.h"
+#include "game/profile/user_controller.h"
+#include "game/scenes/game_app.h"
+#include "server/server_app.h"
+
+namespace zk {
+namespace {
+
+std::filesystem::path ShotDir() {
+    const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
+    std::filesystem::path path = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+struct ScreenRect {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+ScreenRect RectOnScreen(const GameObject& object) {
+    const ui::Rect2 r = object.GetComponent<RectTransform>()->Rect();
+    const gfx::Affine2 toScreen = ui::LocalToScreen(object);
+    const auto a = toScreen.Apply({r.x, r.y});
+    const auto b = toScreen.Apply({r.XMax(), r.YMax()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void Walk(const GameObject& root, std::vector<const GameObject*>& out) {
+    if (!root.ActiveInHierarchy()) return;
+    out.push_back(&root);
+    for (const GameObject* child : root.Children()) Walk(*child, out);
+}
+
+// Texts wider or taller than their boxes, and pairs of buttons that overlap, under `root`.
+std::vector<std::string> LayoutFaults(const GameObject& root) {
+    std::vector<const GameObject*> objects;
+    Walk(root, objects);
+    std::vector<std::string> faults;
+    std::vector<const GameObject*> buttons;
+    for (const GameObject* object : objects) {
+        auto* rect = object->GetComponent<RectTransform>();
+        if (!rect) continue;
+        if (auto* text = object->GetComponent<Text>();
+            text && !text->text.empty() &&
+            (text->RenderedWidth() > rect->Size().x + 1 || text->RenderedHeight() > rect->Size().y + 1)) {
+            faults.push_back("text overflows: " + object->Name() + " '" + text->text + "'");
+        }
+        if (object->GetComponent<Button>()) buttons.push_back(object);
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            if (RectOnScreen(*buttons[i]).Overlaps(RectOnScreen(*buttons[j]))) {
+                faults.push_back("buttons overlap: " + buttons[i]->Name() + " and " + buttons[j]->Name());
+            }
+        }
+    }
+    return faults;
+}
+
+struct ScreenSize {
+    int width, height;
+};
+
+class GameScreensTest : public testing::TestWithParam<ScreenSize> {
+  protected:
+    std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / fmt::format("zk-game-screens-{}-{}", getpid(), GetParam().width);
+    std::unique_ptr<server::ServerApp> server;
+    std::unique_ptr<Game> game;
+
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        game.reset();
+        if (server) server->Stop();
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void StartServer() {
+        server::ServerSettings settings;
+        settings.listen = "127.0.0.1:0";
+        settings.db = "sqlite:" + (dir / "server.db").string();
+        settings.dataDir = dir.string();
+        settings.threads = 2;
+        settings.passwordHashIterations = 10;
+        settings.seedGhostDir = "";
+        settings.geo.listen = "127.0.0.1:0";
+        server = std::make_unique<server::ServerApp>(
+            settings, [] { return static_cast<std::int64_t>(TimeController::SystemUtcSeconds()); });
+        std::string error;
+        ASSERT_TRUE(server->Open(&error)) << error;
+        ASSERT_TRUE(server->Start(&error)) << error;
+    }
+    void StartGame(const std::string& serverUrl, const std::string& geoUrl) {
+        GameOptions options;
+        options.dataDir = dir / "client";
+        options.settings.serverUrl = serverUrl;
+        options.settings.geolocationUrl = geoUrl;
+        options.headless = true;
+        options.pixels = true;
+        options.fast = true;
+        options.width = GetParam().width;
+        options.height = GetParam().height;
+        std::string error;
+        game = Game::Create(options, error);
+        ASSERT_TRUE(game) << error;
+        game->Begin();
+    }
+    // Frames (with a short real pause each, so the sockets do their work) until `done`.
+    template <typename Done>
+    bool RunUntil(Done done, std::chrono::seconds giveUp = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + giveUp;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            game->Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    void Shot(const std::string& name) {
+        const auto file = ShotDir() / fmt::format("{}_{}x{}.png", name, GetParam().width, GetParam().height);
+        bool written = false;
+        game->Present().RequestScreenshot(file, [&](bool ok) { written = ok; });
+        game->Step();
+        EXPECT_TRUE(written) << file;
+    }
+};
+
+TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheMenu) {
+    // Nothing listens on the backend's address yet: the start screen waits with its bar.
+    StartGame("http://127.0.0.1:1/dune/", "http://127.0.0.1:1/json");
+    Engine& engine = game->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return engine.GetTime().GameTime() > 1.5; }));
+    ASSERT_EQ(engine.ActiveSceneName(), ControllerManager::STARTER_SCENE);
+    Shot("start");
+    EXPECT_EQ(LayoutFaults(*engine.Find("StarterCanvas")), std::vector<std::string>{});
+    const auto* loading = engine.FindObjectOfType<LoadingUI>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_LT(loading->Fraction(), 1);
+
+    game.reset();
+    StartServer();
+    StartGame(fmt::format("http://127.0.0.1:{}/dune/", server->Port()),
+              fmt::format("http://127.0.0.1:{}/json", server->GeoPort()));
+    Engine& running = game->GetEngine();
+    auto inMenu = [&] {
+        ControllerManager* hub = ControllerManager::Instance();
+        return running.ActiveSceneName() == ControllerManager::MENU_SCENE && hub &&
+               !hub->SceneLoadingController->IsSwitching();
+    };
+    ASSERT_TRUE(RunUntil(inMenu));
+    UserController& user = *ControllerManager::Instance()->UserController;
+    EXPECT_TRUE(user.IsUserRegistered());
+    EXPECT_TRUE(user.IsUserLoggedIn);
+    EXPECT_EQ(user.GetSessionCount(), 1);
+    Shot("menu");
+    EXPECT_EQ(LayoutFaults(*running.Find("MenuCanvas")), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreensTest, testing::Values(ScreenSize{1280, 720}, ScreenSize{2340, 1080}),
+                         [](const testing::TestParamInfo<ScreenSize>& info) {
+                             return fmt::format("{}x{}", info.param.width, info.param.height);
+                         });
+
+}  // namespace
+}  // namespace zk
