@@ -74,6 +74,11 @@ void ControllerManager::Awake() {
     }
 }
 
+void ControllerManager::Start() {
+    // A minimum client version received in an earlier run blocks an offline start too.
+    if (ConfigController) ConfigController->CheckUpdateVersion(0);
+}
+
 void ControllerManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
     for (const Ref<GameObject>& object : _keptWithHub) {

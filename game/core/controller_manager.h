@@ -109,6 +109,8 @@ class ControllerManager : public Component {
     // registered already, which is logged and leaves this hub unregistered. Then the assembly runs and the
     // configuration is initialised (a duplicate initialises its own too).
     void Awake() override;
+    // On the hub's first frame: the update check with the minimum version stored by an earlier run.
+    void Start() override;
     void OnDestroy() override;
 
     // Clears Instance, loads "StarterScene" at once (no fade) and destroys the hub's object, so the fresh

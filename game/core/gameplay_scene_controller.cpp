@@ -6,6 +6,7 @@
 #include "game/core/controller_manager.h"
 #include "game/core/in_game_exit_penalty.h"
 #include "game/core/scene_loading_controller.h"
+#include "game/core/ultra_wide_screen_scaler.h"
 #include "game/match/match_making_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
@@ -74,6 +75,9 @@ void GamePlaySceneController::Awake() {
     }
     if (WithView && hub->AudioController && hub->GarageController && hub->ConfigController) {
         _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
+        for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
+            if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();
+        }
     }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,
                                              _window ? _window->View() : nullptr);

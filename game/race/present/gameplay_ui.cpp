@@ -34,7 +34,7 @@ Routine CountDown(Ref<Text> text) {
 void GameplayUI::Awake() {
     Canvas& canvas = ui::CreateCanvas(GetEngine(), "GameplayCanvas", 10);
     GameObject& root = canvas.Owner();
-    OrderText = &ui::AddText(ui::CreateRect(root, "OrderText", {0, 1}, {90, -70}, {140, 110}).Owner(), "1", 96,
+    OrderText = &ui::AddText(ui::CreateRect(root, "OrderText", {0, 1}, {90, -75}, {140, 120}).Owner(), "1", 96,
                              Color::White(), TextAnchor::MiddleCenter, true);
     RectTransform& bar = ui::CreateRect(root, "BoosterRectTransform", {0.5f, 0}, {0, 60}, {420, 34});
     ui::AddImage(bar.Owner(), Sprite::RoundedRect(17), Color{0, 0, 0, 0.45f});

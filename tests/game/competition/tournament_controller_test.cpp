@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/store/credential_store.h"
+#include "engine/store/key_value_store.h"
+#include "game/profile/user_controller.h"
+#include "tests/game/ui/popup_fixture.h"
+#include "tests/support/temp_store.h"
+
 namespace zk {
 namespace {
 
@@ -9,6 +15,38 @@ TEST(TournamentControllerTest, RewardByFinalPlace) {
     const std::pair<int, int> table[] = {{1, 20000}, {2, 10000}, {3, 5000}, {4, 2500}, {5, 2000}, {6, 1500},
                                          {7, 1250},  {8, 1000},  {9, 750},  {10, 500}, {11, 0},   {0, 0}};
     for (auto [place, gold] : table) EXPECT_EQ(TournamentController::GetReward(place), gold) << place;
+}
+
+using TournamentPopupTest = testing::PopupFixture;
+
+TEST_F(TournamentPopupTest, TheLeaderboardOpensWhenTheActiveTournamentIsNotTheOneLastJoined) {
+    const struct {
+        const char* active;
+        const char* lastJoined;
+        bool opens;
+    } cases[] = {
+        {"t2", "", true},    // never joined while one runs
+        {"t2", "t1", true},  // a new tournament since the last join
+        {"", "t1", true},    // none runs but one is still held: the tab says so
+        {"", "", false},    {"t1", "t1", false},
+    };
+    test_support::TempStore temp;
+    KeyValueStore store(temp.File());
+    MemoryCredentialStore credentials;
+    GameObject& hub = *engine.Find("ControllerManager");
+    auto& user = hub.AddComponent<UserController>(store, credentials, BuildSettings{});
+    auto& tournament = hub.AddComponent<TournamentController>();
+    tournament.Init({&user, popups, nullptr, nullptr, nullptr});
+    for (const auto& c : cases) {
+        popups->CloseActivePopup(true);
+        Seconds(0.5);
+        ASSERT_EQ(popups->ActivePopup(), nullptr);
+        tournament.SetActiveTournament(c.active);
+        user.SetLastJoinedTournamentId(c.lastJoined, c.lastJoined[0] ? "g1" : "");
+        tournament.CheckActiveTournametJoined();
+        EXPECT_EQ(popups->ActivePopup() != nullptr, c.opens)
+            << "active '" << c.active << "', last '" << c.lastJoined << "'";
+    }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
         ASSERT_TRUE(server->Open(&error)) << error;
         ASSERT_TRUE(server->Start(&error)) << error;
     }
-    void StartGame(const std::string& serverUrl, const std::string& geoUrl) {
+    void StartGame(const std::string& serverUrl, const std::string& geoUrl, bool tutorialFirst = false) {
         GameOptions options;
         options.dataDir = dir / "client";
         options.settings.serverUrl = serverUrl;
@@ -131,6 +131,7 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
         options.fast = true;
         options.width = GetParam().width;
         options.height = GetParam().height;
+        options.startFromGameplay = tutorialFirst;
         std::string error;
         game = Game::Create(options, error);
         ASSERT_TRUE(game) << error;
@@ -184,6 +185,22 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     EXPECT_EQ(user.GetSessionCount(), 1);
     Shot("menu");
     EXPECT_EQ(LayoutFaults(*running.Find("MenuCanvas")), std::vector<std::string>{});
+}
+
+TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsHud) {
+    StartServer();
+    StartGame(fmt::format("http://127.0.0.1:{}/dune/", server->Port()),
+              fmt::format("http://127.0.0.1:{}/json", server->GeoPort()), true);
+    Engine& engine = game->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return engine.ActiveSceneName() == ControllerManager::GAMEPLAY_SCENE; }));
+    const double raceStart = engine.GetTime().GameTime();
+    ASSERT_TRUE(RunUntil([&] { return engine.GetTime().GameTime() > raceStart + 4; }));
+    Shot("tutorial_race");
+    for (const char* canvas : {"GameplayCanvas", "TutorialCanvas"}) {
+        const GameObject* root = engine.Find(canvas);
+        ASSERT_NE(root, nullptr) << canvas;
+        EXPECT_EQ(LayoutFaults(*root), std::vector<std::string>{}) << canvas;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreensTest, testing::Values(ScreenSize{1280, 720}, ScreenSize{2340, 1080}),
