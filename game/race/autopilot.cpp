@@ -15,6 +15,8 @@ namespace {
 
 constexpr float PREDICTION_STEP = 0.04f;  // seconds per segment of the predicted flight
 constexpr int PREDICTION_SEGMENTS = 100;  // up to 4 s ahead
+// Turned this far or further past the landing angle, a car lands on its roof or its nose.
+constexpr float OVERTURN_DEGREES = 100.0f;
 
 // The nearest hit of solid level geometry (static or moving platforms; never cars or triggers).
 class GroundRay : public b2RayCastCallback {
@@ -99,10 +101,13 @@ bool Autopilot::WantsPress() {
     const float highest = _takeoffRotation + 360.0f * static_cast<float>(_flipsWanted) + 180.0f;
     float target =
         landing.slopeDegrees + 360.0f * std::ceil((freeLanding - LANDING_TOLERANCE - landing.slopeDegrees) / 360.0f);
-    if (target > highest) target -= 360.0f;
+    // Let go rather than start a flip beyond the plan, unless the car already spins so far by itself (a
+    // knock from a wall or a platform) that letting go lands it on its roof: then only more turn saves it.
+    const bool wouldLandOnRoof = freeLanding - (target - 360.0f) >= OVERTURN_DEGREES;
+    if (target > highest && !wouldLandOnRoof) target -= 360.0f;
     const float needed = target - freeLanding;
     if (needed <= LANDING_TOLERANCE) return false;  // aligned already, or past it and nothing better in reach
-    return needed <= heldTurn + LANDING_TOLERANCE;
+    return wouldLandOnRoof || needed <= heldTurn + LANDING_TOLERANCE;
 }
 
 void Autopilot::FixedUpdate() {

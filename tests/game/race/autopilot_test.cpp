@@ -148,6 +148,28 @@ TEST(Autopilot, RecordedRunRacesAsAGhostThatFinishesToo) {
     EXPECT_GE(session.Race()->FinishedCount(), 2);
 }
 
+// A car knocked into a backward spin (as by the end of a platform it drove into) that would land on its
+// roof if left alone: the autopilot turns it on round to its wheels, beyond the flips it planned.
+TEST(Autopilot, TurnsAKnockedCarOnRoundToItsWheels) {
+    struct Case {
+        float spin;  // degrees per second, counter-clockwise (nose up, over backwards)
+        float height;
+    };
+    for (const Case& c : {Case{300, 3}, Case{260, 3.5f}, Case{0, 3}}) {
+        RaceTestWorld world;
+        world.Ground(-50, 50);
+        Car& car = world.MakeCar(6, {0, c.height});
+        auto& bot = world.engine.CreateObject("bot").AddComponent<Autopilot>();
+        bot.SetTarget(car);
+        car.StartCar();
+        world.Step();
+        car.Body()->SetAngularVelocity(c.spin);
+        for (int i = 0; i < 100; ++i) world.Step();  // the flight lasts under a second
+        EXPECT_FALSE(car.IsExploded()) << "spin " << c.spin << " landed at " << car.RotationDegrees();
+        EXPECT_GE(car.TouchGroundCount(), 1) << "spin " << c.spin;
+    }
+}
+
 }  // namespace
 }  // namespace zk
 
