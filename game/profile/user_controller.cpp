@@ -177,6 +177,9 @@ void UserController::Delay(float delay, std::function<void()> onComplete) {
 }
 
 void UserController::Retry(std::function<void()> operation) {
+    // A warning, so the line reaches the log file at once: a start-up stuck on an unreachable backend shows
+    // its growing waits there.
+    log::Warning("Account request failed; trying again in {} s", std::min(_requestWaitTime, LONGEST_WAIT_SECONDS));
     Delay(_requestWaitTime, std::move(operation));
     _requestWaitTime *= 2;
 }

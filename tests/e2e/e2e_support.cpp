@@ -1,0 +1,339 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/build_settings.h"
+#include "engine/store/key_value_store.h"
+#include "game/profile/match_result_records.h"
+#include "game/profile/stored_record.h"
+
+namespace zk::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// A read-only connection; every query below is a plain SELECT on the server's own schema.
+class ReadOnlyDb {
+  public:
+    explicit ReadOnlyDb(const std::filesystem::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(_db);
+            _db = nullptr;
+        } else {
+            sqlite3_busy_timeout(_db, 5000);
+        }
+    }
+    ~ReadOnlyDb() { sqlite3_close(_db); }
+    ReadOnlyDb(const ReadOnlyDb&) = delete;
+    ReadOnlyDb& operator=(const ReadOnlyDb&) = delete;
+
+    // Rows of integer-or-text columns, as text.
+    std::vector<std::vector<std::string>> Query(const char* sql, const std::string& parameter = {}) const {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3_stmt* statement = nullptr;
+        if (_db == nullptr || sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr) != SQLITE_OK) return rows;
+        if (sqlite3_bind_parameter_count(statement) > 0) {
+            sqlite3_bind_text(statement, 1, parameter.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const unsigned char* text = sqlite3_column_text(statement, i);
+                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+  private:
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace
+
+std::filesystem::path GameBinary() {
+    return ZK_E2E_GAME;
+}
+std::filesystem::path ServerBinary() {
+    return ZK_E2E_SERVER;
+}
+std::filesystem::path SourceDir() {
+    return ZK_E2E_SOURCE_DIR;
+}
+std::filesystem::path ScreenshotDir() {
+    const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
+    std::filesystem::path path = dir != nullptr && *dir != '\0' ? std::filesystem::path(dir)
+                                                                : std::filesystem::path(ZK_E2E_OUTPUT_DIR);
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+    return path;
+}
+
+std::filesystem::path FreshDir(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(ZK_E2E_OUTPUT_DIR) / "runs" / name;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+bool PortAnswers(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return answers;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// ---- ChildProcess ----------------------------------------------------------------------------------------
+
+ChildProcess::~ChildProcess() {
+    if (Running()) {
+        Signal(SIGKILL);
+        Wait(10);
+    }
+}
+
+bool ChildProcess::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd, const std::filesystem::path& outFile,
+                         const std::filesystem::path& errFile) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    _status.reset();
+    _pid = ::fork();
+    if (_pid < 0) return false;
+    if (_pid == 0) {
+        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) _exit(126);
+        ::execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (_pid <= 0 || _status) return false;
+    int status = 0;
+    pid_t done = ::waitpid(_pid, &status, WNOHANG);
+    if (done == _pid) {
+        _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return done == 0;
+}
+
+std::optional<int> ChildProcess::Wait(double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Running()) {
+        if (Clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return _status;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (Running()) ::kill(_pid, signal);
+}
+
+bool ChildProcess::WaitForOutput(const std::filesystem::path& file, const std::string& text, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        if (ReadText(file).find(text) != std::string::npos) return true;
+        if (!Running()) return ReadText(file).find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// ---- TestServer ------------------------------------------------------------------------------------------
+
+TestServer::TestServer(std::filesystem::path dir, int port) : _dir(std::move(dir)), _port(port), _geoPort(FreePort()) {
+    std::filesystem::create_directories(_dir);
+}
+
+TestServer::~TestServer() {
+    Stop();
+}
+
+std::string TestServer::Url() const {
+    return "http://127.0.0.1:" + std::to_string(_port) + "/dune/";
+}
+
+std::string TestServer::GeolocationUrl() const {
+    return "http://127.0.0.1:" + std::to_string(_geoPort) + "/json";
+}
+
+bool TestServer::Start(std::string& error) {
+    nlohmann::json settings;
+    settings["seedGhostDir"] = (SourceDir() / "assets" / "ghosts").string();
+    settings["passwordHashIterations"] = 1000;  // stored hashes stay salted; a test needs no slow login
+    settings["threads"] = 2;
+    settings["economy"]["startGold"] = START_GOLD;
+    settings["geo"]["listen"] = "127.0.0.1:" + std::to_string(_geoPort);
+    const std::filesystem::path settingsFile = _dir / "server-settings.json";
+    if (!WriteText(settingsFile, settings.dump(2))) {
+        error = "cannot write " + settingsFile.string();
+        return false;
+    }
+    const std::vector<std::string> args{"--settings", settingsFile.string(), "--listen",
+                                        "127.0.0.1:" + std::to_string(_port), "--db",
+                                        "sqlite:" + Database().string(), "--data-dir", _dir.string()};
+    if (!_process.Start(ServerBinary(), args, _dir, _dir / "server-out.txt", _dir / "server-err.txt")) {
+        error = "cannot start " + ServerBinary().string();
+        return false;
+    }
+    const auto until = Clock::now() + std::chrono::seconds(120);  // seeding checks every ghost first
+    while (Clock::now() < until) {
+        if (PortAnswers(_port)) return true;
+        if (!_process.Running()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error = "the server did not start: " + ReadText(_dir / "server-err.txt");
+    return false;
+}
+
+void TestServer::Stop() {
+    _process.Signal(SIGTERM);
+    if (!_process.Wait(30)) {
+        _process.Signal(SIGKILL);
+        _process.Wait(10);
+    }
+}
+
+// ---- Readers ---------------------------------------------------------------------------------------------
+
+std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
+    std::vector<ServerPlayer> players;
+    for (const auto& row : ReadOnlyDb(database).Query("SELECT user_id, gold, trophy, crown_level FROM users ORDER BY id")) {
+        players.push_back({row[0], std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])});
+    }
+    return players;
+}
+
+std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId) {
+    std::vector<ServerMatch> matches;
+    const char* sql =
+        "SELECT m.place, m.participants, m.level_id, m.completed, m.trophy_delta, m.gold, m.crowns "
+        "FROM match_results m JOIN users u ON u.id = m.user WHERE u.user_id = ?1 ORDER BY m.id";
+    for (const auto& row : ReadOnlyDb(database).Query(sql, userId)) {
+        matches.push_back({std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2]), row[3] != "0", std::stoi(row[4]),
+                           std::stoi(row[5]), std::stoi(row[6])});
+    }
+    return matches;
+}
+
+int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId) {
+    auto rows = ReadOnlyDb(database).Query(
+        "SELECT COUNT(*) FROM ghosts g JOIN users u ON u.id = g.user WHERE u.user_id = ?1", userId);
+    return rows.empty() ? 0 : std::stoi(rows[0][0]);
+}
+
+ClientState ReadClientState(const std::filesystem::path& dataDir) {
+    ClientState state;
+    KeyValueStore store(dataDir / "store.db");
+    const BuildSettings settings;
+    state.hasUser = ReadStoredRecord(store, "current_user", settings, state.user) == StoredRecordState::Loaded;
+    MatchResultCollectionDTO queue;
+    if (ReadStoredRecord(store, "match_result_collection", settings, queue) == StoredRecordState::Loaded) {
+        state.queuedResults = static_cast<int>(queue.MatchResults.size());
+    }
+    return state;
+}
+
+// ---- TestGame --------------------------------------------------------------------------------------------
+
+TestGame::TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl)
+    : _dir(std::move(dataDir)), _serverUrl(std::move(serverUrl)), _geolocationUrl(std::move(geolocationUrl)) {
+    std::filesystem::create_directories(_dir);
+}
+
+bool TestGame::Start(const std::string& script, const std::string& runName) {
+    _run = runName;
+    nlohmann::json settings;
+    settings["serverUrl"] = _serverUrl;
+    settings["geolocationUrl"] = _geolocationUrl;
+    const std::filesystem::path settingsFile = _dir / "settings.json";
+    const std::filesystem::path scriptFile = _dir / (runName + ".script");
+    if (!WriteText(settingsFile, settings.dump(2)) || !WriteText(scriptFile, script)) return false;
+    const std::vector<std::string> args{"--headless", "--fast",       "--data-dir", _dir.string(), "--settings",
+                                        settingsFile.string(), "--script", scriptFile.string()};
+    return _process.Start(GameBinary(), args, _dir, _dir / (runName + "-out.txt"), _dir / (runName + "-err.txt"));
+}
+
+void TestGame::Kill() {
+    _process.Signal(SIGKILL);
+    _process.Wait(10);
+}
+
+bool TestGame::WaitForOutput(const std::string& text, double seconds) {
+    return _process.WaitForOutput(_dir / (_run + "-out.txt"), text, seconds);
+}
+
+std::string TestGame::Output() const {
+    return ReadText(_dir / (_run + "-out.txt"));
+}
+
+std::string TestGame::Errors() const {
+    return ReadText(_dir / (_run + "-err.txt"));
+}
+
+std::string TestGame::Log() const {
+    return ReadText(_dir / "zipkart.log");
+}
+
+}  // namespace zk::e2e

@@ -1,0 +1,135 @@
+#pragma once
+// What the end-to-end tests need around the real binaries: free loopback ports, child processes with their
+// output in files, a zipkart-server of its own per test (fresh database, seeded with ghosts), the game run
+// headless with a script, and readers of the server's database and of the game's local store.
+//
+// Paths of the binaries and folders come from the build (compile definitions). Every wait has a time-out
+// so a hung child fails the test instead of hanging it; none of them is asserted as a speed.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/profile/user.h"
+
+namespace zk::e2e {
+
+std::filesystem::path GameBinary();
+std::filesystem::path ServerBinary();
+std::filesystem::path SourceDir();
+// Where screenshots go: $ZIPKART_SCREENSHOT_DIR, else the build's test output folder.
+std::filesystem::path ScreenshotDir();
+// A fresh, empty folder for one test.
+std::filesystem::path FreshDir(const std::string& name);
+
+// A loopback TCP port nobody listens on right now.
+int FreePort();
+bool PortAnswers(int port);
+
+std::string ReadText(const std::filesystem::path& file);
+
+// A child process whose stdout and stderr go to files. Killed (SIGKILL) and reaped when destroyed.
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Starts `program` with `args` in the working folder `cwd`; false when it cannot be started.
+    bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& cwd, const std::filesystem::path& outFile,
+               const std::filesystem::path& errFile);
+    bool Running();
+    // The exit status (128 + signal when killed by one), or nothing if it still runs after `seconds`.
+    std::optional<int> Wait(double seconds);
+    void Signal(int signal);
+    // Waits until `file` (the child's output) contains `text`; false when the child ends or time runs out
+    // first.
+    bool WaitForOutput(const std::filesystem::path& file, const std::string& text, double seconds);
+
+  private:
+    pid_t _pid = -1;
+    std::optional<int> _status;
+};
+
+// A zipkart-server on free loopback ports (HTTP and geolocation), its database in `dir`, loaded with the
+// shipped seed ghosts at its first start.
+class TestServer {
+  public:
+    static constexpr int START_GOLD = 500;
+
+    explicit TestServer(std::filesystem::path dir, int port = FreePort());
+    ~TestServer();
+    // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
+    bool Start(std::string& error);
+    void Stop();
+
+    int Port() const { return _port; }
+    std::string Url() const;
+    std::string GeolocationUrl() const;
+    std::filesystem::path Database() const { return _dir / "server.db"; }
+
+  private:
+    std::filesystem::path _dir;
+    int _port;
+    int _geoPort;
+    ChildProcess _process;
+};
+
+// A user's row on the server.
+struct ServerPlayer {
+    std::string userId;
+    int gold = 0;
+    int trophy = 0;
+    int crownLevel = 0;
+};
+// One uploaded match result on the server.
+struct ServerMatch {
+    int place = 0;
+    int participants = 0;
+    int levelId = 0;
+    bool completed = false;
+    int trophyDelta = 0;
+    int gold = 0;
+    int crowns = 0;
+};
+std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database);
+std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId);
+// Ghosts kept from the player's uploaded runs (not the seeds).
+int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId);
+
+// The game's local state in its data folder (read while the game is not running).
+struct ClientState {
+    bool hasUser = false;
+    User user;
+    int queuedResults = 0;  // match results waiting for upload
+};
+ClientState ReadClientState(const std::filesystem::path& dataDir);
+
+// The game, headless on the test clock, against `serverUrl`, driven by `script` (written to the data folder).
+// Output goes to dataDir/out.txt and dataDir/err.txt.
+class TestGame {
+  public:
+    TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl);
+    bool Start(const std::string& script, const std::string& runName = "run");
+    std::optional<int> Wait(double seconds) { return _process.Wait(seconds); }
+    void Kill();
+    bool WaitForOutput(const std::string& text, double seconds);
+    std::string Output() const;
+    std::string Errors() const;
+    // The game's log file (all runs in this data folder).
+    std::string Log() const;
+
+  private:
+    std::filesystem::path _dir;
+    std::string _serverUrl;
+    std::string _geolocationUrl;
+    std::string _run;
+    ChildProcess _process;
+};
+
+}  // namespace zk::e2e

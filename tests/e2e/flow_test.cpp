@@ -1,0 +1,190 @@
+// The whole game against a real zipkart-server on loopback, both as built, each test with a fresh data
+// folder and a fresh server on free ports: the game runs headless on the test clock, driven by a script,
+// with the autopilot at the wheel. The server's database and the game's local store are read afterwards.
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "server/settings.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace zk::e2e {
+namespace {
+
+// Real seconds any one run of the game may take before the test gives up on it (sanitizer builds are slow).
+constexpr double RUN_LIMIT_SECONDS = 900;
+
+// The last opponent panel of the four-car search popup: shown once every opponent is revealed.
+constexpr const char* LAST_REVEALED_OPPONENT = "OpponentPanel3";
+
+std::string Shot(const std::string& name) {
+    return (ScreenshotDir() / ("e2e_" + name + ".png")).string();
+}
+
+// The script of one 4-car match from the menu back to the menu. `first`: the run's first press of a play
+// button, which asks for a nickname (left as the server gave it).
+std::string MatchScript(bool first, bool screenshots) {
+    std::string script = "tap PlayButton4\n";
+    if (first) script += "wait-object NicknamePopup 10\nwait 1\ntap DoneButton\n";
+    script += fmt::format("wait-object {} 60\n", LAST_REVEALED_OPPONENT);
+    if (screenshots) script += "screenshot " + Shot("search") + "\n";
+    script += "wait-scene GameplayScene 60\nbot on\n";
+    if (screenshots) script += "wait 8\nscreenshot " + Shot("race") + "\n";
+    script += "wait-object MenuButton 400\nwait 2\n";
+    if (screenshots) script += "screenshot " + Shot("end") + "\n";
+    script += "tap MenuButton\nwait-scene MenuScene 60\nwait 3\n";
+    return script;
+}
+
+// The trophy count after a place (the count never goes below 0).
+int TrophiesAfter(int trophy, int place) {
+    const int change[] = {20, 10, -10, -20};
+    return std::max(0, trophy + change[std::min(place, 4) - 1]);
+}
+
+// Gold for a place among four on the rank of `trophy`: first-place gold of the arena, down by equal steps
+// to 30 less for the last place, in multiples of 5.
+int GoldFor(int place, int trophy) {
+    const auto arenas = server::ServerSettings::DefaultGameConfig().arenaConfigs;
+    std::size_t rank = 0;
+    for (std::size_t i = 0; i < arenas.size(); ++i) {
+        if (arenas[i].baseTrophy <= trophy) rank = i;
+    }
+    const int first = arenas[rank].rewardGolds.front();
+    const int i = 4 - place;
+    const float a = (static_cast<float>(first - 30) + (30.0f / 3.0f) * static_cast<float>(i)) / 5.0f;
+    return static_cast<int>(std::nearbyint(a)) * 5;
+}
+
+int CrownsFor(int place) {
+    const int crowns[] = {3, 2, 1, 0};
+    return crowns[std::min(place, 4) - 1];
+}
+
+class GameFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        server = std::make_unique<TestServer>(dir / "server");
+        game = std::make_unique<TestGame>(dir / "game", server->Url(), server->GeolocationUrl());
+    }
+    // Runs the game with `script` to its end and expects status 0.
+    void RunToEnd(const std::string& script, const std::string& runName) {
+        ASSERT_TRUE(game->Start(script, runName));
+        std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
+        if (!status) game->Kill();
+        ASSERT_EQ(status, std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(GameFlow, TwoMatchesChangeTrophiesGoldAndCrownsByTheRulesAndTheServerAgrees) {
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    const std::string script = "wait-scene MenuScene 120\nwait 2\nscreenshot " + Shot("menu") + "\n" +
+                               MatchScript(true, true) + "screenshot " + Shot("menu_after") + "\n" +
+                               MatchScript(false, false) + "quit\n";
+    RunToEnd(script, "two-matches");
+
+    const std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
+    ASSERT_EQ(players.size(), 1u);
+    const ServerPlayer& player = players[0];
+    const std::vector<ServerMatch> matches = ReadServerMatches(server->Database(), player.userId);
+    ASSERT_EQ(matches.size(), 2u);
+    int trophy = 0;
+    int gold = TestServer::START_GOLD;
+    int crowns = 0;
+    for (const ServerMatch& match : matches) {
+        SCOPED_TRACE(fmt::format("place {} on level {}", match.place, match.levelId));
+        EXPECT_EQ(match.participants, 4);
+        EXPECT_TRUE(match.completed);
+        EXPECT_GE(match.place, 1);
+        EXPECT_LE(match.place, 4);
+        EXPECT_GE(match.levelId, 1);
+        EXPECT_LE(match.levelId, 8);
+        trophy = TrophiesAfter(trophy, match.place);
+        gold += GoldFor(match.place, trophy);
+        crowns = std::min(10, crowns + CrownsFor(match.place));
+    }
+    EXPECT_NE(matches[0].levelId, matches[1].levelId) << "the second match must use another level";
+    EXPECT_EQ(player.trophy, trophy);
+    EXPECT_EQ(player.gold, gold);
+    EXPECT_EQ(player.crownLevel, crowns);
+    EXPECT_GE(CountPlayerGhosts(server->Database(), player.userId), 1) << "the runs are not kept as ghosts";
+
+    const ClientState client = ReadClientState(dir / "game");
+    ASSERT_TRUE(client.hasUser);
+    EXPECT_EQ(client.user.UserId, player.userId);
+    EXPECT_EQ(client.user.Trophy, trophy);
+    EXPECT_EQ(client.user.Gold, gold);
+    EXPECT_FALSE(client.user.InGame);
+    EXPECT_EQ(client.user.SessionCount, 1);
+    EXPECT_EQ(client.queuedResults, 0);
+}
+
+TEST_F(GameFlow, AGameKilledDuringARaceLosesItAtTheNextStart) {
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    const std::string killedRun = "wait-scene MenuScene 120\n" + MatchScript(true, false) +
+                                  "tap PlayButton4\nwait-scene GameplayScene 60\nbot on\nwait 5\n"
+                                  "wait-object TheGameIsKilledHere 3600\n";
+    ASSERT_TRUE(game->Start(killedRun, "killed"));
+    ASSERT_TRUE(game->WaitForOutput("(wait-object TheGameIsKilledHere 3600)", RUN_LIMIT_SECONDS))
+        << game->Errors() << "\n" << game->Output();
+    game->Kill();
+
+    const ClientState killed = ReadClientState(dir / "game");
+    ASSERT_TRUE(killed.hasUser);
+    EXPECT_TRUE(killed.user.InGame);
+    EXPECT_EQ(killed.user.SessionCount, 1);
+    const int before = killed.user.Trophy;
+    const std::string userId = killed.user.UserId;
+    ASSERT_EQ(ReadServerMatches(server->Database(), userId).size(), 1u);
+
+    RunToEnd("wait-scene MenuScene 120\nwait 3\nquit\n", "after-kill");
+
+    const ClientState after = ReadClientState(dir / "game");
+    EXPECT_FALSE(after.user.InGame);
+    EXPECT_EQ(after.user.SessionCount, 3) << "the penalty pass counts the session again";
+    EXPECT_EQ(after.user.Trophy, TrophiesAfter(before, 4));
+    EXPECT_EQ(after.queuedResults, 0) << "the forfeit is still waiting for upload";
+    const std::vector<ServerMatch> matches = ReadServerMatches(server->Database(), userId);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[1].place, 4);
+    EXPECT_EQ(matches[1].participants, 4);
+    EXPECT_FALSE(matches[1].completed);
+    const std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].trophy, after.user.Trophy);
+}
+
+TEST_F(GameFlow, AServerDownAtStartIsWaitedForWithDoublingRetries) {
+    const std::string script = "wait 0.5\nscreenshot " + Shot("start") + "\nwait-scene MenuScene 3600\nwait 1\nquit\n";
+    ASSERT_TRUE(game->Start(script, "server-down"));
+    // Three failed attempts, then the server comes up.
+    ASSERT_TRUE(game->WaitForOutput("trying again in 4 s", RUN_LIMIT_SECONDS)) << game->Errors() << game->Output();
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
+    ASSERT_EQ(status, std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
+
+    const std::string log = game->Output();
+    std::size_t at = 0;
+    for (const char* wait : {"trying again in 1 s", "trying again in 2 s", "trying again in 4 s"}) {
+        at = log.find(wait, at);
+        ASSERT_NE(at, std::string::npos) << "no \"" << wait << "\" in order in the output";
+    }
+    const ClientState client = ReadClientState(dir / "game");
+    ASSERT_TRUE(client.hasUser);
+    EXPECT_FALSE(client.user.UserId.empty());
+    EXPECT_EQ(client.user.SessionCount, 1);
+    EXPECT_EQ(ReadServerPlayers(server->Database()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zk::e2e
