@@ -87,8 +87,8 @@ std::filesystem::path SourceDir() {
 }
 std::filesystem::path ScreenshotDir() {
     const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
-    std::filesystem::path path = dir != nullptr && *dir != '\0' ? std::filesystem::path(dir)
-                                                                : std::filesystem::path(ZK_E2E_OUTPUT_DIR);
+    std::filesystem::path path =
+        dir != nullptr && *dir != '\0' ? std::filesystem::path(dir) : std::filesystem::path(ZK_E2E_OUTPUT_DIR);
     std::error_code ignored;
     std::filesystem::create_directories(path, ignored);
     return path;
@@ -230,9 +230,9 @@ bool TestServer::Start(std::string& error) {
         error = "cannot write " + settingsFile.string();
         return false;
     }
-    const std::vector<std::string> args{"--settings", settingsFile.string(), "--listen",
-                                        "127.0.0.1:" + std::to_string(_port), "--db",
-                                        "sqlite:" + Database().string(), "--data-dir", _dir.string()};
+    const std::vector<std::string> args{
+        "--settings", settingsFile.string(),           "--listen",   "127.0.0.1:" + std::to_string(_port),
+        "--db",       "sqlite:" + Database().string(), "--data-dir", _dir.string()};
     if (!_process.Start(ServerBinary(), args, _dir, _dir / "server-out.txt", _dir / "server-err.txt")) {
         error = "cannot start " + ServerBinary().string();
         return false;
@@ -259,7 +259,8 @@ void TestServer::Stop() {
 
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
     std::vector<ServerPlayer> players;
-    for (const auto& row : ReadOnlyDb(database).Query("SELECT user_id, gold, trophy, crown_level FROM users ORDER BY id")) {
+    for (const auto& row :
+         ReadOnlyDb(database).Query("SELECT user_id, gold, trophy, crown_level FROM users ORDER BY id")) {
         players.push_back({row[0], std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])});
     }
     return players;
@@ -310,8 +311,9 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     const std::filesystem::path settingsFile = _dir / "settings.json";
     const std::filesystem::path scriptFile = _dir / (runName + ".script");
     if (!WriteText(settingsFile, settings.dump(2)) || !WriteText(scriptFile, script)) return false;
-    const std::vector<std::string> args{"--headless", "--fast",       "--data-dir", _dir.string(), "--settings",
-                                        settingsFile.string(), "--script", scriptFile.string()};
+    const std::vector<std::string> args{"--headless",  "--fast",           "--data-dir",
+                                        _dir.string(), "--settings",       settingsFile.string(),
+                                        "--script",    scriptFile.string()};
     return _process.Start(GameBinary(), args, _dir, _dir / (runName + "-out.txt"), _dir / (runName + "-err.txt"));
 }
 
@@ -322,6 +324,10 @@ void TestGame::Kill() {
 
 bool TestGame::WaitForOutput(const std::string& text, double seconds) {
     return _process.WaitForOutput(_dir / (_run + "-out.txt"), text, seconds);
+}
+
+bool TestGame::WaitForErrors(const std::string& text, double seconds) {
+    return _process.WaitForOutput(_dir / (_run + "-err.txt"), text, seconds);
 }
 
 std::string TestGame::Output() const {

@@ -118,7 +118,10 @@ class TestGame {
     bool Start(const std::string& script, const std::string& runName = "run");
     std::optional<int> Wait(double seconds) { return _process.Wait(seconds); }
     void Kill();
+    // Waits until stdout (the script's step lines, the reports) holds `text`.
     bool WaitForOutput(const std::string& text, double seconds);
+    // Waits until stderr (the console log, failure messages) holds `text`.
+    bool WaitForErrors(const std::string& text, double seconds);
     std::string Output() const;
     std::string Errors() const;
     // The game's log file (all runs in this data folder).

@@ -135,7 +135,8 @@ TEST_F(GameFlow, AGameKilledDuringARaceLosesItAtTheNextStart) {
                                   "wait-object TheGameIsKilledHere 3600\n";
     ASSERT_TRUE(game->Start(killedRun, "killed"));
     ASSERT_TRUE(game->WaitForOutput("(wait-object TheGameIsKilledHere 3600)", RUN_LIMIT_SECONDS))
-        << game->Errors() << "\n" << game->Output();
+        << game->Errors() << "\n"
+        << game->Output();
     game->Kill();
 
     const ClientState killed = ReadClientState(dir / "game");
@@ -167,13 +168,13 @@ TEST_F(GameFlow, AServerDownAtStartIsWaitedForWithDoublingRetries) {
     const std::string script = "wait 0.5\nscreenshot " + Shot("start") + "\nwait-scene MenuScene 3600\nwait 1\nquit\n";
     ASSERT_TRUE(game->Start(script, "server-down"));
     // Three failed attempts, then the server comes up.
-    ASSERT_TRUE(game->WaitForOutput("trying again in 4 s", RUN_LIMIT_SECONDS)) << game->Errors() << game->Output();
+    ASSERT_TRUE(game->WaitForErrors("trying again in 4 s", RUN_LIMIT_SECONDS)) << game->Errors() << game->Output();
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
     std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
     ASSERT_EQ(status, std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
 
-    const std::string log = game->Output();
+    const std::string log = game->Errors();
     std::size_t at = 0;
     for (const char* wait : {"trying again in 1 s", "trying again in 2 s", "trying again in 4 s"}) {
         at = log.find(wait, at);
