@@ -179,6 +179,14 @@ void PresentSystem::QueueEvent(const SDL_Event& event) {
     _queued.push_back(event);
 }
 
+Graphic* PresentSystem::GraphicAt(Vec2 screen) const {
+    std::vector<ui::HitTarget> targets;
+    for (Canvas* canvas : SortedScreenCanvases()) {
+        ui::CollectHitTargets(*canvas, ui::OverlayRootToScreen(*canvas), targets);
+    }
+    return ui::HitTest(targets, screen);
+}
+
 void PresentSystem::Register(Camera* camera) {
     if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) {
         _cameras.push_back(camera);
@@ -306,11 +314,7 @@ void PresentSystem::DispatchWheel() {
     if (wheel == Vec2{}) {
         return;
     }
-    std::vector<ui::HitTarget> targets;
-    for (Canvas* canvas : SortedScreenCanvases()) {
-        ui::CollectHitTargets(*canvas, ui::OverlayRootToScreen(*canvas), targets);
-    }
-    Graphic* hit = ui::HitTest(targets, _input.MousePosition());
+    Graphic* hit = GraphicAt(_input.MousePosition());
     for (GameObject* o = hit != nullptr ? &hit->Owner() : nullptr; o != nullptr; o = o->Parent()) {
         for (Component* component : o->AllComponents()) {
             if (auto* handler = dynamic_cast<ScrollHandler*>(component);

@@ -36,6 +36,7 @@ class Engine;
 class Camera;
 class Canvas;
 class Component;
+class Graphic;
 class InputField;
 class WorldDrawable;
 namespace gfx {
@@ -99,6 +100,9 @@ class PresentSystem final : public EngineSystem {
 
     // Events handed in by tests and automation; applied in the next ProcessInput, after the window's.
     void QueueEvent(const SDL_Event& event);
+    // The topmost graphic of the screen canvases under `screen` (pixels, y up), as a touch there now would
+    // find it; null over nothing that catches touches.
+    Graphic* GraphicAt(Vec2 screen) const;
 
     // Draws a frame now (Render() does this every engine frame).
     void DrawFrame();

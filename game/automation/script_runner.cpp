@@ -11,6 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/present/present_system.h"
+#include "engine/present/ui/button.h"
+#include "engine/present/ui/graphic.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/ui_tree.h"
 #include "game/automation/bot_driver.h"
@@ -178,6 +180,18 @@ bool ScriptRunner::BeginTap(const ScriptStep& step) {
         Fail(step,
              fmt::format("\"{}\" is off the screen (centre at {:.0f}, {:.0f})", step.argument, centre.x, centre.y));
         return true;
+    }
+    // Not a failure (a finger would land there too), but the first thing to know when a script stalls.
+    const Graphic* top = present->GraphicAt({centre.x, centre.y});
+    bool onTarget = false;
+    for (const GameObject* o = top != nullptr ? &top->Owner() : nullptr; o != nullptr && !onTarget; o = o->Parent()) {
+        onTarget = o == object;
+    }
+    if (!onTarget) {
+        log::Warning("Script {}: the touch lands on {}, not on \"{}\"", DescribeStep(step),
+                     top != nullptr ? "\"" + top->Owner().Name() + "\"" : std::string("nothing"), step.argument);
+    } else if (const auto* button = object->GetComponent<Button>(); button != nullptr && !button->IsInteractable()) {
+        log::Warning("Script {}: \"{}\" is not interactable", DescribeStep(step), step.argument);
     }
     // Input maps normalised finger positions (y down) to screen pixels (y up).
     _fingerX = centre.x / width;
