@@ -1,17 +1,19 @@
 // The zipkart executable.
 //   zipkart [--server URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]] [--screenshot FILE]
+//           [--script FILE] [--bot]
 //           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
-//           [--screenshot FILE]                      a development race on one level
+//           [--screenshot FILE] [--script FILE]      a development race on one level
 //   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer
 // Exit statuses: 0 done (the game quit, or the race was run to its end); 2 bad command line; 3 the level
 // cannot be read; 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish
-// in time; 7 the screenshot cannot be written.
+// in time; 7 the screenshot cannot be written; 8 a step of the script cannot be done.
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/store/key_value_store.h"
+#include "game/automation/bot_driver.h"
+#include "game/automation/match_report.h"
+#include "game/automation/script.h"
+#include "game/automation/script_runner.h"
 #include "game/config/config_controller.h"
 #include "game/core/loading_ui.h"
 #include "game/economy/garage_controller.h"
@@ -44,7 +50,26 @@ enum ExitStatus {
     EXIT_RECORD = 5,
     EXIT_UNFINISHED = 6,
     EXIT_SCREENSHOT = 7,
+    EXIT_SCRIPT = zk::ScriptRunner::EXIT_STEP_FAILED,
 };
+
+// What drives a run besides a person: the script (when given) and the autopilot.
+struct Automation {
+    std::optional<zk::Script> script;
+    bool bot = false;
+    bool headless = false;
+};
+
+// Adds the automation systems after the presentation; returns the script's runner, if there is a script.
+// `report`: print each race's result and the player's totals (the development race prints its own).
+zk::ScriptRunner* AddAutomation(zk::Engine& engine, Automation& automation, bool report) {
+    engine.AddSystem<zk::BotDriver>(automation.bot);
+    if (report) engine.AddSystem<zk::MatchReport>();
+    if (!automation.script) return nullptr;
+    zk::ScriptRunnerOptions options;
+    options.quitAtEnd = automation.headless;  // nothing else would end a headless run
+    return &engine.AddSystem<zk::ScriptRunner>(std::move(*automation.script), options);
+}
 
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -69,15 +94,21 @@ std::int64_t UtcMilliseconds() {
 
 // The whole game. With `screenshot`, a PNG of the start screen is written once it has shown for a second
 // (or start-up has finished, if sooner) and the game quits.
-int RunGame(zk::GameOptions options, const std::string& screenshot) {
-    options.pixels = !screenshot.empty();
+int RunGame(zk::GameOptions options, const std::string& screenshot, Automation automation) {
+    options.pixels = !screenshot.empty() || (automation.script && automation.script->WantsPixels());
     std::string error;
     std::unique_ptr<zk::Game> game = zk::Game::Create(options, error);
     if (!game) {
         std::fprintf(stderr, "zipkart: %s\n", error.c_str());
         return EXIT_USAGE;
     }
-    if (screenshot.empty()) return game->Run();
+    // Nobody watches a headless run: its frames are drawn only for the script's screenshots.
+    if (automation.headless && screenshot.empty()) game->Present().SetDrawOnlyForScreenshots(true);
+    const zk::ScriptRunner* runner = AddAutomation(game->GetEngine(), automation, true);
+    if (screenshot.empty()) {
+        const int status = game->Run();
+        return runner != nullptr && runner->Failed() ? EXIT_SCRIPT : status;
+    }
 
     zk::Engine& engine = game->GetEngine();
     game->Begin();
@@ -119,6 +150,7 @@ int main(int argc, char** argv) {
     bool printDefaultSettings = false;
     bool uiGallery = false;
     std::string server;
+    std::string scriptFile;
     CLI::Option* devLevelOption =
         app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
             ->check(CLI::Range(0, 8));
@@ -139,6 +171,7 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window or sound");
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", bot, "The autopilot drives the player's car");
+    app.add_option("--script", scriptFile, "Play the steps of this automation script (see the README)");
     app.add_option("--max-seconds", maxSeconds, "Give up on a headless race after this many seconds of race time")
         ->check(CLI::PositiveNumber);
     try {
@@ -170,6 +203,19 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    Automation automation;
+    automation.bot = bot;
+    automation.headless = headless;
+    if (!scriptFile.empty()) {
+        zk::Script script;
+        std::string error;
+        if (!zk::LoadScript(scriptFile, script, error)) {
+            std::fprintf(stderr, "zipkart: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+        automation.script = std::move(script);
+    }
+
     if (!server.empty()) settings.serverUrl = zk::BackendBaseAddress(server);
     zk::log::Open(dataDir);
     if (devLevelOption->count() == 0) {
@@ -178,7 +224,7 @@ int main(int argc, char** argv) {
         game.settings = settings;
         game.headless = headless;
         game.fast = fast;
-        return RunGame(game, screenshot);
+        return RunGame(game, screenshot, std::move(automation));
     }
     zk::RaceSessionOptions options;
     options.level = devLevel;
@@ -203,9 +249,9 @@ int main(int argc, char** argv) {
     zk::GarageController garage(config, zk::ShippedCarTemplates());
 
     std::unique_ptr<zk::RaceWindow> window;
-    if (!headless || !screenshot.empty()) {
-        window = zk::RaceWindow::Open(*engine, garage, config, zk::ChoosePresentMode(headless, !screenshot.empty()),
-                                      headless);
+    const bool pixels = !screenshot.empty() || (automation.script && automation.script->WantsPixels());
+    if (!headless || pixels || automation.script) {
+        window = zk::RaceWindow::Open(*engine, garage, config, zk::ChoosePresentMode(headless, pixels), headless);
         if (!window) {
             std::fprintf(stderr, "zipkart: no window can be opened here (no display); add --headless\n");
             return EXIT_USAGE;
@@ -219,6 +265,8 @@ int main(int argc, char** argv) {
         return EXIT_LEVEL;
     }
     if (window) window->Attach(session);
+    // The race brings the autopilot of --bot itself; the driver knows it is on, so "bot off" stops it.
+    const zk::ScriptRunner* runner = AddAutomation(*engine, automation, false);
 
     const double giveUp = maxSeconds + zk::RaceController::COUNTDOWN_SECONDS + 3;
     bool screenshotAsked = false;
@@ -246,6 +294,7 @@ int main(int argc, char** argv) {
             return EXIT_UNFINISHED;
         }
     }
+    if (runner != nullptr && runner->Failed()) return EXIT_SCRIPT;
     if (!session.Result()) {
         std::fprintf(stderr, "zipkart: the race was left before the finish\n");
         return EXIT_UNFINISHED;

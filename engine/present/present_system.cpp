@@ -507,6 +507,9 @@ void PresentSystem::DrawFrame() {
 }
 
 void PresentSystem::Render() {
+    if (_drawOnlyForScreenshots && _mode == PresentMode::Offscreen && !_screenshot) {
+        return;
+    }
     DrawFrame();
 }
 

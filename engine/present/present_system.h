@@ -93,6 +93,11 @@ class PresentSystem final : public EngineSystem {
     // Behind everything when there is no camera.
     Color clearColor{0.12f, 0.14f, 0.22f, 1};
 
+    // Offscreen runs that draw only for their screenshots (scripted headless runs): Render() then draws a
+    // frame only when a screenshot is asked for; input, touches and layout for hit testing run as always.
+    // Drawing in software is most of an offscreen frame's time. No effect in the other modes.
+    void SetDrawOnlyForScreenshots(bool on) { _drawOnlyForScreenshots = on; }
+
     // Writes the last drawn frame as a PNG. False (and logged) without pixels (headless).
     bool SaveScreenshot(const std::filesystem::path& file);
     // Writes the frame drawn by the next Render() and then calls `done` with the outcome.
@@ -158,6 +163,7 @@ class PresentSystem final : public EngineSystem {
     std::map<std::filesystem::path, gfx::TexturePtr> _loaded;
     Subscription _screenSleep;
     bool _drawnOnce = false;
+    bool _drawOnlyForScreenshots = false;
 };
 
 }  // namespace zk

@@ -30,7 +30,7 @@ struct ScriptRunnerOptions {
 
 class ScriptRunner final : public EngineSystem {
   public:
-    static constexpr int EXIT_STEP_FAILED = 7;
+    static constexpr int EXIT_STEP_FAILED = 8;
     // Scripts print one line per step begun ("script: line 3 (tap PlayButton4)") so that whoever watches
     // the output can follow, and tests can wait for a step.
     ScriptRunner(Engine& engine, Script script, ScriptRunnerOptions options = {});

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,11 @@
 
 namespace zk {
 namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A screen with one button, "Target", 200 × 100 in the middle of a 1280 × 720 canvas.
 struct ScriptWorld {
@@ -194,13 +201,20 @@ TEST(ScriptRunner, ScreenshotsNeedPixels) {
         ASSERT_TRUE(runner.Failed());
         EXPECT_TRUE(runner.Failure().starts_with("line 1 (screenshot ")) << runner.Failure();
     }
-    {
+    // Drawing only for screenshots gives the very frame that drawing every frame gives.
+    std::string shots[2];
+    for (bool onlyForScreenshots : {false, true}) {
+        SCOPED_TRACE(onlyForScreenshots);
         ScriptWorld offscreen(PresentMode::Offscreen);
-        ScriptRunner& runner = offscreen.Run(text.c_str());
-        offscreen.RunOut(runner, 1);
+        offscreen.present->SetDrawOnlyForScreenshots(onlyForScreenshots);
+        ScriptRunner& runner = offscreen.Run(("wait 0.5\n" + text).c_str());
+        offscreen.RunOut(runner, 2);
         EXPECT_TRUE(runner.Finished()) << runner.Failure();
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
+        shots[onlyForScreenshots ? 1 : 0] = ReadFile(file);
+        std::filesystem::remove(file);
     }
+    EXPECT_EQ(shots[0], shots[1]);
     std::filesystem::remove_all(dir);
 }
 
