@@ -180,6 +180,9 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity)
       _recorder(std::make_unique<Recorder>(*this)),
       _filter(std::make_unique<Filter>(*this)) {
     _layerMask.fill(0xFFFFFFFFu);
+    // Box2D's default, stated because it is needed: without it a body faster than about 25 units/s
+    // (a boosted car, a long fall) steps through a ground line, which has no thickness.
+    _world->SetContinuousPhysics(true);
     _world->SetContactListener(_recorder.get());
     _world->SetContactFilter(_filter.get());
 }
