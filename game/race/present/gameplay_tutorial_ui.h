@@ -10,6 +10,7 @@
 
 namespace zk {
 
+class AnimationPlayer;
 class Car;
 class Routine;
 class Text;
@@ -30,6 +31,13 @@ class GameplayTutorialUI : public Component {
     int State() const { return _tutorial.State(); }
     bool PressTextShown() const;
     bool RotateTextShown() const;
+
+    // The clips the overlay plays: "FingerAppearAnimation", "FingerDisappearAnimation" on the finger;
+    // "TutorialTextAppearAnimation", "TutorialTextAppearImmediateAnimation" and
+    // "TutorialTextDisappearAnimation" (which hides the text at its end) on each hint text.
+    AnimationPlayer* FingerAnimator = nullptr;
+    AnimationPlayer* AppearTextAnimator = nullptr;
+    AnimationPlayer* RotateTextAnimator = nullptr;
 
   private:
     Routine RotateTutorial();

@@ -4,9 +4,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/routine.h"
+#include "engine/present/ui/animation_player.h"
 #include "engine/present/ui/canvas.h"
+#include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
+#include "engine/present/ui/rect_mask.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
@@ -19,14 +21,30 @@
 namespace zk {
 namespace {
 
-Routine CountDown(Ref<Text> text) {
-    for (const char* step : {"3", "2", "1"}) {
-        if (Text* t = text.Get()) t->text = step;
-        co_await WaitSeconds(0.8);
+// Sets the counter's text at `at` seconds into the clip.
+AnimationTrack SetText(Text& text, std::string value, float at) {
+    Ref<Text> target(&text);
+    return {at, 0, Ease::Linear, [target, value](float) {
+                if (Text* t = target.Get()) t->text = value;
+                return target.Get() != nullptr;
+            }};
+}
+
+// "3", "2", "1" and "GO!" each pop in from large, 0.8 s apart; "GO!" fades away. The counter's whole
+// rectangle scales about its centre with the text, so no size of it is cut by its box.
+AnimationClip CountdownClip(Text& counter, CanvasGroup& group) {
+    GameObject& object = counter.Owner();
+    AnimationClip clip{"StartCounterAnimation", {}};
+    const char* steps[] = {"3", "2", "1", "GO!"};
+    for (int i = 0; i < 4; ++i) {
+        const float at = 0.8f * static_cast<float>(i);
+        clip.tracks.push_back(SetText(counter, steps[i], at));
+        clip.tracks.push_back(tracks::Fade(group, 0, 1, 0.12f, at));
+        clip.tracks.push_back(tracks::Scale(object, {1.6f, 1.6f, 1}, {1, 1, 1}, 0.35f, at, Ease::OutBack));
     }
-    if (Text* t = text.Get()) t->text = "GO!";
-    co_await WaitSeconds(0.6);
-    if (Text* t = text.Get()) t->text.clear();
+    clip.tracks.push_back(tracks::Fade(group, 1, 0, 0.25f, 2.75f));
+    clip.tracks.push_back(SetText(counter, "", 3.0f));
+    return clip;
 }
 
 }  // namespace
@@ -39,7 +57,12 @@ void GameplayUI::Awake() {
     RectTransform& bar = ui::CreateRect(root, "BoosterRectTransform", {0.5f, 0}, {0, 60}, {420, 34});
     ui::AddImage(bar.Owner(), Sprite::RoundedRect(17), Color{0, 0, 0, 0.45f});
     _maxBoosterX = bar.Size().x;
-    BoosterIconFill2 = &ui::CreateRect(bar.Owner(), "BoosterIconFill2", {0, 0.5f}, {0, 0}, {0, 26}, {0, 0.5f});
+    // The fill grows inside a mask as wide as the whole bar, so it never draws past the bar's end.
+    BoosterMaskFill =
+        &ui::CreateRect(bar.Owner(), "BoosterMaskFill", {0, 0.5f}, {0, 0}, {_maxBoosterX, bar.Size().y}, {0, 0.5f});
+    BoosterMaskFill->Owner().AddComponent<RectMask>();
+    BoosterIconFill2 =
+        &ui::CreateRect(BoosterMaskFill->Owner(), "BoosterIconFill2", {0, 0.5f}, {0, 0}, {0, 26}, {0, 0.5f});
     ui::AddImage(BoosterIconFill2->Owner(), Sprite::RoundedRect(13), Color{0.35f, 0.75f, 1.0f, 1});
     RectTransform& icon = ui::CreateRect(bar.Owner(), "BoosterIcon", {0, 0.5f}, {-30, 0}, {48, 48});
     BoosterIconFill = &ui::AddImage(icon.Owner(), Sprite::Circle(), Color{0.35f, 0.75f, 1.0f, 1});
@@ -48,6 +71,9 @@ void GameplayUI::Awake() {
     BoosterIconFill->fillAmount = 0;
     _counterText = &ui::AddText(ui::CreateRect(root, "StartCounter", {0.5f, 0.5f}, {0, 60}, {400, 200}).Owner(), "",
                                 140, Color{1, 0.9f, 0.3f, 1}, TextAnchor::MiddleCenter, true);
+    CanvasGroup& counterGroup = _counterText->Owner().AddComponent<CanvasGroup>();
+    StartCounterAnimator = &_counterText->Owner().AddComponent<AnimationPlayer>();
+    StartCounterAnimator->AddClip(CountdownClip(*_counterText, counterGroup));
 }
 
 void GameplayUI::SetTarget(const std::vector<Car*>& cars) {
@@ -55,7 +81,7 @@ void GameplayUI::SetTarget(const std::vector<Car*>& cars) {
 }
 
 void GameplayUI::StartCounterAnimation() {
-    StartRoutine(CountDown(_counterText));
+    StartCounterAnimator->Play("StartCounterAnimation");
 }
 
 void GameplayUI::OnMyOrderChanged(int order) {

@@ -9,6 +9,7 @@
 
 namespace zk {
 
+class AnimationPlayer;
 class Car;
 class ConfigController;
 class GarageController;
@@ -32,6 +33,10 @@ class GameplayUI : public Component {
     // The boost store as a fraction of the capacity the bar shows (0..1 for a valid car).
     float TargetBoostFraction() const;
 
+    // Plays "StartCounterAnimation": the countdown on the counter text.
+    AnimationPlayer* StartCounterAnimator = nullptr;
+    const Text* CounterText() const { return _counterText; }
+
   private:
     const GarageController& _garage;
     const ConfigController& _config;
@@ -39,6 +44,7 @@ class GameplayUI : public Component {
     Text* _counterText = nullptr;
     Image* BoosterIconFill = nullptr;
     RectTransform* BoosterIconFill2 = nullptr;
+    RectTransform* BoosterMaskFill = nullptr;
     float _maxBoosterX = 0;
     Ref<Car> _myCar;
 };

@@ -7,6 +7,10 @@
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/audio/audio_source.h"
 #include "engine/present/present_system.h"
+#include "engine/present/ui/animation_player.h"
+#include "engine/present/ui/canvas_group.h"
+#include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
 #include "engine/present/world/camera.h"
 #include "game/race/present/audio_controller.h"
 #include "game/race/present/camera_controller.h"
@@ -186,6 +190,71 @@ TEST_F(RacePresentTest, TutorialHangsTheCarAtTheTopOfItsJumpWhileTheRotateHintIs
     car.OnTutorialPart.Invoke(3);
     EXPECT_EQ(tutorial.State(), 3);
     EXPECT_FALSE(tutorial.PressTextShown());
+}
+
+// The HUD's countdown clip: each step pops in large and settles at full size in its box, then "GO!" goes.
+TEST_F(RacePresentTest, CountdownClipShowsEachStepAndSettlesInsideItsBox) {
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    world.Step();
+    hud.StartCounterAnimation();
+    const Text& counter = *hud.CounterText();
+    const struct {
+        float at;  // seconds after the start
+        const char* text;
+        bool settled;
+    } samples[] = {{0.04f, "3", false},   {0.6f, "3", true},   {1.4f, "2", true}, {2.2f, "1", true},
+                   {2.44f, "GO!", false}, {2.8f, "GO!", true}, {3.1f, "", true}};
+    float elapsed = 0;
+    for (const auto& sample : samples) {
+        while (elapsed < sample.at - 1e-4f) {
+            world.Step();
+            elapsed += 0.02f;
+        }
+        EXPECT_EQ(counter.text, sample.text) << "at " << sample.at;
+        const float scale = counter.Owner().GetTransform().LocalScale().x;
+        if (sample.settled) {
+            EXPECT_NEAR(scale, 1.0f, 1e-3f) << "at " << sample.at;
+            const Vec2 box = counter.Owner().GetComponent<RectTransform>()->Size();
+            if (*sample.text != '\0') EXPECT_GT(counter.RenderedWidth(), 10.0f) << sample.text;  // laid out
+            EXPECT_LE(counter.RenderedWidth(), box.x) << sample.text;
+            EXPECT_LE(counter.RenderedHeight(), box.y) << sample.text;
+        } else {
+            EXPECT_GT(scale, 1.2f) << "at " << sample.at;
+        }
+    }
+    EXPECT_FALSE(hud.StartCounterAnimator->IsPlaying());
+}
+
+// The tutorial's clips: the finger and the hint pop in, the hint fades and hides itself at the end of
+// the rotate hold, and the finger shrinks away when the tutorial ends.
+TEST_F(RacePresentTest, TutorialClipsShowAndHideTheFingerAndHints) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& tutorial = world.engine.CreateObject("tutorial").AddComponent<GameplayTutorialUI>();
+    tutorial.SetTarget(car);
+    world.Step();
+    car.OnTutorialPart.Invoke(1);
+    EXPECT_TRUE(tutorial.FingerAnimator->IsPlaying("FingerAppearAnimation"));
+    EXPECT_TRUE(tutorial.AppearTextAnimator->IsPlaying("TutorialTextAppearAnimation"));
+    world.Step(25);  // 0.5 s: both have popped in
+    EXPECT_TRUE(tutorial.PressTextShown());
+    EXPECT_NEAR(tutorial.AppearTextAnimator->Owner().GetTransform().LocalScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(tutorial.AppearTextAnimator->Owner().GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-3f);
+    EXPECT_NEAR(tutorial.FingerAnimator->Owner().GetTransform().LocalScale().x, 1.0f, 1e-3f);
+
+    car.OnTutorialPart.Invoke(2);  // the rotate hint, once the car stops rising (it is falling)
+    world.Step(2);
+    EXPECT_TRUE(tutorial.RotateTextShown());
+    EXPECT_FALSE(tutorial.PressTextShown());
+    world.Step(static_cast<int>(GameplayTutorialUI::ROTATE_HOLD_SECONDS * 50) + 2);
+    EXPECT_TRUE(tutorial.RotateTextAnimator->IsPlaying("TutorialTextDisappearAnimation"));
+    EXPECT_TRUE(tutorial.RotateTextShown());  // fading out
+    world.Step(20);
+    EXPECT_FALSE(tutorial.RotateTextShown());
+
+    car.OnTutorialPart.Invoke(3);
+    EXPECT_TRUE(tutorial.FingerAnimator->IsPlaying("FingerDisappearAnimation"));
+    world.Step(20);
+    EXPECT_FALSE(tutorial.FingerAnimator->Owner().ActiveSelf());
 }
 
 TEST_F(RacePresentTest, MinimapPointerOfAFinishedCarStaysAtTheRightEnd) {
