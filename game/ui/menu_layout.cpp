@@ -28,59 +28,24 @@
 #include "game/ui/rank_info_element.h"
 #include "game/ui/rank_info_popup.h"
 #include "game/ui/rate_us_popup.h"
+#include "game/ui/ui_parts.h"
 
 namespace zk {
 
 namespace {
 
 namespace palette = art::palette;
+using ui_parts::CloseButton;
+using ui_parts::FaceButton;
+using ui_parts::Label;
+using ui_parts::OnClick;
+using ui_parts::PopupPanel;
 
 const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
 
 Color C(gfx::Rgba8 c) {
     return FromRgba8(c);
-}
-
-// Keeps a button's click handler subscribed for as long as the button exists.
-class ClickAction : public Component {
-  public:
-    Subscription subscription;
-};
-
-void OnClick(Button& button, std::function<void()> action) {
-    button.Owner().AddComponent<ClickAction>().subscription = button.OnClick.Subscribe(std::move(action));
-}
-
-Text& Label(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const std::string& text,
-            float fontSize, Color color = Color::White(), TextAnchor alignment = TextAnchor::MiddleCenter,
-            bool bold = true) {
-    RectTransform& rect = ui::CreateRect(parent, name, anchor, position, size);
-    return ui::AddText(rect.Owner(), text, fontSize, color, alignment, bold);
-}
-
-// A rounded button face with a caption (and an icon left of it); `onClick` is ignored while the pages are
-// being dragged, so that a swipe released over a button does not press it.
-Button& FaceButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, gfx::Rgba8 face,
-                   const std::string& caption, std::optional<art::Icon> icon, float fontSize = 28) {
-    RectTransform& rect = ui::CreateRect(parent, name, anchor, position, size);
-    ui::AddImage(rect.Owner(), Sprite::ButtonFace(18), C(face));
-    auto& button = rect.Owner().AddComponent<Button>();
-    float shift = 0;
-    if (icon) {
-        float side = std::min(size.y - 20, 44.0f);
-        RectTransform& iconRect = ui::CreateRect(rect.Owner(), "Icon", LEFT, {side / 2 + 16, 2}, {side, side});
-        ui::AddImage(iconRect.Owner(), Sprite::FromIcon(*icon)).raycastTarget = false;
-        shift = caption.empty() ? 0 : side / 2 + 8;
-    }
-    if (!caption.empty()) {
-        RectTransform& text = ui::CreateStretched(rect.Owner(), "Caption", {0, 0}, {1, 1}, {-2 * shift - 16, 0});
-        text.SetAnchoredPosition({shift, 2});
-        Text& label = ui::AddText(text.Owner(), caption, fontSize, Color::White(), TextAnchor::MiddleCenter, true);
-        label.shadowColor = Color(0, 0, 0, 0.25f);
-        label.shadowOffset = {0, -2};
-    }
-    return button;
 }
 
 // A round icon button (settings, leaderboard, social).
@@ -272,24 +237,6 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
 }
 
 namespace {
-
-RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title) {
-    RectTransform& rect = object.AddComponent<RectTransform>();
-    rect.SetAnchors(CENTRE, CENTRE);
-    rect.SetSize(size);
-    object.AddComponent<CanvasGroup>();
-    ui::AddImage(object, Sprite::Panel(30), C(palette::PANEL));
-    Label(object, "Title", {0.5f, 1}, {0, -50}, {size.x - 140, 56}, title, 38);
-    return rect;
-}
-
-Button& CloseButton(GameObject& popup) {
-    RectTransform& rect = ui::CreateRect(popup, "CloseButton", {1, 1}, {-40, -40}, {64, 64});
-    ui::AddImage(rect.Owner(), Sprite::ButtonFace(18), C(palette::RED));
-    RectTransform& glyph = ui::CreateRect(rect.Owner(), "Icon", CENTRE, {}, {34, 34});
-    ui::AddImage(glyph.Owner(), Sprite::FromIcon(art::Icon::Close)).raycastTarget = false;
-    return rect.Owner().AddComponent<Button>();
-}
 
 void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks& links) {
     RankController* ranks = links.ranks;

@@ -1,0 +1,29 @@
+#pragma once
+// The match views assembled in code, in the game's flat look: the find-opponent popup in its three layouts
+// (2, 4 and 8 racers) registered as popup templates.
+//
+// Object names automation taps or waits for: "FindOpponentPopup" (the popup), "CancelSearchButton",
+// "Loader1"… and "Opponent1"… (one per opponent slot), "RewardText1"… (one per place).
+
+namespace zk {
+
+class Engine;
+class GarageController;
+class MatchMakingController;
+class PopupController;
+class RankController;
+class UserController;
+
+// What the match views read and call. Pointers must outlive the views (hub controllers).
+struct MatchViewLinks {
+    MatchMakingController* matchMaking = nullptr;
+    UserController* user = nullptr;
+    const RankController* ranks = nullptr;
+    const GarageController* garage = nullptr;
+};
+
+// Registers the templates FindOpponentPopup2, FindOpponentPopup4 and FindOpponentPopup8 under the manager's
+// template names.
+void RegisterFindOpponentPopups(Engine& engine, const PopupController& popups, const MatchViewLinks& links);
+
+}  // namespace zk

@@ -1,0 +1,136 @@
+#pragma once
+// The match views on an offscreen screen: the profile controllers on a scripted backend (ProfileFixture), the
+// popup layer with the small popups and the three search layouts, ranks, the car catalogue and matchmaking
+// whose scene switches are recorded. The player is stored as a registered racer before the run starts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/crypto.h"
+#include "engine/present/present_system.h"
+#include "game/config/config_controller.h"
+#include "game/economy/garage_controller.h"
+#include "game/match/match_layouts.h"
+#include "game/match/match_making_controller.h"
+#include "game/ui/menu_layout.h"
+#include "game/ui/menu_scene_controller.h"
+#include "game/ui/popup_controller.h"
+#include "game/ui/rank_controller.h"
+#include "tests/game/profile/profile_fixture.h"
+#include "tests/support/ui_probe.h"
+
+namespace zk::testing_support {
+
+class MatchViewFixture : public ProfileFixture {
+  protected:
+    std::unique_ptr<ConfigController> config;
+    std::unique_ptr<RankController> ranks;
+    std::unique_ptr<GarageController> garage;
+    std::unique_ptr<MatchMakingController> match;
+    SyncController* sync = nullptr;
+    PresentSystem* present = nullptr;
+    PopupController* popups = nullptr;
+    std::vector<std::string> scenes;
+    int width = 1280;
+
+    void SetUp() override {
+        ProfileFixture::SetUp();
+        StoreRacer(300, 2000);
+        StartViews(1280, PresentMode::Headless);
+    }
+
+    // The stored player: registered, named, with `trophy` trophies and `gold` gold.
+    void StoreRacer(int trophy, int gold) {
+        nlohmann::ordered_json record = {
+            {"UserId", "u-1"}, {"NickName", "Rider77"}, {"Trophy", trophy},   {"MaxReachedTrophy", trophy},
+            {"Gold", gold},    {"Country", "de"},       {"SelectedCarId", 2}, {"SessionCount", 3}};
+        std::string text = record.dump();
+        store->SetString(UserController::CURRENT_USER_KEY, text);
+        store->SetString(std::string(UserController::CURRENT_USER_KEY) + "_hash",
+                         crypto::Sha256Hex(settings.pepper + settings.localDataSalt + text));
+    }
+
+    // A fresh run on a screen `screenWidth` × 720 pixels: drawn into pixels (Offscreen, slow: for screenshots
+    // and layout checks) or not drawn at all (Headless).
+    void StartViews(int screenWidth, PresentMode mode) {
+        width = screenWidth;
+        popups = nullptr;
+        match.reset();
+        StartRun();
+        user->GetUserFromLocalData();
+        PresentSettings presentSettings;
+        presentSettings.mode = mode;
+        presentSettings.width = screenWidth;
+        presentSettings.height = 720;
+        present = &engine->AddSystem<PresentSystem>(presentSettings);
+        config = std::make_unique<ConfigController>(*store);
+        config->Init(0);
+        ranks = std::make_unique<RankController>(*config, [this] { return user->GetUserTrophy(); });
+        garage = std::make_unique<GarageController>(*config, ShippedCarTemplates());
+        sync = &network->Owner().AddComponent<SyncController>(*store, settings);
+        SyncController::Links syncLinks;
+        syncLinks.network = network;
+        syncLinks.user = user;
+        sync->Init(syncLinks);
+        match = std::make_unique<MatchMakingController>(random);
+        MatchMakingController::Links links;
+        links.network = network;
+        links.sync = sync;
+        links.user = user;
+        links.ranks = ranks.get();
+        links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
+        match->Init(links);
+
+        popups = &network->Owner().AddComponent<PopupController>();
+        popups->IsNetworkConnected = [this] { return connectivity.IsConnected(); };
+        PopupLinks popupLinks;
+        popupLinks.ranks = ranks.get();
+        popupLinks.store = store.get();
+        popupLinks.isNetworkConnected = [this] { return connectivity.IsConnected(); };
+        BuildPopupLayer(*engine, *popups, popupLinks);
+        MatchViewLinks viewLinks{match.get(), user, ranks.get(), garage.get()};
+        RegisterFindOpponentPopups(*engine, *popups, viewLinks);
+        MenuSceneController::DeltaTrophy = 0;
+        MenuSceneController::ShowRankUpCelebration = false;
+        Seconds(0.05);
+    }
+
+    // Frames of `step` seconds for about `seconds` (at least one frame).
+    void Seconds(double seconds, double step = 1.0 / 60.0) {
+        for (int i = 0; i < std::max(1, static_cast<int>(seconds / step + 0.5)); ++i) Frame(step);
+    }
+
+    static std::string OpponentsAnswer(int count) {
+        nlohmann::json list = nlohmann::json::array();
+        const char* names[] = {"Mila", "Kenji_Drift", "Zoe", "BigWheelBob", "Ana", "Rustam", "Ivo", "Lucia"};
+        const char* countries[] = {"fr", "jp", "gb", "us", "br", "kz", "bg", "it"};
+        for (int i = 0; i < count; ++i) {
+            list.push_back({{"nickname", names[i % 8]},
+                            {"country", countries[i % 8]},
+                            {"record", ""},
+                            {"trophy", 280 + 7 * i},
+                            {"carId", i % 6}});
+        }
+        return nlohmann::json{{"salt", "77"}, {"success", true}, {"opponents", list}}.dump();
+    }
+
+    GameObject* Find(const std::string& name) const { return engine->Find(name); }
+    bool Visible(const std::string& name) const {
+        GameObject* object = Find(name);
+        return object && object->ActiveInHierarchy();
+    }
+    void Shot(const std::string& name) {
+        auto file = test_support::ShotDir() / (name + "_" + std::to_string(width) + ".png");
+        ASSERT_TRUE(present->SaveScreenshot(file)) << file;
+    }
+    void Tap(const std::string& name) {
+        GameObject* object = Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        test_support::TapObject(*present, *object, [this] { Frame(1.0 / 60.0); });
+    }
+};
+
+}  // namespace zk::testing_support
