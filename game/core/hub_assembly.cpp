@@ -19,6 +19,7 @@
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
 #include "game/economy/purchase_controller.h"
+#include "game/match/match_layouts.h"
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
@@ -68,6 +69,9 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     links.openStorePage = [&popups] { popups.TriggerOpenStore(); };
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
     BuildPopupLayer(engine, popups, links);
+    popups.IsNetworkConnected = links.isNetworkConnected;
+    RegisterFindOpponentPopups(engine, popups,
+                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
         hub.KeepWithHub(*canvas);

@@ -117,18 +117,28 @@ void MatchMakingController::CancelFirstMatchWillStart() {
     _matchCanceled = true;
 }
 
+int MatchMakingController::TrophyAfterPlace(int trophy, int myOrder) {
+    switch (myOrder) {
+        case 1:
+            return trophy + 20;
+        case 2:
+            return trophy + 10;
+        case 3:
+            return std::max(trophy - 10, 0);
+        default:
+            return std::max(trophy - 20, 0);
+    }
+}
+
 int MatchMakingController::CalculateTrophy(int myOrder) {
     if (_links.user == nullptr) return 0;
     UserController& user = *_links.user;
-    int trophy = user.GetUserTrophy();
     if (myOrder == 1) {
         user.IncreaseUserWinSequence();
-        return trophy + 20;
+    } else {
+        user.ResetUserWinSequence();
     }
-    user.ResetUserWinSequence();
-    if (myOrder == 2) return trophy + 10;
-    if (myOrder == 3) return std::max(trophy - 10, 0);
-    return std::max(trophy - 20, 0);
+    return TrophyAfterPlace(user.GetUserTrophy(), myOrder);
 }
 
 void MatchMakingController::OnMatchEnded(int myOrder, bool isVideoWatched, const std::string& record, int time,

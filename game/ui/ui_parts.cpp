@@ -71,7 +71,7 @@ RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title) {
     rect.SetSize(size);
     object.AddComponent<CanvasGroup>();
     ui::AddImage(object, Sprite::Panel(30), C(palette::PANEL));
-    Label(object, "Title", {0.5f, 1}, {0, -50}, {size.x - 170, 56}, title, 38);
+    Label(object, "Title", {0.5f, 1}, {0, -50}, {size.x - 140, 56}, title, 38);
     return rect;
 }
 

@@ -31,11 +31,18 @@ class FindOpponentPopupTest : public testing_support::MatchViewFixture {
         for (int i = 1; i <= slots; ++i) n += Visible("Loader" + std::to_string(i)) ? 1 : 0;
         return n;
     }
-    // Cards, reward chips, title and cancel button: none overlaps another, all inside the panel.
+    // Cards, reward chips, the title's text and the cancel button: none overlaps another, all inside the
+    // panel, the panel on the screen.
     void ExpectTidy(int participants) {
         GameObject& panel = Search()->Owner();
-        std::vector<const GameObject*> parts{panel.FindChild("Title"), panel.FindChild("CancelSearchButton"),
-                                             panel.FindChild("MyCard")};
+        GameObject* title = panel.FindChild("Title");
+        ASSERT_NE(title, nullptr);
+        auto titleBox = BoxOf(*title);
+        float inset = (titleBox.right - titleBox.left - title->GetComponent<Text>()->RenderedWidth()) / 2;
+        titleBox.left += inset;
+        titleBox.right -= inset;
+        EXPECT_FALSE(titleBox.Overlaps(BoxOf(*panel.FindChild("CancelSearchButton"))));
+        std::vector<const GameObject*> parts{panel.FindChild("CancelSearchButton"), panel.FindChild("MyCard")};
         for (int i = 1; i < participants; ++i) parts.push_back(panel.FindChild("Opponent" + std::to_string(i)));
         for (int i = 1; i <= participants; ++i) parts.push_back(panel.FindChild("Reward" + std::to_string(i)));
         auto box = BoxOf(panel);
