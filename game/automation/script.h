@@ -10,7 +10,8 @@
 //   screenshot FILE               write the next drawn frame as a PNG
 //   quit                          end the game with status 0
 //
-// Words are separated by blanks, so names and files cannot hold spaces; `#` starts a comment; blank lines
+// NAME is an object's name, or a path from one ("Opponent3/Content": that child of the first active
+// "Opponent3"). Words are separated by blanks, so names and files cannot hold spaces; `#` starts a comment; blank lines
 // are skipped. Time-outs are seconds (default DEFAULT_TIMEOUT_SECONDS).
 
 #include <filesystem>

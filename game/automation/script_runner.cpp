@@ -140,7 +140,7 @@ bool ScriptRunner::Continue(const ScriptStep& step) {
             }
             return false;
         case ScriptStepKind::WaitObject:
-            if (_engine.Find(step.argument) != nullptr) return true;
+            if (FindActive(step.argument) != nullptr) return true;
             if (elapsed >= step.seconds) {
                 Fail(step, fmt::format("no active object \"{}\" appeared within {} s", step.argument, step.seconds));
                 return true;
@@ -155,13 +155,21 @@ bool ScriptRunner::Continue(const ScriptStep& step) {
     }
 }
 
+GameObject* ScriptRunner::FindActive(std::string_view name) const {
+    const std::size_t slash = name.find('/');
+    GameObject* root = _engine.Find(name.substr(0, slash));
+    if (root == nullptr || slash == std::string_view::npos) return root;
+    GameObject* child = root->FindChild(name.substr(slash + 1));
+    return child != nullptr && child->ActiveInHierarchy() && !child->IsBeingDestroyed() ? child : nullptr;
+}
+
 bool ScriptRunner::BeginTap(const ScriptStep& step) {
     auto* present = _engine.GetSystem<PresentSystem>();
     if (present == nullptr) {
         Fail(step, "there is no input in this run");
         return true;
     }
-    GameObject* object = _engine.Find(step.argument);
+    GameObject* object = FindActive(step.argument);
     if (object == nullptr) {
         Fail(step, fmt::format("no active object \"{}\"", step.argument));
         return true;

@@ -16,6 +16,7 @@
 // main thread only.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine_system.h"
 #include "game/automation/script.h"
@@ -23,6 +24,7 @@
 namespace zk {
 
 class Engine;
+class GameObject;
 
 struct ScriptRunnerOptions {
     bool quitAtEnd = false;
@@ -50,6 +52,9 @@ class ScriptRunner final : public EngineSystem {
     // Carries on with the current step; true when it is over.
     bool Continue(const ScriptStep& step);
     bool BeginTap(const ScriptStep& step);
+    // The active object of that name, or with "Parent/Child" the active child under the first active
+    // object named Parent (for names that repeat, such as a card's "Content").
+    GameObject* FindActive(std::string_view name) const;
     void QueueFinger(unsigned type);
     void QueueSpaceBar(bool down);
     void Fail(const ScriptStep& step, const std::string& reason);

@@ -17,7 +17,7 @@ namespace {
 constexpr double RUN_LIMIT_SECONDS = 900;
 
 // The last opponent panel of the four-car search popup: shown once every opponent is revealed.
-constexpr const char* LAST_REVEALED_OPPONENT = "OpponentPanel3";
+constexpr const char* LAST_REVEALED_OPPONENT = "Opponent3/Content";
 
 std::string Shot(const std::string& name) {
     return (ScreenshotDir() / ("e2e_" + name + ".png")).string();

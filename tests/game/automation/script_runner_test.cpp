@@ -124,7 +124,7 @@ TEST(ScriptRunner, TapPressesOnlyWhatAFingerWould) {
 
 TEST(ScriptRunner, TwoTapsInARowAreTwoClicks) {
     ScriptWorld world;
-    ScriptRunner& runner = world.Run("tap Target\ntap Target");
+    ScriptRunner& runner = world.Run("tap Target\ntap Canvas/Target");
     world.RunOut(runner);
     EXPECT_TRUE(runner.Finished()) << runner.Failure();
     EXPECT_EQ(world.clickCount, 2);
@@ -145,8 +145,14 @@ TEST(ScriptRunner, WaitsForAnObjectAndASceneThatComeLater) {
     ScriptWorld world;
     world.engine.RegisterScene("Next", [](Engine& e) { e.CreateObject("NextSceneMarker"); });
     GameObject& late = world.engine.CreateObject("Late");
-    late.SetActive(false);
-    ScriptRunner& runner = world.Run("wait-object Late 5\nwait-scene Next 5\nwait-object NextSceneMarker 1");
+    GameObject& inner = world.engine.CreateObject("Inner");
+    inner.SetParent(&late);
+    inner.SetActive(false);
+    ScriptRunner& runner = world.Run("wait-object Late/Inner 5\nwait-scene Next 5\nwait-object NextSceneMarker 1");
+    world.Frames(60);
+    EXPECT_FALSE(runner.Finished());
+    inner.SetActive(true);
+    late.SetActive(false);  // the child is not active while its parent is not
     world.Frames(60);
     EXPECT_FALSE(runner.Finished());
     late.SetActive(true);
