@@ -1,5 +1,8 @@
 #include "game/scenes/game_app.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/connectivity_monitor.h"
@@ -38,6 +41,7 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     audio.headless = options.headless;
     engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
     auto& http = engine->AddSystem<CurlHttpClient>();
+    game->_http = &http;
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
 
     game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
@@ -85,7 +89,16 @@ void Game::Begin() {
 }
 
 void Game::Step() {
-    if (_options.fast) _testClock.Advance(Time::FIXED_DELTA);
+    if (_options.fast) {
+        // Time stands still while the backend is being asked: an answer takes real milliseconds, which are
+        // thousands of back-to-back frames, so waits and time-outs counted in game time would shrink to
+        // nothing against the network. The frame still runs, to collect the answers.
+        if (_http == nullptr || _http->InFlight() == 0) {
+            _testClock.Advance(Time::FIXED_DELTA);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
     _engine->RunFrame();
 }
 

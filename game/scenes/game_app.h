@@ -17,6 +17,7 @@
 namespace zk {
 
 class Engine;
+class HttpClient;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -45,7 +46,8 @@ class Game {
 
     // Loads "StarterScene" (once; later calls do nothing).
     void Begin();
-    // One frame; in fast mode the test clock first advances by one fixed step.
+    // One frame; in fast mode the test clock first advances by one fixed step, unless a backend request is
+    // in flight (then the frame runs without time passing).
     void Step();
     // Begin, then frames until the engine quits (paced to the target frame rate unless fast); the exit code.
     int Run();
@@ -59,6 +61,7 @@ class Game {
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
     PresentSystem* _present = nullptr;
+    HttpClient* _http = nullptr;
     GameServices _services;
     bool _begun = false;
 };
