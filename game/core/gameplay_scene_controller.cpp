@@ -16,7 +16,8 @@
 
 namespace zk {
 
-GamePlaySceneController::GamePlaySceneController() = default;
+GamePlaySceneController::GamePlaySceneController(bool isGamePlayDevelopment, int developmentCarId)
+    : IsGamePlayDevelopment(isGamePlayDevelopment), DevelopmentCarId(developmentCarId) {}
 GamePlaySceneController::~GamePlaySceneController() = default;
 
 GamePlaySceneController::ResumeAction GamePlaySceneController::OnResume(std::chrono::system_clock::duration away,
@@ -73,7 +74,7 @@ void GamePlaySceneController::Awake() {
             options.countryCode = _userController->GetCountryCode();
         }
     }
-    if (WithView && hub->AudioController && hub->GarageController && hub->ConfigController) {
+    if (hub->AudioController && hub->GarageController && hub->ConfigController) {
         _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
         for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
             if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();

@@ -34,18 +34,17 @@ class GamePlaySceneController : public Component {
     // More than RESTART_AFTER away: restart; more than LOSE_RACE_AFTER with the race still running: lose it.
     static ResumeAction OnResume(std::chrono::system_clock::duration away, bool raceFinished);
 
-    // Scene setting: the scene already holds a level, raced without a match by DevelopmentCarId.
-    bool IsGamePlayDevelopment = false;
-    int DevelopmentCarId = 0;
-    // Whether the race gets its camera, input and HUD (off in tests without presentation).
-    bool WithView = true;
+    // Scene settings: the scene already holds a level, raced without a match by DevelopmentCarId.
+    const bool IsGamePlayDevelopment;
+    const int DevelopmentCarId;
     // Local time, injectable for the pause rule's tests.
     std::function<std::chrono::system_clock::time_point()> now;
 
     // Set once the race is built (in Awake).
     Ref<zk::RaceController> RaceController;
 
-    GamePlaySceneController();
+    // The scene settings are given at creation: the race is built when the component wakes.
+    explicit GamePlaySceneController(bool isGamePlayDevelopment = false, int developmentCarId = 0);
     ~GamePlaySceneController() override;
 
     void Awake() override;

@@ -7,6 +7,9 @@
 #include "game/core/gameplay_scene_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
+#include "game/race/car.h"
+#include "game/race/level/level.h"
+#include "game/race/level/level_loader.h"
 #include "game/race/race_controller.h"
 #include "game/race/race_session.h"
 #include "tests/game/core/game_fixture.h"
@@ -91,6 +94,26 @@ TEST_F(GameplaySceneTest, SixMinutesAwayRestartTheGameWhichPunishesTheRaceAtItsS
     ASSERT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
     EXPECT_FALSE(Hub().UserController->IsUserInGame());
     EXPECT_EQ(Hub().SyncController->Queue().size(), 1u) << "the restarted start-up punished the race";
+}
+
+TEST_F(GameplaySceneTest, InDevelopmentModeTheLevelInTheSceneIsRacedAlone) {
+    StartRun();
+    ASSERT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
+    engine->RegisterScene("DevelopmentScene", [](Engine& e) {
+        RegisterLevelTemplates(e);
+        ASSERT_NE(e.Instantiate(LevelTemplateName(3)), nullptr);
+        e.CreateObject("GamePlaySceneController").AddComponent<GamePlaySceneController>(true, 5);
+    });
+    engine->LoadScene("DevelopmentScene");
+    Frame();
+    auto* scene = engine->FindObjectOfType<GamePlaySceneController>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->RaceController);
+    EXPECT_EQ(engine->FindObjectsOfType<Level>().size(), 1u) << "no second level is built";
+    EXPECT_EQ(scene->Session()->CurrentLevel()->Id, 3);
+    RunUntil([&] { return scene->RaceController->HasStarted(); }, 5);
+    ASSERT_EQ(scene->RaceController->Cars().size(), 1u);
+    EXPECT_EQ(scene->RaceController->Cars()[0]->CarId(), 5);
 }
 
 }  // namespace

@@ -204,8 +204,8 @@ TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsH
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreensTest, testing::Values(ScreenSize{1280, 720}, ScreenSize{2340, 1080}),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return fmt::format("{}x{}", info.param.width, info.param.height);
+                         [](const testing::TestParamInfo<ScreenSize>& size) {
+                             return fmt::format("{}x{}", size.param.width, size.param.height);
                          });
 
 }  // namespace
