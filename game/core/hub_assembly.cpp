@@ -45,7 +45,7 @@ constexpr int CURTAIN_SORTING_ORDER = 1000;
 void BuildCurtain(Engine& engine, ControllerManager& hub) {
     Canvas& canvas = ui::CreateCanvas(engine, "SceneLoadingCanvas", CURTAIN_SORTING_ORDER);
     canvas.Owner().AddComponent<UltraWideScreenScaler>();
-    RectTransform& dark = ui::CreateStretched(canvas.Owner(), "DarkImage", {0, 0}, {1, 1});
+    RectTransform& dark = ui::CreateStretched(canvas.Owner(), "SceneCurtain", {0, 0}, {1, 1});
     Image& image = ui::AddImage(dark.Owner(), Sprite::Rect(), Color::Clear());
     dark.Owner().SetActive(false);
     hub.SceneLoadingController->DarkImage = &image;

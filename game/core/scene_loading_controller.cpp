@@ -22,6 +22,7 @@ void SceneLoadingController::OpenScene(const std::string& sceneName) {
     const float from = curtain->Owner().ActiveSelf() ? curtain->color.a : 0.0f;
     curtain->color = _darkColor;
     curtain->color.a = from;
+    curtain->raycastTarget = true;
     curtain->Owner().SetActive(true);
     Ref<SceneLoadingController> self(this);
     _fade = GetEngine()
@@ -55,6 +56,8 @@ void SceneLoadingController::FadeOut() {
         _switching = false;
         return;
     }
+    // The new scene takes touches while the curtain lifts.
+    curtain->raycastTarget = false;
     Ref<SceneLoadingController> self(this);
     _fade = GetEngine()
                 .Tweens()

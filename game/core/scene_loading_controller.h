@@ -1,7 +1,8 @@
 #pragma once
 // The only way the game switches between "MenuScene" and "GameplayScene": a curtain fades in over
 // everything, the key-value store is flushed, the scene is loaded, and the curtain fades out once the new
-// scene is active. The curtain blocks touches while it is up, so nothing is tapped half-way.
+// scene is active. The curtain blocks touches while it falls, so nothing of the old scene is tapped half-way;
+// the new scene takes touches while it lifts.
 //
 // A component of the controller hub (so it persists across the loads it runs). Main thread only.
 
