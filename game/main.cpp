@@ -3,12 +3,14 @@
 //           [--script FILE] [--bot]
 //           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
+//           (any of --dev-level, --car, --ghost, --record-out, --max-seconds asks for this race)
 //           [--screenshot FILE] [--script FILE]      a development race on one level
 //   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer
 // Exit statuses: 0 done (the game quit, or the race was run to its end); 2 bad command line; 3 the level
 // cannot be read; 4 a ghost file cannot be read; 5 the record cannot be written; 6 the race did not finish
 // in time; 7 the screenshot cannot be written; 8 a step of the script cannot be done.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -156,9 +158,13 @@ int main(int argc, char** argv) {
             ->check(CLI::Range(0, 8));
     app.add_option("--server", server,
                    "Backend base address (http://host:port gets the API path); default from the settings");
-    app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15));
-    app.add_option("--ghost", ghostFiles, "Ghost record file to race against (repeatable; makes it a match)");
-    app.add_option("--record-out", recordOut, "Write the player's ghost record here at the finish (makes it a match)");
+    // Options of the development race only; any of them asks for that race (on level 1 without --dev-level).
+    std::vector<CLI::Option*> raceOptions{devLevelOption};
+    raceOptions.push_back(app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15)));
+    raceOptions.push_back(
+        app.add_option("--ghost", ghostFiles, "Ghost record file to race against (repeatable; makes it a match)"));
+    raceOptions.push_back(app.add_option("--record-out", recordOut,
+                                         "Write the player's ghost record here at the finish (makes it a match)"));
     app.add_option("--screenshot", screenshot,
                    "Write a PNG of the start screen and quit; in a development race, of the race 5 s after its "
                    "start (offscreen with --headless)");
@@ -172,8 +178,9 @@ int main(int argc, char** argv) {
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", bot, "The autopilot drives the player's car");
     app.add_option("--script", scriptFile, "Play the steps of this automation script (see the README)");
-    app.add_option("--max-seconds", maxSeconds, "Give up on a headless race after this many seconds of race time")
-        ->check(CLI::PositiveNumber);
+    raceOptions.push_back(
+        app.add_option("--max-seconds", maxSeconds, "Give up on a headless race after this many seconds of race time")
+            ->check(CLI::PositiveNumber));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -218,7 +225,9 @@ int main(int argc, char** argv) {
 
     if (!server.empty()) settings.serverUrl = zk::BackendBaseAddress(server);
     zk::log::Open(dataDir);
-    if (devLevelOption->count() == 0) {
+    const bool developmentRace =
+        std::any_of(raceOptions.begin(), raceOptions.end(), [](const CLI::Option* o) { return o->count() > 0; });
+    if (!developmentRace) {
         zk::GameOptions game;
         game.dataDir = dataDir;
         game.settings = settings;
