@@ -478,17 +478,32 @@ void PresentSystem::DrawWorld(gfx::DrawList& draw) {
     }
 }
 
+void PresentSystem::DrawScene(gfx::Renderer& renderer) {
+    gfx::DrawList draw(renderer, *_shapes);
+    DrawWorld(draw);
+    float height = static_cast<float>(ScreenHeight());
+    for (Canvas* canvas : SortedScreenCanvases()) {
+        ui::DrawCanvasTree(*canvas, ui::OverlayRootToScreen(*canvas), height, draw, *_texts);
+    }
+}
+
+void PresentSystem::LayOutFrame() {
+    // A frame's whole walk (layout, text measuring, world drawables) into a renderer that keeps no pixels:
+    // components that wait for a label's laid-out width behave as in a drawn frame.
+    if (_discard == nullptr) {
+        _discard = std::make_unique<gfx::NullRenderer>(ScreenWidth(), ScreenHeight());
+    }
+    _discard->SetOutputSize(ScreenWidth(), ScreenHeight());
+    _discard->BeginFrame({});
+    DrawScene(*_discard);
+    _discard->EndFrame();
+    _texts->EndFrame();
+}
+
 void PresentSystem::DrawFrame() {
     Camera* camera = MainCamera();
     _renderer->BeginFrame(ToRgba8(camera != nullptr ? camera->backgroundColor : clearColor));
-    {
-        gfx::DrawList draw(*_renderer, *_shapes);
-        DrawWorld(draw);
-        float height = static_cast<float>(ScreenHeight());
-        for (Canvas* canvas : SortedScreenCanvases()) {
-            ui::DrawCanvasTree(*canvas, ui::OverlayRootToScreen(*canvas), height, draw, *_texts);
-        }
-    }
+    DrawScene(*_renderer);
     _lastStats = _renderer->Stats();
     _renderer->EndFrame();
     _texts->EndFrame();
@@ -508,6 +523,7 @@ void PresentSystem::DrawFrame() {
 
 void PresentSystem::Render() {
     if (_drawOnlyForScreenshots && _mode == PresentMode::Offscreen && !_screenshot) {
+        LayOutFrame();
         return;
     }
     DrawFrame();

@@ -41,7 +41,8 @@ class InputField;
 class WorldDrawable;
 namespace gfx {
 class DrawList;
-}
+class NullRenderer;
+}  // namespace gfx
 namespace ui {
 struct HitTarget;
 }
@@ -93,9 +94,10 @@ class PresentSystem final : public EngineSystem {
     // Behind everything when there is no camera.
     Color clearColor{0.12f, 0.14f, 0.22f, 1};
 
-    // Offscreen runs that draw only for their screenshots (scripted headless runs): Render() then draws a
-    // frame only when a screenshot is asked for; input, touches and layout for hit testing run as always.
-    // Drawing in software is most of an offscreen frame's time. No effect in the other modes.
+    // Offscreen runs that draw only for their screenshots (scripted headless runs): Render() then draws
+    // pixels only when a screenshot is asked for; other frames are laid out (texts measured, the same walk)
+    // without pixels, as headless frames are. Drawing in software is most of an offscreen frame's time.
+    // No effect in the other modes.
     void SetDrawOnlyForScreenshots(bool on) { _drawOnlyForScreenshots = on; }
 
     // Writes the last drawn frame as a PNG. False (and logged) without pixels (headless).
@@ -142,12 +144,15 @@ class PresentSystem final : public EngineSystem {
     std::vector<Canvas*> SortedScreenCanvases() const;
     void UpdateInputScreen();
     void DrawWorld(gfx::DrawList& draw);
+    void DrawScene(gfx::Renderer& renderer);
+    void LayOutFrame();
 
     Engine& _engine;
     PresentMode _mode;
     std::unique_ptr<VideoSession> _video;
     std::unique_ptr<Window> _window;
     std::unique_ptr<gfx::Renderer> _renderer;
+    std::unique_ptr<gfx::NullRenderer> _discard;  // frames laid out without pixels
     std::unique_ptr<gfx::ShapeCache> _shapes;
     std::unique_ptr<text::FontLibrary> _fonts;
     std::unique_ptr<text::TextCache> _texts;

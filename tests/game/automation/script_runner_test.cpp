@@ -22,6 +22,7 @@
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
 #include "game/automation/bot_driver.h"
 
@@ -213,6 +214,11 @@ TEST(ScriptRunner, ScreenshotsNeedPixels) {
         SCOPED_TRACE(onlyForScreenshots);
         ScriptWorld offscreen(PresentMode::Offscreen);
         offscreen.present->SetDrawOnlyForScreenshots(onlyForScreenshots);
+        // Frames without pixels are still laid out: a label's width is known, as code centring by it expects.
+        RectTransform& label = ui::CreateRect(offscreen.canvas->Owner(), "Label", {0.5f, 0.8f}, {0, 0}, {400, 60});
+        const Text& labelText = ui::AddText(label.Owner(), "Laid out", 32);
+        offscreen.Frames(2);
+        EXPECT_GT(labelText.RenderedWidth(), 1.0f);
         ScriptRunner& runner = offscreen.Run(("wait 0.5\n" + text).c_str());
         offscreen.RunOut(runner, 2);
         EXPECT_TRUE(runner.Finished()) << runner.Failure();
