@@ -3,9 +3,11 @@
 #include <array>
 #include <memory>
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 namespace zk::crypto {
@@ -99,10 +101,27 @@ std::optional<std::string> Aes256Cbc(std::string_view key, std::string_view iv, 
 
 }  // namespace
 
+namespace {
+
+// EVP_sha256() makes OpenSSL 3 look the algorithm up again on every use (a walk of its name table under a
+// global lock, which serialises threads); fetched once, the algorithms are shared read-only by all threads.
+const EVP_MD* Sha256Algorithm() {
+    static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algorithm;
+}
+
+EVP_MAC* HmacAlgorithm() {
+    static EVP_MAC* const algorithm = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    return algorithm;
+}
+
+}  // namespace
+
 std::string Sha256(std::string_view data) {
     std::string digest(SHA256_SIZE, '\0');
     unsigned int size = 0;
-    EVP_Digest(data.data(), data.size(), reinterpret_cast<unsigned char*>(digest.data()), &size, EVP_sha256(), nullptr);
+    EVP_Digest(data.data(), data.size(), reinterpret_cast<unsigned char*>(digest.data()), &size, Sha256Algorithm(),
+               nullptr);
     return digest;
 }
 
@@ -112,9 +131,16 @@ std::string Sha256Hex(std::string_view data) {
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
     std::string mac(SHA256_SIZE, '\0');
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), Bytes(data), data.size(),
-         reinterpret_cast<unsigned char*>(mac.data()), &size);
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(EVP_MAC_CTX_new(HmacAlgorithm()),
+                                                                      &EVP_MAC_CTX_free);
+    char digestName[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+                                 OSSL_PARAM_construct_end()};
+    std::size_t size = 0;
+    if (!context || EVP_MAC_init(context.get(), Bytes(key), key.size(), params) != 1 ||
+        EVP_MAC_update(context.get(), Bytes(data), data.size()) != 1 ||
+        EVP_MAC_final(context.get(), reinterpret_cast<unsigned char*>(mac.data()), &size, mac.size()) != 1)
+        return std::string(SHA256_SIZE, '\0');
     return mac;
 }
 

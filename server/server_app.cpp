@@ -108,21 +108,21 @@ bool ServerApp::Open(std::string* error) {
         RegisterTournamentApi(router, *p.context);
         RegisterSocialApi(router, *p.context);
         RegisterSupportApi(router, *p.context);
-        router.Add(
-            "/healthz",
-            [](const HttpRequest&) {
-                return HttpResponse{200, R"({"status":"ok"})"};
-            },
-            true);
-        router.Add(
-            "/metrics",
-            [&p](const HttpRequest&) {
-                return HttpResponse{200, p.metrics.Render(), "text/plain; version=0.0.4"};
-            },
-            true);
-        router.Add("/config/remote-settings", [this](const HttpRequest&) {
-            return HttpResponse{200, ToJson(_settings.remoteSettings)};
-        });
+        router.Add("/healthz",
+                   [](const HttpRequest&) {
+                       return HttpResponse{200, R"({"status":"ok"})"};
+                   },
+                   {.quiet = true, .neverWaits = true});
+        router.Add("/metrics",
+                   [&p](const HttpRequest&) {
+                       return HttpResponse{200, p.metrics.Render(), "text/plain; version=0.0.4"};
+                   },
+                   {.quiet = true, .neverWaits = true});
+        router.Add("/config/remote-settings",
+                   [this](const HttpRequest&) {
+                       return HttpResponse{200, ToJson(_settings.remoteSettings)};
+                   },
+                   {.neverWaits = true});
 
         if (p.matches->CountGhosts(true) == 0 && !_settings.seedGhostDir.empty()) {
             auto report = LoadSeedGhosts(_settings.seedGhostDir, *p.matches, _settings, _clock());
@@ -145,12 +145,16 @@ bool ServerApp::Start(std::string* error) {
     }
     int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     options.threads = _settings.threads > 0 ? _settings.threads : std::min(cores, 8);
+    options.workerThreads = std::max(1, _settings.workerThreads);
     options.maxBodyBytes = static_cast<std::size_t>(_settings.maxBodyBytes);
     options.trustedProxies = _settings.trustedProxies;
     Router* router = p.router.get();
-    p.http = std::make_unique<HttpServer>(options, [router](const HttpRequest& r) { return router->Dispatch(r); });
+    p.http = std::make_unique<HttpServer>(
+        options, [router](const HttpRequest& r) { return router->Dispatch(r); },
+        [router](const std::string& path) { return router->MayWait(path); });
     if (!p.http->Start(error)) return false;
-    log::Info("listening address={}:{} threads={}", options.host, p.http->Port(), options.threads);
+    log::Info("listening address={}:{} threads={} workers={}", options.host, p.http->Port(), options.threads,
+              options.workerThreads);
 
     if (!_settings.geo.listen.empty()) {
         HttpServer::Options geoOptions;

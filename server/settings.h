@@ -100,6 +100,9 @@ struct ServerSettings {
     std::string dataDir;
     // Threads serving HTTP; 0 means one per core, at most 8.
     int threads = 0;
+    // Threads for requests that may wait (on the database's single writer, on the password hash); this
+    // many can wait at once, and writes that wait together are committed together.
+    int workerThreads = 64;
     int dbConnections = 8;
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
     std::string dbSynchronous = "NORMAL";
@@ -131,9 +134,9 @@ struct ServerSettings {
 
     static GameConfigDTO DefaultGameConfig();
 };
-ZK_RECORD(ServerSettings, listen, db, dataDir, threads, dbConnections, dbSynchronous, maxBodyBytes, seedGhostDir,
-          pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate,
-          trustedProxies, economy, leaderboard, tournament, match, social, geo, remoteSettings, config)
+ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, dbConnections, dbSynchronous, maxBodyBytes,
+          seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations, minVersion, androidAdmobRate,
+          iOSAdmobRate, trustedProxies, economy, leaderboard, tournament, match, social, geo, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

@@ -62,41 +62,46 @@ Season CurrentSeason(ServerContext& ctx) {
 }
 
 void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
-    router.Add("/dune/get-main-page", [&ctx](const HttpRequest& http) {
-        return ctx.api.Handle<GetMainPageRequestDTO, GetMainPageResponseDTO>(
-            http,
-            [&](const std::string& userId, const GetMainPageRequestDTO& request, GetMainPageResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                Season season = CurrentSeason(ctx);
-                int rows = ctx.settings.leaderboard.mainPageRows;
-                std::string country = BoardCountry(request.country.empty() ? account->country : request.country);
-                response.leaderboard = Rows(ctx, "", 1, rows);
-                if (!country.empty()) response.countryLeaderboard = Rows(ctx, country, 1, rows);
-                response.endDate = static_cast<int>(season.endsAt);
-                response.myTrophy = account->trophy;
-                response.serverTime = static_cast<int>(ctx.now());
-                response.success = true;
-                return 200;
-            });
-    });
-    router.Add("/dune/get-leaderboard", [&ctx](const HttpRequest& http) {
-        return ctx.api.Handle<GetLeaderboardRequestDTO, GetLeaderboardResponseDTO>(
-            http,
-            [&](const std::string&, const GetLeaderboardRequestDTO& request, GetLeaderboardResponseDTO& response) {
-                if (request.min < 1 || request.max < request.min) return 400;
-                int last = std::min<long long>(
-                    request.max, static_cast<long long>(request.min) + ctx.settings.leaderboard.maxPageRows - 1);
-                std::string country = BoardCountry(request.country);
-                if (!request.country.empty() && country.empty()) {
-                    response.success = true;  // the "unknown" country has no board
+    router.Add(
+        "/dune/get-main-page",
+        [&ctx](const HttpRequest& http) {
+            return ctx.api.Handle<GetMainPageRequestDTO, GetMainPageResponseDTO>(
+                http,
+                [&](const std::string& userId, const GetMainPageRequestDTO& request, GetMainPageResponseDTO& response) {
+                    auto account = ctx.accounts.FindByUserId(userId);
+                    if (!account) return 401;
+                    Season season = CurrentSeason(ctx);
+                    int rows = ctx.settings.leaderboard.mainPageRows;
+                    std::string country = BoardCountry(request.country.empty() ? account->country : request.country);
+                    response.leaderboard = Rows(ctx, "", 1, rows);
+                    if (!country.empty()) response.countryLeaderboard = Rows(ctx, country, 1, rows);
+                    response.endDate = static_cast<int>(season.endsAt);
+                    response.myTrophy = account->trophy;
+                    response.serverTime = static_cast<int>(ctx.now());
+                    response.success = true;
                     return 200;
-                }
-                response.leaderboard = Rows(ctx, country, request.min, last);
-                response.success = true;
-                return 200;
-            });
-    });
+                });
+        },
+        {.neverWaits = true});
+    router.Add("/dune/get-leaderboard",
+               [&ctx](const HttpRequest& http) {
+                   return ctx.api.Handle<GetLeaderboardRequestDTO, GetLeaderboardResponseDTO>(
+                       http, [&](const std::string&, const GetLeaderboardRequestDTO& request,
+                                 GetLeaderboardResponseDTO& response) {
+                           if (request.min < 1 || request.max < request.min) return 400;
+                           int last = std::min<long long>(request.max, static_cast<long long>(request.min) +
+                                                                           ctx.settings.leaderboard.maxPageRows - 1);
+                           std::string country = BoardCountry(request.country);
+                           if (!request.country.empty() && country.empty()) {
+                               response.success = true;  // the "unknown" country has no board
+                               return 200;
+                           }
+                           response.leaderboard = Rows(ctx, country, request.min, last);
+                           response.success = true;
+                           return 200;
+                       });
+               },
+               {.neverWaits = true});
 }
 
 }  // namespace zk::server

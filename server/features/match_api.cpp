@@ -136,11 +136,14 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
 }  // namespace
 
 void RegisterMatchApi(Router& router, ServerContext& ctx) {
-    router.Add("/dune/find-opponent", [&ctx](const HttpRequest& http) {
-        return ctx.api.Handle<FindOpponentRequestDTO, FindOpponentResponseDTO>(
-            http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
-                      FindOpponentResponseDTO& response) { return FindOpponents(ctx, userId, request, response); });
-    });
+    router.Add(
+        "/dune/find-opponent",
+        [&ctx](const HttpRequest& http) {
+            return ctx.api.Handle<FindOpponentRequestDTO, FindOpponentResponseDTO>(
+                http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
+                          FindOpponentResponseDTO& response) { return FindOpponents(ctx, userId, request, response); });
+        },
+        {.neverWaits = true});
     router.Add("/dune/match-complete", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<MatchCompleteRequestDTO, MatchCompleteResponseDTO>(
             http, [&](const std::string& userId, const MatchCompleteRequestDTO& request,

@@ -18,6 +18,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -35,52 +36,126 @@ std::string NormalisePath(std::string_view target) {
     return path;
 }
 
+bool SplitsHeader(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 }  // namespace
 
+std::string ResponseHead(const HttpResponse& response, bool keepAlive) {
+    std::string head;
+    head.reserve(256);
+    head += "HTTP/1.1 ";
+    head += std::to_string(response.status);
+    head += ' ';
+    auto reason = http::obsolete_reason(static_cast<http::status>(response.status));
+    head.append(reason.data(), reason.size());
+    head += "\r\nServer: zipkart-server\r\nContent-Type: ";
+    if (!SplitsHeader(response.contentType)) head += response.contentType;
+    head += "\r\nContent-Length: ";
+    head += std::to_string(response.body.size());
+    head += "\r\n";
+    for (const auto& [name, value] : response.headers) {
+        if (name.empty() || SplitsHeader(name) || SplitsHeader(value)) continue;
+        head += name;
+        head += ": ";
+        head += value;
+        head += "\r\n";
+    }
+    if (!keepAlive) head += "Connection: close\r\n";
+    head += "\r\n";
+    return head;
+}
+
 struct HttpServer::Impl {
+    using Loop = asio::io_context;
+    using WorkGuard = asio::executor_work_guard<Loop::executor_type>;
+
     Options options;
     Handler handler;
-    asio::io_context io;
-    // The acceptor is not safe to use from two threads at once: its accept completions and the close at
-    // shutdown all run on this strand.
-    asio::strand<asio::io_context::executor_type> acceptStrand{asio::make_strand(io)};
-    tcp::acceptor acceptor{acceptStrand};
+    MayWait mayWait;
+    // Declared before what uses them, so they are destroyed last: pending work (sessions) goes first.
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<WorkGuard> guards;
+    std::optional<asio::thread_pool> workers;
+    // Lives on loops[0]; only touched from its thread (accepts, and the close at shutdown).
+    std::optional<tcp::acceptor> acceptor;
+    std::size_t nextLoop = 0;
     std::vector<std::thread> threads;
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
 
-    Impl(Options o, Handler h) : options(std::move(o)), handler(std::move(h)) {}
+    Impl(Options o, Handler h, MayWait w) : options(std::move(o)), handler(std::move(h)), mayWait(std::move(w)) {}
 
     void Accept();
 };
 
 namespace {
 
+// One connection. Everything here runs on the connection's own loop, except the handler of a request that
+// may wait, which gets the request by value on a worker and hands its response back to the loop.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {}
+    Session(tcp::socket socket, HttpServer::Impl& server)
+        : _socket(std::move(socket)), _watchdog(_socket.get_executor()), _server(server) {}
 
-    void Run() { Read(); }
+    // Starts the session on its own loop, where all its work runs.
+    void Start() {
+        asio::dispatch(_socket.get_executor(), [self = shared_from_this()] { self->Run(); });
+    }
 
   private:
+    void Run() {
+        beast::error_code ec;
+        auto peer = _socket.remote_endpoint(ec);
+        _peer = ec ? std::string() : peer.address().to_string();
+        _deadline = SteadyClock::now() + IDLE_TIMEOUT;
+        Watch();
+        Read();
+    }
+
+    // One timer per connection instead of one per read and write: it wakes at the deadline and closes
+    // the connection only when the deadline has really passed (it moves with every request).
+    void Watch() {
+        if (_busy) {
+            _watchdog.expires_after(IDLE_TIMEOUT);
+        } else {
+            _watchdog.expires_at(_deadline);
+        }
+        _watchdog.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || !self->_socket.is_open()) return;
+            if (!self->_busy && SteadyClock::now() >= self->_deadline) {
+                self->Close();
+                return;
+            }
+            self->Watch();
+        });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        _socket.shutdown(tcp::socket::shutdown_both, ignored);
+        _socket.close(ignored);
+        _watchdog.cancel();
+    }
+
     void Read() {
         _parser.emplace();
         _parser->body_limit(_server.options.maxBodyBytes);
         _parser->header_limit(16 * 1024);
-        _stream.expires_after(IDLE_TIMEOUT);
-        http::async_read(_stream, _buffer, *_parser,
+        _deadline = SteadyClock::now() + IDLE_TIMEOUT;
+        http::async_read(_socket, _buffer, *_parser,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
         if (ec == http::error::body_limit) {
-            HttpResponse response{413, R"({"success":false})"};
-            Write(std::move(response), false);
+            _server.inFlight.fetch_add(1);
+            Write(HttpResponse{413, R"({"success":false})"}, false);
             return;
         }
         if (ec) {
-            beast::error_code ignored;
-            _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+            Close();
             return;
         }
         auto& message = _parser->get();
@@ -92,13 +167,10 @@ class Session : public std::enable_shared_from_this<Session> {
             request.hash = std::string(found->value());
             request.hasHash = true;
         }
-        beast::error_code endpointError;
-        auto peer = _stream.socket().remote_endpoint(endpointError);
-        request.remoteAddress = endpointError ? std::string() : peer.address().to_string();
+        request.remoteAddress = _peer;
         const auto& proxies = _server.options.trustedProxies;
         if (auto forwarded = message.find("X-Forwarded-For");
-            forwarded != message.end() &&
-            std::find(proxies.begin(), proxies.end(), request.remoteAddress) != proxies.end()) {
+            forwarded != message.end() && std::find(proxies.begin(), proxies.end(), _peer) != proxies.end()) {
             std::string_view value(forwarded->value().data(), forwarded->value().size());
             auto comma = value.rfind(',');
             std::string_view last = comma == std::string_view::npos ? value : value.substr(comma + 1);
@@ -107,117 +179,146 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         bool keepAlive = message.keep_alive();
         _server.inFlight.fetch_add(1);
-        HttpResponse response = _server.handler(request);
-        Write(std::move(response), keepAlive && !_server.stopping.load());
+        _busy = true;
+        if (_server.workers && _server.mayWait && _server.mayWait(request.path)) {
+            asio::post(*_server.workers, [self = shared_from_this(), request = std::move(request), keepAlive] {
+                HttpResponse response = self->_server.handler(request);
+                asio::post(self->_socket.get_executor(), [self, response = std::move(response), keepAlive]() mutable {
+                    self->Write(std::move(response), keepAlive);
+                });
+            });
+            return;
+        }
+        Write(_server.handler(request), keepAlive);
     }
 
     void Write(HttpResponse response, bool keepAlive) {
-        auto message =
-            std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
-        message->set(http::field::server, "zipkart-server");
-        message->set(http::field::content_type, response.contentType);
-        for (auto& [name, value] : response.headers) message->set(name, value);
-        message->body() = std::move(response.body);
-        message->keep_alive(keepAlive);
-        message->prepare_payload();
-        http::async_write(_stream, *message,
-                          [self = shared_from_this(), message, keepAlive](beast::error_code ec, std::size_t) {
-                              self->_server.inFlight.fetch_sub(1);
-                              if (ec) return;
-                              if (!keepAlive) {
-                                  self->Drain();
-                                  return;
-                              }
-                              self->Read();
-                          });
+        keepAlive = keepAlive && !_server.stopping.load();
+        _busy = false;
+        _deadline = SteadyClock::now() + IDLE_TIMEOUT;
+        _head = ResponseHead(response, keepAlive);
+        _body = std::move(response.body);
+        std::array<asio::const_buffer, 2> buffers{asio::buffer(_head), asio::buffer(_body)};
+        asio::async_write(_socket, buffers, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+            self->_server.inFlight.fetch_sub(1);
+            if (ec) {
+                self->Close();
+                return;
+            }
+            if (!keepAlive) {
+                self->Drain();
+                return;
+            }
+            self->Read();
+        });
     }
 
     // Closes after the answer without losing it: ends our side, then reads and drops what the peer still
     // sends (an oversized body), since closing with unread data would reset the connection under the
-    // answer. Bounded by a short timeout.
+    // answer. Bounded by a short deadline.
     void Drain() {
         beast::error_code ignored;
-        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        _stream.expires_after(std::chrono::seconds(2));
-        _stream.async_read_some(asio::buffer(_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        _socket.shutdown(tcp::socket::shutdown_send, ignored);
+        _deadline = std::min(_deadline, SteadyClock::now() + std::chrono::seconds(2));
+        _watchdog.cancel();
+        Watch();
+        _socket.async_read_some(asio::buffer(_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) {
-                beast::error_code closeError;
-                self->_stream.socket().close(closeError);
+                self->Close();
                 return;
             }
             self->Drain();
         });
     }
 
-    std::array<char, 16 * 1024> _scratch{};
-    beast::tcp_stream _stream;
+    tcp::socket _socket;
+    asio::steady_timer _watchdog;
+    HttpServer::Impl& _server;
+    std::string _peer;
+    SteadyClock::time_point _deadline;
+    bool _busy = false;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    HttpServer::Impl& _server;
+    std::string _head, _body;
+    std::array<char, 16 * 1024> _scratch{};
 };
 
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    Loop& target = *loops[nextLoop++ % loops.size()];
+    acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (ec != asio::error::operation_aborted) log::Warning("http accept failed error=\"{}\"", ec.message());
-            if (!acceptor.is_open()) return;
+            if (!acceptor->is_open()) return;
         } else {
             socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<Session>(std::move(socket), *this)->Run();
+            std::make_shared<Session>(std::move(socket), *this)->Start();
         }
         Accept();
     });
 }
 
-HttpServer::HttpServer(Options options, Handler handler)
-    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+HttpServer::HttpServer(Options options, Handler handler, MayWait mayWait)
+    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(mayWait))) {}
 
 HttpServer::~HttpServer() {
     Stop();
 }
 
 bool HttpServer::Start(std::string* error) {
+    auto& impl = *_impl;
+    int threads = std::max(1, impl.options.threads);
+    for (int i = 0; i < threads; ++i) {
+        // One thread per loop: the loop may skip the locking it needs for several.
+        impl.loops.push_back(std::make_unique<Impl::Loop>(1));
+        impl.guards.push_back(asio::make_work_guard(*impl.loops.back()));
+    }
+    if (impl.mayWait && impl.options.workerThreads > 0)
+        impl.workers.emplace(static_cast<std::size_t>(impl.options.workerThreads));
+
     beast::error_code ec;
-    auto address = asio::ip::make_address(_impl->options.host, ec);
+    auto address = asio::ip::make_address(impl.options.host, ec);
     if (ec) {
-        if (error) *error = "bad listen address " + _impl->options.host;
+        if (error) *error = "bad listen address " + impl.options.host;
         return false;
     }
-    tcp::endpoint endpoint(address, _impl->options.port);
-    auto& acceptor = _impl->acceptor;
+    tcp::endpoint endpoint(address, impl.options.port);
+    impl.acceptor.emplace(*impl.loops.front());
+    auto& acceptor = *impl.acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         if (error)
-            *error = "cannot listen on " + _impl->options.host + ":" + std::to_string(_impl->options.port) + ": " +
-                     ec.message();
+            *error =
+                "cannot listen on " + impl.options.host + ":" + std::to_string(impl.options.port) + ": " + ec.message();
         return false;
     }
     _port = acceptor.local_endpoint().port();
-    _impl->Accept();
-    int threads = std::max(1, _impl->options.threads);
-    for (int i = 0; i < threads; ++i) _impl->threads.emplace_back([this] { _impl->io.run(); });
+    impl.Accept();
+    for (auto& loop : impl.loops) impl.threads.emplace_back([loop = loop.get()] { loop->run(); });
     return true;
 }
 
 void HttpServer::Stop() {
     if (!_impl || _impl->threads.empty()) return;
-    _impl->stopping = true;
-    asio::post(_impl->acceptStrand, [this] {
+    auto& impl = *_impl;
+    impl.stopping = true;
+    asio::post(*impl.loops.front(), [&impl] {
         beast::error_code ignored;
-        _impl->acceptor.close(ignored);
+        impl.acceptor->close(ignored);
     });
     // Requests being handled or written finish; idle keep-alive connections are simply dropped.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (_impl->inFlight.load() > 0 && std::chrono::steady_clock::now() < deadline)
+    auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (impl.inFlight.load() > 0 && SteadyClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    _impl->io.stop();
-    for (auto& thread : _impl->threads) thread.join();
-    _impl->threads.clear();
+    for (auto& loop : impl.loops) loop->stop();
+    for (auto& thread : impl.threads) thread.join();
+    impl.threads.clear();
+    // A handler still running on a worker finishes; its answer is dropped with the stopped loops.
+    if (impl.workers) impl.workers->join();
 }
 
 bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& port) {

@@ -1,14 +1,19 @@
 #pragma once
-// An HTTP/1.1 server on Boost.Beast: one acceptor, keep-alive sessions, a small pool of threads that run the
-// handler synchronously. Bodies over the limit get 413 without reaching the handler; malformed HTTP closes
-// the connection. Stop() stops accepting, lets requests in progress finish (a few seconds at most), then
-// closes every connection.
+// An HTTP/1.1 server on Boost.Beast: one acceptor, keep-alive sessions, one event loop per I/O thread (a
+// connection stays on the loop it was given, so its work needs no locks), and a separate pool of worker
+// threads for handlers that may wait (on the database's writer, on a deliberately slow password hash):
+// while they wait, the I/O threads go on serving everybody else.
+//
+// Bodies over the limit get 413 without reaching the handler; malformed HTTP closes the connection. A
+// connection idle (or stuck in one request) for a minute is closed. Stop() stops accepting, lets requests
+// in progress finish (a few seconds at most), then closes every connection.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,19 +24,25 @@ namespace zk::server {
 class HttpServer {
   public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // True when the handler of `path` may wait; such requests run on the worker threads.
+    using MayWait = std::function<bool(const std::string& path)>;
 
     struct Options {
         std::string host = "127.0.0.1";
         // 0 picks a free port (see Port()).
         std::uint16_t port = 0;
+        // I/O threads, each with its own event loop.
         int threads = 2;
+        // Worker threads for handlers that may wait; as many requests can wait at once (the rest queue).
+        int workerThreads = 4;
         std::size_t maxBodyBytes = 1 << 20;
         // Peers allowed to name the real client in X-Forwarded-For.
         std::vector<std::string> trustedProxies;
     };
 
-    // `handler` must be thread-safe and must not throw (it is the subsystem boundary).
-    HttpServer(Options options, Handler handler);
+    // `handler` must be thread-safe and must not throw (it is the subsystem boundary). Without `mayWait`
+    // every handler runs on an I/O thread.
+    HttpServer(Options options, Handler handler, MayWait mayWait = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -50,5 +61,10 @@ class HttpServer {
 
 // Splits "HOST:PORT"; false when malformed.
 bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& port);
+
+// The head of an HTTP/1.1 response, up to and including the blank line before the body: status line,
+// Server, Content-Type, Content-Length, the response's own headers, and "Connection: close" unless
+// `keepAlive`. A header whose name or value holds CR or LF is left out (it would split the response).
+std::string ResponseHead(const HttpResponse& response, bool keepAlive);
 
 }  // namespace zk::server

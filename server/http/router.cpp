@@ -7,9 +7,14 @@
 
 namespace zk::server {
 
-void Router::Add(const std::string& path, Handler handler, bool quiet) {
+void Router::Add(const std::string& path, Handler handler, RouteOptions options) {
     _metrics.RegisterEndpoint(path);
-    _routes[path] = Route{std::move(handler), quiet};
+    _routes[path] = Route{std::move(handler), options};
+}
+
+bool Router::MayWait(const std::string& path) const {
+    auto found = _routes.find(path);
+    return found != _routes.end() && !found->second.options.neverWaits;
 }
 
 HttpResponse Router::Dispatch(const HttpRequest& request) const {
@@ -33,7 +38,7 @@ HttpResponse Router::Dispatch(const HttpRequest& request) const {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string& endpoint = found == _routes.end() ? std::string("other") : request.path;
     _metrics.Record(endpoint, response.status, seconds);
-    if (found == _routes.end() || !found->second.quiet) {
+    if (found == _routes.end() || !found->second.options.quiet) {
         log::Debug("request endpoint={} status={} ms={:.3f} bytes_in={} bytes_out={} peer={}", endpoint,
                    response.status, seconds * 1000.0, request.body.size(), response.body.size(), request.remoteAddress);
     }

@@ -12,19 +12,28 @@
 
 namespace zk::server {
 
+struct RouteOptions {
+    // Not logged (health, metrics).
+    bool quiet = false;
+    // The handler never waits for the database's writer or a slow hash, so it may run on an I/O thread.
+    bool neverWaits = false;
+};
+
 class Router {
   public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     explicit Router(Metrics& metrics) : _metrics(metrics) {}
-    // Call before serving. `quiet` paths (health, metrics) are not logged.
-    void Add(const std::string& path, Handler handler, bool quiet = false);
+    // Call before serving.
+    void Add(const std::string& path, Handler handler, RouteOptions options = {});
     HttpResponse Dispatch(const HttpRequest& request) const;
+    // False only for paths whose handler never waits (unknown paths answer at once).
+    bool MayWait(const std::string& path) const;
 
   private:
     struct Route {
         Handler handler;
-        bool quiet = false;
+        RouteOptions options;
     };
     Metrics& _metrics;
     std::unordered_map<std::string, Route> _routes;

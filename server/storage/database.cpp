@@ -9,6 +9,15 @@ namespace zk::server {
 
 namespace {
 
+constexpr auto CHECKPOINT_INTERVAL = std::chrono::milliseconds(100);
+// Log size (frames of one page) above which a checkpoint holds the writer off to start the log over.
+constexpr int RESTART_LOG_FRAMES = 4096;
+// The writer is held off once the frames left for the final round are fewer than this.
+constexpr int FINAL_ROUND_FRAMES = 256;
+// A log this long means the background checkpoint has fallen behind (a busy machine): the writer then
+// copies the rest itself before the next write, however long that takes, so the log stays bounded.
+constexpr int MAX_LOG_FRAMES = 4 * RESTART_LOG_FRAMES;
+
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
     throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
@@ -90,6 +99,9 @@ Connection::Connection(const std::string& path, const std::string& synchronous) 
     Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
     Exec("PRAGMA wal_autocheckpoint=0");
+    // Each write of a group commit runs in a savepoint, whose undo copies of pages then stay in memory
+    // instead of going to a temporary file.
+    Exec("PRAGMA temp_store=MEMORY");
 }
 
 Connection::~Connection() {
@@ -132,6 +144,15 @@ Database::Database(const std::string& path, int poolSize, const std::string& syn
         _connections.push_back(std::make_unique<Connection>(path, synchronous));
         _free.push_back(_connections.back().get());
     }
+    for (auto& connection : _connections) {
+        sqlite3_wal_hook(
+            connection->Handle(),
+            [](void* self, sqlite3*, const char*, int frames) {
+                static_cast<Database*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
+                return SQLITE_OK;
+            },
+            this);
+    }
     RunMigrations(*_connections.front());
     _checkpointConnection = std::make_unique<Connection>(path, synchronous);
     _checkpointer = std::thread([this] { CheckpointLoop(); });
@@ -147,16 +168,53 @@ Database::~Database() {
 }
 
 void Database::CheckpointLoop() {
+    sqlite3* handle = _checkpointConnection->Handle();
     std::unique_lock lock(_checkpointMutex);
     while (true) {
-        bool stopping = _checkpointWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return _stopping; });
+        bool stopping = _checkpointWake.wait_for(lock, CHECKPOINT_INTERVAL, [this] { return _stopping; });
         lock.unlock();
+        if (stopping) {
+            sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            return;
+        }
         // PASSIVE never waits for readers or the writer; a busy moment just leaves pages for the next round.
-        sqlite3_wal_checkpoint_v2(_checkpointConnection->Handle(), nullptr,
-                                  stopping ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        auto passive = [&](int* logFrames) {
+            std::lock_guard copying(_checkpointRun);
+            sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, logFrames, nullptr);
+        };
+        int logFrames = 0;
+        passive(&logFrames);
+        if (logFrames >= RESTART_LOG_FRAMES) {
+            // Under steady writes a passive checkpoint never quite catches up (frames arrive while it
+            // copies), and the log starts again from its beginning only once every frame is copied, so it
+            // would grow without bound. Passive rounds close the gap while writes go on; then the writer is
+            // held off for one short final round (readers never block a passive one), and the next write
+            // starts the log over.
+            for (int round = 0; round < 8; ++round) {
+                int before = logFrames;
+                passive(&logFrames);
+                if (logFrames - before < FINAL_ROUND_FRAMES) break;
+            }
+            HoldWriter();
+            passive(nullptr);
+            ReleaseWriter();
+        }
         lock.lock();
-        if (stopping) return;
     }
+}
+
+void Database::HoldWriter() {
+    std::unique_lock lock(_writeMutex);
+    _writeDone.wait(lock, [this] { return !_writerBusy; });
+    _writerBusy = true;
+}
+
+void Database::ReleaseWriter() {
+    {
+        std::lock_guard lock(_writeMutex);
+        _writerBusy = false;
+    }
+    _writeDone.notify_all();
 }
 
 Database::Lease::Lease(Database& db) : database(db) {
@@ -228,6 +286,11 @@ void Database::RunBatch(std::vector<WriteJob*>& batch) {
             job->kept = false;
         }
         return;
+    }
+    if (_logFrames.load(std::memory_order_relaxed) >= MAX_LOG_FRAMES) {
+        std::lock_guard copying(_checkpointRun);
+        sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        _logFrames.store(0, std::memory_order_relaxed);
     }
     for (auto* job : batch) {
         if (!job->kept || !*job->afterCommit) continue;

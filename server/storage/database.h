@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -145,11 +146,20 @@ class Database {
     std::condition_variable _writeDone;
     std::vector<WriteJob*> _writeQueue;
     bool _writerBusy = false;
+    // Frames in the write-ahead log after the last commit.
+    std::atomic<int> _logFrames{0};
 
     // Copies the write-ahead log into the database file in the background, so that no request waits for
-    // a checkpoint's syncs (the connections' own automatic checkpoints are off).
+    // a checkpoint's syncs (the connections' own automatic checkpoints are off); now and then it holds
+    // the writer off for a moment so that the log can start over (see CheckpointLoop).
     void CheckpointLoop();
+    // Takes the writer's turn (waiting for a batch in progress), so that no write runs until released.
+    void HoldWriter();
+    void ReleaseWriter();
     std::unique_ptr<Connection> _checkpointConnection;
+    // One checkpoint at a time: the writer's own (see RunBatch) waits for a background round to end
+    // instead of being refused as busy. Never held while waiting for the writer's turn.
+    std::mutex _checkpointRun;
     std::mutex _checkpointMutex;
     std::condition_variable _checkpointWake;
     bool _stopping = false;

@@ -77,5 +77,40 @@ TEST(DatabaseTest, ConcurrentWritesKeepUndoAndReportEachChangeAlone) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);
 }
 
+// Under writes that never pause, a checkpoint that only copies beside the writer never catches up, and a
+// log that is never started over grows with every write (here to almost 200 MB).
+TEST(DatabaseTest, TheWriteAheadLogStaysBoundedUnderSteadyWrites) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("zk-db-wal-test-" + std::to_string(std::random_device{}()) + ".db");
+    {
+        Database db(path.string(), 4, "NORMAL");
+        db.Write([](Connection& c) {
+            c.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+            return true;
+        });
+        const std::string payload(3000, 'x');  // about one page per row
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 16; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 3000; ++i)
+                    db.Write([&](Connection& c) {
+                        c.Prepare("INSERT INTO t (payload) VALUES (?)").Bind(payload).Run();
+                        return true;
+                    });
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        // The log file keeps the largest size it reached (it is truncated only at close).
+        EXPECT_LT(std::filesystem::file_size(path.string() + "-wal"), 100U << 20);
+        auto rows = db.Read([](Connection& c) {
+            auto q = c.Prepare("SELECT COUNT(*) FROM t");
+            return q.Step() ? q.Int(0) : 0;
+        });
+        EXPECT_EQ(rows, 48000);
+    }
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);
+}
+
 }  // namespace
 }  // namespace zk::server

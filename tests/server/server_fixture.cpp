@@ -54,6 +54,7 @@ void ServerFixture::SetUp() {
     _settings.db = "sqlite:" + (_dir / "server.db").string();
     _settings.dataDir = _dir.string();
     _settings.threads = 4;
+    _settings.workerThreads = 8;
     _settings.passwordHashIterations = 10;
     _settings.seedGhostDir = "";
     _settings.geo.listen = "127.0.0.1:0";

@@ -1,0 +1,121 @@
+// The HTTP layer on its own: answers on kept-alive connections, handlers that wait running beside the
+// I/O threads, and response heads that a header value cannot split.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include "server/http/http_server.h"
+#include "tests/server/server_fixture.h"
+
+namespace zk::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+// A gate a handler waits at until the test opens it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool reached = false;
+
+    void WaitOpen() {
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    void WaitReached() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return reached; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+TEST(HttpServerTest, AWaitingHandlerDoesNotHoldUpOtherConnectionsOnItsThread) {
+    Gate gate;
+    HttpServer::Options options;
+    options.threads = 1;  // every connection shares the one I/O thread
+    options.workerThreads = 2;
+    HttpServer server(
+        options,
+        [&gate](const HttpRequest& request) {
+            if (request.path == "/slow") gate.WaitOpen();
+            return HttpResponse{200, "{\"path\":\"" + request.path + "\"}"};
+        },
+        [](const std::string& path) { return path == "/slow"; });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    auto slow = std::async(std::launch::async, [&] { return test::Send(server.Port(), "POST", "/slow", ""); });
+    gate.WaitReached();
+    // The slow request is still inside its handler; another connection is answered all the same.
+    auto fast = test::Send(server.Port(), "GET", "/fast", "");
+    EXPECT_EQ(fast.status, 200);
+    EXPECT_EQ(fast.body, R"({"path":"/fast"})");
+    gate.Open();
+    auto slowAnswer = slow.get();
+    EXPECT_EQ(slowAnswer.status, 200);
+    EXPECT_EQ(slowAnswer.body, R"({"path":"/slow"})");
+    server.Stop();
+}
+
+TEST(HttpServerTest, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
+    HttpServer::Options options;
+    options.workerThreads = 1;
+    HttpServer server(
+        options,
+        [](const HttpRequest& request) {
+            return HttpResponse{200, request.body};
+        },
+        [](const std::string& path) { return path == "/waits"; });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    asio::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.Port()));
+    beast::flat_buffer buffer;
+    // Alternating between the I/O thread and the workers on one connection.
+    for (int i = 0; i < 6; ++i) {
+        http::request<http::string_body> request(http::verb::post, i % 2 ? "/waits" : "/inline", 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.body() = "body " + std::to_string(i);
+        request.keep_alive(true);
+        request.prepare_payload();
+        http::write(stream, request);
+        http::response<http::string_body> response;
+        http::read(stream, buffer, response);
+        EXPECT_EQ(response.result_int(), 200U);
+        EXPECT_EQ(response.body(), "body " + std::to_string(i));
+        EXPECT_TRUE(response.keep_alive());
+    }
+    server.Stop();
+}
+
+TEST(HttpServerTest, ResponseHeadCarriesLengthAndCloseAndDropsHeadersThatWouldSplitIt) {
+    HttpResponse response{403, R"({"success":false})"};
+    response.headers = {{"hash", "abc"}, {"bad", "x\r\nSet-Cookie: y"}, {"bad\nname", "z"}};
+    EXPECT_EQ(ResponseHead(response, true),
+              "HTTP/1.1 403 Forbidden\r\nServer: zipkart-server\r\nContent-Type: application/json; "
+              "charset=utf-8\r\nContent-Length: 17\r\nhash: abc\r\n\r\n");
+    std::string closing = ResponseHead(HttpResponse{200, ""}, false);
+    EXPECT_NE(closing.find("\r\nContent-Length: 0\r\n"), std::string::npos);
+    EXPECT_NE(closing.find("\r\nConnection: close\r\n\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk::server
