@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/text.h"
 #include "game/competition/tournament_controller.h"
 #include "game/config/notification_controller.h"
@@ -14,10 +15,12 @@
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/rankup_celebration_view.h"
 #include "game/ui/main_menu_ui.h"
 #include "game/ui/menu_layout.h"
 #include "game/ui/menu_scene_controller.h"
 #include "game/ui/rank_button.h"
+#include "game/ui/rankup_celebration_ui.h"
 
 namespace zk {
 
@@ -72,6 +75,8 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     links.updateGold = [goldText, user] {
         if (goldText) goldText->text = FormatGold(user->GetGold());
     };
+    menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
+    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
     menu.MainMenuUI = layout.menu;
     menu.RankButton = layout.rankButton;
     if (layout.rankButton) menu.RankParent = &layout.rankButton->Owner();

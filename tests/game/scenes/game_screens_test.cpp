@@ -28,6 +28,7 @@
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/scenes/game_app.h"
+#include "game/ui/menu_scene_controller.h"
 #include "server/server_app.h"
 
 namespace zk {
@@ -185,6 +186,22 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     EXPECT_EQ(user.GetSessionCount(), 1);
     Shot("menu");
     EXPECT_EQ(LayoutFaults(*running.Find("MenuCanvas")), std::vector<std::string>{});
+
+    // Back from a race that raised the rank: the menu celebrates first.
+    user.SetUserTrophy(300);
+    user.SetUserMaxReachedTrophy(300);
+    MenuSceneController::ShowRankUpCelebration = true;
+    ControllerManager::Instance()->SceneLoadingController->OpenScene(ControllerManager::MENU_SCENE);
+    ASSERT_TRUE(RunUntil([&] { return !ControllerManager::Instance()->SceneLoadingController->IsSwitching(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        const GameObject* button = running.Find("RankupButton");
+        return button && button->GetTransform().LocalScale().x >= 1;
+    }));
+    Shot("rankup");
+    const GameObject* celebration = running.Find("RankupCelebration");
+    ASSERT_NE(celebration, nullptr);
+    EXPECT_EQ(LayoutFaults(*celebration), std::vector<std::string>{});
+    EXPECT_EQ(celebration->FindChild("NewRankArea/Name")->GetComponent<Text>()->text, "Arena 2");
 }
 
 TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsHud) {
