@@ -3,10 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/present/ui/canvas.h"
 #include "game/core/controller_manager.h"
 #include "game/core/in_game_exit_penalty.h"
 #include "game/core/scene_loading_controller.h"
 #include "game/core/ultra_wide_screen_scaler.h"
+#include "game/economy/gift_controller.h"
+#include "game/match/end_game_page.h"
+#include "game/match/match_layouts.h"
 #include "game/match/match_making_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
@@ -85,6 +89,29 @@ void GamePlaySceneController::Awake() {
     _session->BeginOnLevel(*level, options);
     if (_window) _window->Attach(*_session);
     RaceController = _session->Race();
+    if (_window && !IsGamePlayDevelopment) OpenEndGamePageAtTheEnd(*hub);
+}
+
+void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
+    EndGamePage::Links links;
+    links.matchMaking = hub.MatchMakingController;
+    links.user = hub.UserController;
+    links.ranks = hub.RankController;
+    links.ads = hub.AdvertisementController;
+    links.analytics = hub.AnalyticsController;
+    links.audio = hub.AudioController;
+    links.crownAmountForRace = &GiftController::GetCrownAmountForRace;
+    zk::SceneLoadingController* scenes = hub.SceneLoadingController;
+    links.openScene = [scenes](const std::string& sceneName) { scenes->OpenScene(sceneName); };
+    EndGamePage& page = BuildEndGamePage(GetEngine(), links);
+    if (page.Canvas) page.Canvas->Owner().AddComponent<UltraWideScreenScaler>();
+    Ref<EndGamePage> pageRef(&page);
+    _window->OpenEndGamePage = [pageRef](const RaceResult& result) {
+        if (pageRef) {
+            pageRef->ShowEndGamePage(result.myOrder, result.record, result.level, result.time, result.carId,
+                                     result.participantCount);
+        }
+    };
 }
 
 std::chrono::system_clock::time_point GamePlaySceneController::Now() const {

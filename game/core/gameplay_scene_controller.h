@@ -17,6 +17,7 @@
 namespace zk {
 
 class AdvertisementController;
+class ControllerManager;
 class MatchMakingController;
 class RaceController;
 class RaceSession;
@@ -54,6 +55,8 @@ class GamePlaySceneController : public Component {
 
   private:
     std::chrono::system_clock::time_point Now() const;
+    // Builds the end-of-race page and has the race open it when the player's result is in.
+    void OpenEndGamePageAtTheEnd(ControllerManager& hub);
 
     SyncController* _syncController = nullptr;
     UserController* _userController = nullptr;

@@ -1,12 +1,16 @@
 #include "game/match/match_layouts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/present/art/palette.h"
+#include "engine/present/ui/animation_player.h"
 #include "engine/present/ui/button.h"
+#include "engine/present/ui/canvas.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
@@ -34,10 +38,10 @@ Color C(gfx::Rgba8 c) {
 // Turns the loader's arc.
 class LoaderSpin : public Component {
   public:
-    static constexpr float DEGREES_PER_SECOND = -300;
+    float degreesPerSecond = -300;
     void Update() override {
         Transform& t = Owner().GetTransform();
-        t.SetLocalRotation(t.LocalRotation() + DEGREES_PER_SECOND * GetEngine().GetTime().DeltaTime());
+        t.SetLocalRotation(t.LocalRotation() + degreesPerSecond * GetEngine().GetTime().DeltaTime());
     }
 };
 
@@ -199,6 +203,160 @@ void RegisterFindOpponentPopups(Engine& engine, const PopupController& popups, c
     RegisterLayout(engine, popups.FindOpponentPopup2, {2, {740, 520}, {270, 300}, 120, 20, 100, 56}, links);
     RegisterLayout(engine, popups.FindOpponentPopup4, {4, {1180, 520}, {270, 300}, 20, 20, 100, 56}, links);
     RegisterLayout(engine, popups.FindOpponentPopup8, {8, {1180, 620}, {270, 200}, 20, 19, 88, 52}, links);
+}
+
+namespace {
+
+// Sorting order of the end page's canvas: above the race HUD, below the popups (100).
+constexpr int END_PAGE_SORTING_ORDER = 60;
+
+// A stat of the result: an icon and a value on a dark pill.
+Text& StatPill(GameObject& parent, const char* name, float x, art::Icon icon, const char* valueName) {
+    RectTransform& pill = ui::CreateRect(parent, name, CENTRE, {x, -10}, {210, 84});
+    ui::AddImage(pill.Owner(), Sprite::RoundedRect(24), Color(0, 0, 0, 0.35f));
+    RectTransform& iconRect = ui::CreateRect(pill.Owner(), "Icon", {0, 0.5f}, {48, 0}, {58, 58});
+    ui::AddImage(iconRect.Owner(), Sprite::FromIcon(icon)).raycastTarget = false;
+    return Label(pill.Owner(), valueName, CENTRE, {34, 0}, {120, 56}, "", 40, C(palette::INK));
+}
+
+// Rays turning slowly behind the place badge; the clip pops them in.
+AnimationPlayer& Shine(GameObject& parent, Vec2 at) {
+    RectTransform& rect = ui::CreateRect(parent, "ShineParticle", CENTRE, at, {460, 460});
+    auto& group = rect.Owner().AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    GameObject& rays = ui::CreateStretched(rect.Owner(), "Rays", {0, 0}, {1, 1}).Owner();
+    constexpr int RAYS = 12;
+    for (int i = 0; i < RAYS; ++i) {
+        float a = 2 * 3.14159265f * static_cast<float>(i) / RAYS;
+        float w = 0.11f;
+        Vec2 left{std::cos(a - w) * 230, std::sin(a - w) * 230};
+        Vec2 right{std::cos(a + w) * 230, std::sin(a + w) * 230};
+        RectTransform& ray = ui::CreateStretched(rays, "Ray", {0.5f, 0.5f}, {0.5f, 0.5f});
+        ui::AddImage(ray.Owner(), Sprite::Polygon({{0, 0}, left, right}), Color(1, 0.86f, 0.35f, 0.22f)).raycastTarget =
+            false;
+    }
+    rays.AddComponent<LoaderSpin>().degreesPerSecond = -12;
+    auto& player = rect.Owner().AddComponent<AnimationPlayer>();
+    AnimationClip clip{EndGamePage::EFFECT_CLIP, {}, false};
+    clip.tracks.push_back(tracks::Fade(group, 0, 1, 0.5f, 0, Ease::OutQuad));
+    clip.tracks.push_back(tracks::Scale(rect.Owner(), {0.4f, 0.4f, 1}, {1, 1, 1}, 0.6f, 0, Ease::OutBack));
+    player.AddClip(std::move(clip));
+    return player;
+}
+
+// Paper bits bursting from the badge and drifting down.
+AnimationPlayer& Confetti(GameObject& parent, Vec2 at, Random& random) {
+    RectTransform& rect = ui::CreateRect(parent, "ConfetiParticle", CENTRE, at, {10, 10});
+    auto& player = rect.Owner().AddComponent<AnimationPlayer>();
+    AnimationClip clip{EndGamePage::EFFECT_CLIP, {}, false};
+    const gfx::Rgba8 colours[] = {palette::GOLD, palette::BLUE,   palette::GREEN,
+                                  palette::RED,  palette::PURPLE, palette::ORANGE};
+    for (int i = 0; i < 28; ++i) {
+        RectTransform& bit = ui::CreateRect(rect.Owner(), "Bit", CENTRE, {}, {14, 9});
+        ui::AddImage(bit.Owner(), Sprite::RoundedRect(2), C(colours[i % 6])).raycastTarget = false;
+        auto& group = bit.Owner().AddComponent<CanvasGroup>();
+        group.alpha = 0;
+        float angle = random.Range(0.15f, 2.99f);
+        float reach = random.Range(180.0f, 420.0f);
+        Vec2 end{std::cos(angle) * reach, std::sin(angle) * reach * 0.6f - 160};
+        float delay = random.Range(0.0f, 0.15f);
+        clip.tracks.push_back(tracks::Fade(group, 1, 1, 0, delay));
+        clip.tracks.push_back(tracks::Move(bit, {}, end, 1.6f, delay, Ease::OutCubic));
+        clip.tracks.push_back(tracks::Rotate(bit.Owner(), 0, random.Range(-540.0f, 540.0f), 1.6f, delay));
+        clip.tracks.push_back(tracks::Fade(group, 1, 0, 0.5f, delay + 1.3f));
+    }
+    player.AddClip(std::move(clip));
+    return player;
+}
+
+// Three crown slots; the clip of n crowns lights the first n one after another.
+AnimationPlayer& CrownBadge(GameObject& pill) {
+    auto& player = pill.AddComponent<AnimationPlayer>();
+    std::vector<Image*> crowns;
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& rect =
+            ui::CreateRect(pill, "Crown" + std::to_string(i + 1), {0, 0.5f}, {34 + 40.0f * i, 0}, {38, 38});
+        Image& image = ui::AddImage(rect.Owner(), Sprite::FromIcon(art::Icon::Crown), Color(1, 1, 1, 0.25f));
+        image.raycastTarget = false;
+        crowns.push_back(&image);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        AnimationClip clip{"Crown" + std::to_string(n) + "Animation", {}, false};
+        for (int i = 0; i < n; ++i) {
+            float delay = 0.5f + 0.25f * static_cast<float>(i);
+            clip.tracks.push_back(tracks::Tint(*crowns[i], Color(1, 1, 1, 0.25f), Color::White(), 0.15f, delay));
+            clip.tracks.push_back(
+                tracks::Scale(crowns[i]->Owner(), {1.6f, 1.6f, 1}, {1, 1, 1}, 0.35f, delay, Ease::OutBack));
+        }
+        player.AddClip(std::move(clip));
+    }
+    return player;
+}
+
+}  // namespace
+
+EndGamePage& BuildEndGamePage(Engine& engine, const EndGamePage::Links& links) {
+    Canvas& canvas = ui::CreateCanvas(engine, "EndGameCanvas", END_PAGE_SORTING_ORDER);
+    RectTransform& pageRect = ui::CreateStretched(canvas.Owner(), "EndGamePage", {0, 0}, {1, 1});
+    GameObject& page = pageRect.Owner();
+    auto& group = page.AddComponent<CanvasGroup>();
+    ui::AddImage(page, Sprite::Rect(), Color(0.07f, 0.08f, 0.14f, 0.72f));
+    auto& view = page.AddComponent<EndGamePage>();
+    view.links = links;
+    view.Canvas = &canvas;
+    view.CanvasGroup = &group;
+
+    const Vec2 badgeAt{0, 150};
+    view.ShineParticle = &Shine(page, badgeAt);
+    view.PlaceText = &Label(page, "PlaceText", {0.5f, 1}, {0, -44}, {520, 60}, "", 44, C(palette::GOLD_LIGHT));
+    RectTransform& badge = ui::CreateRect(page, "OrderBadge", CENTRE, badgeAt, {190, 190});
+    view.OrderBadge = &ui::AddImage(badge.Owner(), Sprite::Circle(), C(palette::GOLD));
+    RectTransform& ring = ui::CreateStretched(badge.Owner(), "Ring", {0, 0}, {1, 1}, {-16, -16});
+    ui::AddImage(ring.Owner(), Sprite::Ring(6), Color(0, 0, 0, 0.15f)).raycastTarget = false;
+    view.OrderText = &Label(badge.Owner(), "OrderText", CENTRE, {}, {150, 130}, "", 110, C(palette::INK_DARK));
+    view.OrderTextRectTransform = view.OrderText->Owner().GetComponent<RectTransform>();
+    view.ConfetiParticle = &Confetti(page, badgeAt, engine.GetRandom());
+
+    view.DeltaTrophyText = &StatPill(page, "TrophyPill", -240, art::Icon::Trophy, "DeltaTrophyText");
+    view.DeltaGoldText = &StatPill(page, "GoldPill", 0, art::Icon::Coin, "DeltaGoldText");
+    view.DeltaGoldText->color = C(palette::GOLD_LIGHT);
+    RectTransform& crownPill = ui::CreateRect(page, "CrownPill", CENTRE, {240, -10}, {210, 84});
+    ui::AddImage(crownPill.Owner(), Sprite::RoundedRect(24), Color(0, 0, 0, 0.35f));
+    view.CrownAnimator = &CrownBadge(crownPill.Owner());
+    view.CrownText = &Label(crownPill.Owner(), "CrownCount", {1, 0.5f}, {-40, 0}, {64, 56}, "", 36, C(palette::INK));
+
+    // The video offer: watch a video for double gold, its ring running down for five seconds.
+    Button& video = ui_parts::FaceButton(page, "RewardedVideoButtonAB", CENTRE, EndGamePage::MENU_BUTTON_POSITION,
+                                         {360, 92}, palette::GREEN, "", art::Icon::Video);
+    RectTransform& fillRect = ui::CreateRect(video.Owner(), "RewardedFill", {0, 0.5f}, {38, 2}, {62, 62});
+    Image& fill = ui::AddImage(fillRect.Owner(), Sprite::Ring(6), C(palette::GOLD_LIGHT));
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Radial360;
+    fill.raycastTarget = false;
+    view.RewardedFill = &fill;
+    Label(video.Owner(), "DoubleText", CENTRE, {-10, 2}, {120, 50}, "Get", 32, C(palette::INK));
+    RectTransform& coin = ui::CreateRect(video.Owner(), "Coin", CENTRE, {62, 2}, {40, 40});
+    ui::AddImage(coin.Owner(), Sprite::FromIcon(art::Icon::Coin)).raycastTarget = false;
+    view.RewardedGoldText =
+        &Label(video.Owner(), "RewardedGoldText", {1, 0.5f}, {-58, 2}, {80, 50}, "", 34, C(palette::INK));
+    video.Owner().SetActive(false);
+    view.RewardedVideoButtonAB = &video.Owner();
+    EndGamePage* self = &view;
+    ui_parts::OnClick(video, [self] { self->OnRewardedVideoClicked(); });
+    // The other network's offer, which no group shows.
+    GameObject& unused =
+        ui::CreateRect(page, "RewardedVideoButton", CENTRE, EndGamePage::MENU_BUTTON_POSITION, {360, 92}).Owner();
+    unused.SetActive(false);
+    view.RewardedVideoButton = &unused;
+
+    // Below the offer while it runs; it takes the offer's place when there is none.
+    Button& menu = ui_parts::FaceButton(page, "MenuButton", CENTRE, {0, -290}, {300, 80}, palette::BLUE, "Continue",
+                                        art::Icon::Home, 32);
+    view.MenuButton = menu.Owner().GetComponent<RectTransform>();
+    ui_parts::OnClick(menu, [self] { self->OnMainMenuClicked(); });
+
+    page.SetActive(false);
+    return view;
 }
 
 }  // namespace zk

@@ -118,7 +118,10 @@ void RaceWindow::OnMyOrderChanged(int order) {
 }
 
 void RaceWindow::ShowEndGamePage(const RaceResult& result) {
-    // The end-of-race page joins here; until then the result is only logged (by the race controller).
+    if (OpenEndGamePage) {
+        OpenEndGamePage(result);
+        return;
+    }
     if (result.myOrder == 1) {
         _audio->PlayWin();
     } else {

@@ -3,6 +3,7 @@
 // frames), sound, the race camera, touch and space-bar input, the HUD, car looks and name markers, and
 // the level's pictures. Implements the race controller's view.
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/object_pool.h"
@@ -36,6 +37,9 @@ class RaceWindow : public RaceView {
 
     // Draws the level of a begun session.
     void Attach(RaceSession& session);
+    // Opens the end-of-race page with the result (the gameplay scene sets it for matches and the tutorial).
+    // Unset, the end of a race only plays the win or fail sound (development races).
+    std::function<void(const RaceResult&)> OpenEndGamePage;
     RaceView* View() { return this; }
     PresentSystem& Present() { return *_present; }
 

@@ -1,0 +1,134 @@
+#pragma once
+// The result screen of the race, opened by the race one second after the player's finish: the place, the
+// trophy change, the gold won and the crowns, the rewarded video that doubles the gold (offered for 5 s, only
+// when a video is loaded), and the button back to the menu. The result is committed to matchmaking exactly
+// once — when the video pays out, or else when the menu button is pressed — however often the button is hit.
+// Going back may show an interstitial.
+//
+// One per race scene; main thread only.
+
+#include <functional>
+#include <string>
+
+#include "common/wire/base_dto.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/tween.h"
+
+namespace zk {
+
+class AdvertisementController;
+class AnalyticsController;
+class AnimationPlayer;
+class AudioController;
+class Canvas;
+class CanvasGroup;
+class GameObject;
+class Image;
+class MatchMakingController;
+class RankController;
+class RectTransform;
+class Text;
+class UserController;
+
+class EndGamePage : public Component {
+  public:
+    static constexpr double FADE_IN_SECONDS = 1.0;
+    static constexpr double RESULT_EFFECT_DELAY_SECONDS = 0.75;
+    static constexpr float OFFER_SECONDS = 5.0f;
+    static constexpr double OFFER_CLOSE_SECONDS = 0.3;
+    static constexpr Vec2 MENU_BUTTON_POSITION{0, -218};
+    static constexpr const char* MENU_SCENE = "MenuScene";
+    static constexpr const char* EFFECT_CLIP = "Play";
+
+    // Whom the page calls. Pointers must outlive the page (hub controllers); unset ones are skipped.
+    struct Links {
+        MatchMakingController* matchMaking = nullptr;
+        UserController* user = nullptr;
+        const RankController* ranks = nullptr;
+        AdvertisementController* ads = nullptr;
+        AnalyticsController* analytics = nullptr;
+        AudioController* audio = nullptr;
+        // GiftController::GetCrownAmountForRace.
+        std::function<int(int myOrder, int participants)> crownAmountForRace;
+        // SceneLoadingController::OpenScene.
+        std::function<void(const std::string& sceneName)> openScene;
+    };
+    Links links;
+
+    // Scene references.
+    Ref<zk::Canvas> Canvas;
+    Ref<zk::CanvasGroup> CanvasGroup;  // the page's group, faded in
+    Ref<Text> DeltaGoldText;
+    Ref<Text> DeltaTrophyText;
+    Ref<Text> OrderText;
+    Ref<GameObject> RewardedVideoButton;    // never shown
+    Ref<GameObject> RewardedVideoButtonAB;  // the offer
+    // The effects, each an animation clip named EFFECT_CLIP: confetti for a trophy gain or a draw, the shine
+    // after every race.
+    Ref<AnimationPlayer> ConfetiParticle;
+    Ref<AnimationPlayer> ShineParticle;
+    Ref<RectTransform> MenuButton;
+    Ref<RectTransform> OrderTextRectTransform;
+    Ref<AnimationPlayer> CrownAnimator;  // clips "Crown1Animation" … "Crown3Animation"
+    Color GreenColor{0.25f, 0.78f, 0.43f, 1};
+    Color RedColor{0.94f, 0.31f, 0.31f, 1};
+    Ref<Image> RewardedFill;  // the offer's countdown ring
+    Ref<Text> RewardedGoldText;
+    Ref<Image> OrderBadge;  // behind the order text: gold, silver, bronze, then plain
+    Ref<Text> PlaceText;    // the place in words: "2nd of 4"
+    Ref<Text> CrownText;    // crowns won: "+2"
+
+    // Opens the page for a finished race; `time` in hundredths of a second. Call once per race.
+    void ShowEndGamePage(int myOrder, const std::string& record, const LevelDTO& level, int time, int carId,
+                         int participantCount);
+    void OnMainMenuClicked();
+    void OnRewardedVideoClicked();
+
+    void Update() override;
+
+    // What the page shows, for automation and tests.
+    int MyOrder() const { return _myOrder; }
+    int DeltaTrophy() const { return _deltaTrophy; }
+    int RewardGold() const { return _rewardGold; }
+    int Crowns() const { return _crowns; }
+    bool IsVideoWatched() const { return _isVideoWatched; }
+    bool IsCommitted() const { return _committed; }
+
+    // The place's nudge of the order text (anchored x, y) for places 1 to 8; other places keep theirs.
+    static bool OrderTextPosition(int place, Vec2& position);
+    // "1st", "2nd", "3rd", "4th" … for a place.
+    static std::string Ordinal(int place);
+
+  private:
+    void Commit(bool isVideoWatched);
+    void OnRewarded();
+    void OnRewardedClosed();
+    void CloseOffer(bool animated);
+    Routine ResultEffects();
+
+    int _myOrder = 0;
+    bool _isVideoWatched = false;
+    std::string _record;
+    int _deltaTrophy = 0;
+    int _rewardGold = 0;
+    int _time = 0;
+    int _carId = 0;
+    int _participantCount = 0;
+    int _crowns = 0;
+    // The result has gone to matchmaking; the menu button has been pressed.
+    bool _committed = false;
+    bool _leaving = false;
+    // The offer's countdown runs (seconds of game time since it was shown).
+    bool _offerRunning = false;
+    float _offerElapsed = 0;
+    Tween _fade;
+    Tween _offerShrink;
+    Tween _menuSlide;
+    Subscription _rewarded;
+    Subscription _closed;
+};
+
+}  // namespace zk
