@@ -2,10 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/ui/canvas.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
+#include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
 #include "game/competition/country_flag_controller.h"
 #include "game/competition/leaderboard_controller.h"
@@ -49,6 +51,36 @@ void BuildCurtain(Engine& engine, ControllerManager& hub) {
     Image& image = ui::AddImage(dark.Owner(), Sprite::Rect(), Color::Clear());
     dark.Owner().SetActive(false);
     hub.SceneLoadingController->DarkImage = &image;
+    hub.KeepWithHub(canvas.Owner());
+}
+
+// Sorting order of the connection notices: over the race and the menu, under the popups (100).
+constexpr int CONNECTION_SORTING_ORDER = 90;
+
+// The no-connection indicator (a notice above the bottom bar, shown while offline; touches pass through it) and the
+// blocker over a race whose connection dropped (a veil that holds the race's input until it is back).
+void BuildConnectionNotices(Engine& engine, ControllerManager& hub) {
+    Canvas& canvas = ui::CreateCanvas(engine, "ConnectionCanvas", CONNECTION_SORTING_ORDER);
+    canvas.Owner().AddComponent<UltraWideScreenScaler>();
+
+    RectTransform& blocker = ui::CreateStretched(canvas.Owner(), "NoConnectionBlocker", {0, 0}, {1, 1});
+    ui::AddImage(blocker.Owner(), Sprite::Rect(), Color(0.06f, 0.07f, 0.12f, 0.85f));
+    RectTransform& title = ui::CreateRect(blocker.Owner(), "Title", {0.5f, 0.5f}, {0, 40}, {800, 80});
+    ui::AddText(title.Owner(), "Connection lost", 56, Color::White(), TextAnchor::MiddleCenter, true);
+    RectTransform& hint = ui::CreateRect(blocker.Owner(), "Hint", {0.5f, 0.5f}, {0, -40}, {800, 50});
+    ui::AddText(hint.Owner(), "The race goes on when the network is back.", 30, FromRgba8(art::palette::INK_DIM),
+                TextAnchor::MiddleCenter, true);
+    blocker.Owner().SetActive(false);
+
+    RectTransform& warning = ui::CreateRect(canvas.Owner(), "WifiWarning", {0.5f, 0}, {0, 130}, {360, 56});
+    ui::AddImage(warning.Owner(), Sprite::RoundedRect(28), FromRgba8(art::palette::RED)).raycastTarget = false;
+    RectTransform& label = ui::CreateStretched(warning.Owner(), "Text", {0, 0}, {1, 1}, {-24, 0});
+    ui::AddText(label.Owner(), "No connection", 28, Color::White(), TextAnchor::MiddleCenter, true).raycastTarget =
+        false;
+    warning.Owner().SetActive(false);
+
+    hub.NetworkController->WifiWarning = &warning.Owner();
+    hub.NetworkController->NoConnectionBlocker = &blocker.Owner();
     hub.KeepWithHub(canvas.Owner());
 }
 
@@ -139,6 +171,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MatchMakingController->Init(std::move(match));
 
     BuildCurtain(engine, hub);
+    BuildConnectionNotices(engine, hub);
     BuildPopups(engine, hub, services);
 }
 

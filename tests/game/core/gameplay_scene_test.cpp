@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/present/audio/audio_listener.h"
 #include "game/core/gameplay_scene_controller.h"
+#include "game/net/network_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/car.h"
@@ -94,6 +96,31 @@ TEST_F(GameplaySceneTest, SixMinutesAwayRestartTheGameWhichPunishesTheRaceAtItsS
     ASSERT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
     EXPECT_FALSE(Hub().UserController->IsUserInGame());
     EXPECT_EQ(Hub().SyncController->Queue().size(), 1u) << "the restarted start-up punished the race";
+}
+
+TEST_F(GameplaySceneTest, ALostConnectionMutesARaceBehindTheBlockerAndOnlyWarnsInTheMenu) {
+    EnterRace();
+    GameObject* warning = Hub().NetworkController->WifiWarning.Get();
+    GameObject* blocker = Hub().NetworkController->NoConnectionBlocker.Get();
+    ASSERT_TRUE(warning && blocker);
+    AudioListener::SetVolume(*engine, 0.7f);
+    connectivity.SetConnected(false);
+    EXPECT_TRUE(warning->ActiveSelf());
+    EXPECT_TRUE(blocker->ActiveSelf());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(*engine), 0);
+    Frame();
+    EXPECT_TRUE(blocker->ActiveSelf()) << "it stays over the race while offline";
+    connectivity.SetConnected(true);
+    EXPECT_FALSE(warning->ActiveSelf());
+    EXPECT_FALSE(blocker->ActiveSelf());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(*engine), 0.7f) << "the volume from before";
+
+    AwayFor(3s);  // the race is lost; the menu opens
+    ASSERT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
+    connectivity.SetConnected(false);
+    EXPECT_TRUE(warning->ActiveSelf());
+    EXPECT_FALSE(blocker->ActiveSelf()) << "the menu only warns";
+    EXPECT_FLOAT_EQ(AudioListener::Volume(*engine), 0.7f);
 }
 
 TEST_F(GameplaySceneTest, InDevelopmentModeTheLevelInTheSceneIsRacedAlone) {
