@@ -284,6 +284,23 @@ int CountPlayerGhosts(const std::filesystem::path& database, const std::string& 
     return rows.empty() ? 0 : std::stoi(rows[0][0]);
 }
 
+bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy) {
+    sqlite3* db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "UPDATE users SET trophy = ?1, max_trophy = ?1 WHERE user_id = ?2", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(statement, 1, trophy);
+            sqlite3_bind_text(statement, 2, userId.c_str(), -1, SQLITE_TRANSIENT);
+            done = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
 ClientState ReadClientState(const std::filesystem::path& dataDir) {
     ClientState state;
     KeyValueStore store(dataDir / "store.db");

@@ -101,6 +101,8 @@ std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& databas
 std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId);
 // Ghosts kept from the player's uploaded runs (not the seeds).
 int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId);
+// Arranges a player's trophy count (and maximum) in the database of a stopped server; false on failure.
+bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy);
 
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {

@@ -29,7 +29,7 @@ std::string MatchScript(bool first, bool screenshots) {
     std::string script = "tap PlayButton4\n";
     if (first) script += "wait-object NicknamePopup 10\nwait 1\ntap DoneButton\n";
     script += fmt::format("wait-object {} 60\n", LAST_REVEALED_OPPONENT);
-    if (screenshots) script += "screenshot " + Shot("search") + "\n";
+    if (screenshots) script += "wait 0.4\nscreenshot " + Shot("search") + "\n";  // the last name fades in
     script += "wait-scene GameplayScene 60\nbot on\n";
     if (screenshots) script += "wait 8\nscreenshot " + Shot("race") + "\n";
     script += "wait-object MenuButton 400\nwait 2\n";
@@ -130,9 +130,10 @@ TEST_F(GameFlow, TwoMatchesChangeTrophiesGoldAndCrownsByTheRulesAndTheServerAgre
 TEST_F(GameFlow, AGameKilledDuringARaceLosesItAtTheNextStart) {
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
-    const std::string killedRun = "wait-scene MenuScene 120\n" + MatchScript(true, false) +
-                                  "tap PlayButton4\nwait-scene GameplayScene 60\nbot on\nwait 5\n"
-                                  "wait-object TheGameIsKilledHere 3600\n";
+    const std::string killedRun =
+        "wait-scene MenuScene 120\nwait 2\ntap PlayButton4\nwait-object NicknamePopup 10\n"
+        "wait 1\ntap DoneButton\nwait-scene GameplayScene 60\nbot on\nwait 5\n"
+        "wait-object TheGameIsKilledHere 3600\n";
     ASSERT_TRUE(game->Start(killedRun, "killed"));
     ASSERT_TRUE(game->WaitForOutput("(wait-object TheGameIsKilledHere 3600)", RUN_LIMIT_SECONDS))
         << game->Errors() << "\n"
@@ -143,25 +144,29 @@ TEST_F(GameFlow, AGameKilledDuringARaceLosesItAtTheNextStart) {
     ASSERT_TRUE(killed.hasUser);
     EXPECT_TRUE(killed.user.InGame);
     EXPECT_EQ(killed.user.SessionCount, 1);
-    const int before = killed.user.Trophy;
     const std::string userId = killed.user.UserId;
-    ASSERT_EQ(ReadServerMatches(server->Database(), userId).size(), 1u);
+    EXPECT_TRUE(ReadServerMatches(server->Database(), userId).empty());
 
+    // A player with trophies to lose: the next login brings the count from the server.
+    constexpr int TROPHIES = 50;
+    server->Stop();
+    ASSERT_TRUE(SetServerTrophy(server->Database(), userId, TROPHIES));
+    ASSERT_TRUE(server->Start(error)) << error;
     RunToEnd("wait-scene MenuScene 120\nwait 3\nquit\n", "after-kill");
 
     const ClientState after = ReadClientState(dir / "game");
     EXPECT_FALSE(after.user.InGame);
     EXPECT_EQ(after.user.SessionCount, 3) << "the penalty pass counts the session again";
-    EXPECT_EQ(after.user.Trophy, TrophiesAfter(before, 4));
+    EXPECT_EQ(after.user.Trophy, TrophiesAfter(TROPHIES, 4));
     EXPECT_EQ(after.queuedResults, 0) << "the forfeit is still waiting for upload";
     const std::vector<ServerMatch> matches = ReadServerMatches(server->Database(), userId);
-    ASSERT_EQ(matches.size(), 2u);
-    EXPECT_EQ(matches[1].place, 4);
-    EXPECT_EQ(matches[1].participants, 4);
-    EXPECT_FALSE(matches[1].completed);
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].place, 4);
+    EXPECT_EQ(matches[0].participants, 4);
+    EXPECT_FALSE(matches[0].completed);
     const std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
     ASSERT_EQ(players.size(), 1u);
-    EXPECT_EQ(players[0].trophy, after.user.Trophy);
+    EXPECT_EQ(players[0].trophy, TrophiesAfter(TROPHIES, 4)) << "the server did not apply the forfeit";
 }
 
 TEST_F(GameFlow, AServerDownAtStartIsWaitedForWithDoublingRetries) {
