@@ -6,6 +6,7 @@
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/text.h"
 #include "game/competition/tournament_controller.h"
+#include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
@@ -64,6 +65,9 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     links.registerNotifications = [notifications] { notifications->RegisterNotification(); };
     zk::AdvertisementController* ads = hub->AdvertisementController;
     links.loadRewardedVideo = [ads] { ads->LoadRewardedVideo(); };
+    links.ads = ads;
+    zk::ConfigController* config = hub->ConfigController;
+    links.isUpdateRequired = [config] { return config->IsUpdateRequired(); };
     zk::TournamentController* tournament = hub->TournamentController;
     links.checkActiveTournamentJoined = [tournament] { tournament->CheckActiveTournametJoined(); };
     links.isPassingNextCompetitor = [tournament] {

@@ -5,6 +5,7 @@
 #include "engine/present/ui/canvas_group.h"
 #include "engine/store/key_value_store.h"
 #include "game/match/match_making_controller.h"
+#include "game/monetisation/advertisement_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/ui/main_menu_ui.h"
 #include "game/ui/popup_controller.h"
@@ -51,9 +52,13 @@ void MenuSceneController::Start() {
     if (LeaderboardArrow && links.isPassingNextCompetitor && links.isPassingNextCompetitor()) {
         LeaderboardArrow->SetActive(true);
     }
-    // The interstitial and remove-ads subscriptions join when advertising and purchases exist; until then
-    // only the button's visibility follows the record.
-    if (links.user && links.user->IsAdsRemoved() && RemoveAdsButton) RemoveAdsButton->SetActive(false);
+    if (links.user && links.user->IsAdsRemoved()) {
+        if (RemoveAdsButton) RemoveAdsButton->SetActive(false);
+    } else if (links.ads) {
+        // The remove-ads result subscription joins with the store's purchase events.
+        _interstitialLoaded = links.ads->OnInterstitialAdLoaded.Subscribe([this] { InterstitialAdOnAdLoaded(); });
+        links.ads->LoadInterstitial();
+    }
     if (links.updateGold) links.updateGold();
     if (RankButton && links.ranks) RankButton->ArrangeProgress(links.ranks->GetCurrentRankProgressAmount());
     _isLastRaceWin = DeltaTrophy > 0;
@@ -158,6 +163,32 @@ void MenuSceneController::OnSocialClicked() {
     if (links.playClickSound) links.playClickSound();
     if (links.popups) links.popups->ShowSocialPopup();
     if (links.sendClickEvent) links.sendClickEvent("social");
+}
+
+void MenuSceneController::InterstitialAdOnAdLoaded() {
+    _interstitialLoaded.Reset();
+    if (!links.ads || !links.user) return;
+    if (links.user->GetSessionCount() <= 1 || links.ads->IsFirstInterstitialShown || _isFindingOpponent ||
+        (links.isUpdateRequired && links.isUpdateRequired()) || links.user->IsAdsRemoved()) {
+        return;
+    }
+    _interstitialOpened = links.ads->OnInterstitialAdOpened.Subscribe([this] { OnInterstitialAdOpened(); });
+    links.ads->ShowInterstitial();
+}
+
+void MenuSceneController::OnInterstitialAdOpened() {
+    _interstitialOpened.Reset();
+    if (links.ads) {
+        _interstitialClosed = links.ads->OnInterstitialAdClosed.Subscribe([this] { OnInterstitialAdClosed(); });
+    }
+    if (CanvasGroup) CanvasGroup->interactable = false;
+    SetDragDisabled(true);
+}
+
+void MenuSceneController::OnInterstitialAdClosed() {
+    _interstitialClosed.Reset();
+    if (CanvasGroup) CanvasGroup->interactable = true;
+    SetDragDisabled(false);
 }
 
 void MenuSceneController::OnApplicationPause(bool paused) {

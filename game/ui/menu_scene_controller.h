@@ -2,7 +2,8 @@
 // The driver of "MenuScene": what happens when the menu opens (the trophy-bar animation after a race, the
 // rank-up celebration first when the race brought one), the play button's flow (a rating request at 100,
 // 200, 300 and 400 trophies and a nickname request, each at most once per run, then the opponent search)
-// and the pause rule (a long absence restarts the game, a short one cancels a search under way).
+// the interstitial shown in the menu and the pause rule (a long absence restarts the game, a short one cancels
+// a search under way). The purchase handlers join with the store's validation events.
 //
 // One per menu scene; main thread only. Everything it calls is wired by the scene code through Links.
 
@@ -17,6 +18,7 @@
 
 namespace zk {
 
+class AdvertisementController;
 class CanvasGroup;
 class GameObject;
 class KeyValueStore;
@@ -62,6 +64,10 @@ class MenuSceneController : public Component {
         std::function<void()> restartGame;  // ControllerManager::RestartGame
         // The gold label of the top bar shows the player's gold again.
         std::function<void()> updateGold;
+        // Interstitials: the menu shows one as soon as it has loaded, from the second session on, unless one
+        // was shown in this run, a search was started here, an update is required or ads are removed.
+        AdvertisementController* ads = nullptr;
+        std::function<bool()> isUpdateRequired;  // ConfigController::IsUpdateRequired
         // Local time, injectable for the pause rule's tests.
         std::function<std::chrono::system_clock::time_point()> now;
     };
@@ -85,6 +91,11 @@ class MenuSceneController : public Component {
     void OnLeaderboardClicked();
     void OnSocialClicked();
 
+    // Advertising event handlers (subscribed by the menu itself).
+    void InterstitialAdOnAdLoaded();
+    void OnInterstitialAdOpened();
+    void OnInterstitialAdClosed();
+
     bool IsFindingOpponent() const { return _isFindingOpponent; }
     bool IsLastRaceWin() const { return _isLastRaceWin; }
 
@@ -100,6 +111,9 @@ class MenuSceneController : public Component {
     std::optional<std::chrono::system_clock::time_point> _gamePauseTime;
     bool _isLastRaceWin = false;
     Subscription _goldUpdated;
+    Subscription _interstitialLoaded;
+    Subscription _interstitialOpened;
+    Subscription _interstitialClosed;
 };
 
 }  // namespace zk

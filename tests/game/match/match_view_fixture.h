@@ -42,11 +42,12 @@ class MatchViewFixture : public ProfileFixture {
         StartViews(1280, PresentMode::Headless);
     }
 
-    // The stored player: registered, named, with `trophy` trophies and `gold` gold.
-    void StoreRacer(int trophy, int gold) {
-        nlohmann::ordered_json record = {
-            {"UserId", "u-1"}, {"NickName", "Rider77"}, {"Trophy", trophy},   {"MaxReachedTrophy", trophy},
-            {"Gold", gold},    {"Country", "de"},       {"SelectedCarId", 2}, {"SessionCount", 3}};
+    // The stored player: registered (not with an empty `userId`), named, with `trophy` trophies and `gold` gold.
+    void StoreRacer(int trophy, int gold, const std::string& nickname = "Rider77", int sessionCount = 3,
+                    const std::string& userId = "u-1") {
+        nlohmann::ordered_json record = {{"UserId", userId},   {"NickName", nickname},        {"Trophy", trophy},
+                                         {"Gold", gold},       {"MaxReachedTrophy", trophy},  {"Country", "de"},
+                                         {"SelectedCarId", 2}, {"SessionCount", sessionCount}};
         std::string text = record.dump();
         store->SetString(UserController::CURRENT_USER_KEY, text);
         store->SetString(std::string(UserController::CURRENT_USER_KEY) + "_hash",
