@@ -26,8 +26,6 @@ struct GameServices {
     std::function<void(int width, int height)> setResolution;
     // Whether a first start goes straight into the tutorial race (the configuration's switch).
     bool startFromGameplay = false;
-    // Sound off (headless runs): the audio controller stays silent.
-    bool silent = false;
 };
 
 }  // namespace zk

@@ -54,7 +54,6 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     services.connectivity = &connectivity;
     services.settings = options.settings;
     services.startFromGameplay = options.startFromGameplay;
-    services.silent = options.headless;
     PresentSystem* presentSystem = game->_present;
     services.screenSize = [presentSystem] {
         if (Window* window = presentSystem->GetWindow()) {
@@ -63,6 +62,8 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
         return Vec2{static_cast<float>(presentSystem->ScreenWidth()),
                     static_cast<float>(presentSystem->ScreenHeight())};
     };
+    // A window keeps its size and draws fewer pixels (the height follows the same scale); a frame without a
+    // window becomes that size.
     services.setResolution = [presentSystem](int width, int height) {
         if (Window* window = presentSystem->GetWindow()) {
             if (window->PixelWidth() > 0) {
@@ -71,7 +72,6 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
         } else {
             presentSystem->SetScreenSize(width, height);
         }
-        (void)height;
     };
     RegisterGameScenes(*engine, services);
     return game;
