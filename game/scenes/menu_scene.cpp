@@ -11,8 +11,10 @@
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/ultra_wide_screen_scaler.h"
+#include "game/economy/purchase_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
+#include "game/net/network_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
 #include "game/scenes/game_scenes.h"
@@ -46,6 +48,15 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
         if (menuRef) menuRef->OnPlayButtonClicked(participants);
     };
     layoutLinks.playOpenSound = [audio] { audio->PlayOneShot(audio->AudioOpen); };
+    layoutLinks.settingsClicked = [menuRef] {
+        if (menuRef) menuRef->OnSettingsClicked();
+    };
+    layoutLinks.leaderboardClicked = [menuRef] {
+        if (menuRef) menuRef->OnLeaderboardClicked();
+    };
+    layoutLinks.socialClicked = [menuRef] {
+        if (menuRef) menuRef->OnSocialClicked();
+    };
     MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
     GameObject& canvas = layout.menu->Owner();
     canvas.AddComponent<UltraWideScreenScaler>();
@@ -68,6 +79,11 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     links.ads = ads;
     zk::ConfigController* config = hub->ConfigController;
     links.isUpdateRequired = [config] { return config->IsUpdateRequired(); };
+    zk::PurchaseController* purchases = hub->PurchaseController;
+    links.buyRemoveAds = [purchases] { purchases->BuyRemoveAds(); };
+    links.buyGold = [purchases](int type) { purchases->BuyGold(type); };
+    zk::NetworkController* network = hub->NetworkController;
+    links.isNetworkConnected = [network] { return network->IsNetworkConnected(); };
     zk::TournamentController* tournament = hub->TournamentController;
     links.checkActiveTournamentJoined = [tournament] { tournament->CheckActiveTournametJoined(); };
     links.isPassingNextCompetitor = [tournament] {

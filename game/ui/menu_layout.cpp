@@ -154,12 +154,19 @@ void BuildMainPage(GameObject& page, const MenuLinks& links, MenuLayout& layout)
         art::Icon icon;
         float y;
         void (PopupController::*show)();
-    } icons[] = {{"SettingsButton", art::Icon::Settings, 110, &PopupController::ShowSettingsPopup},
-                 {"LeaderboardButton", art::Icon::Leaderboard, 10, &PopupController::ShowLeaderboardPopup},
-                 {"SocialButton", art::Icon::Friends, -90, &PopupController::ShowSocialPopup}};
+        std::function<void()> handler;
+    } icons[] = {
+        {"SettingsButton", art::Icon::Settings, 110, &PopupController::ShowSettingsPopup, links.settingsClicked},
+        {"LeaderboardButton", art::Icon::Leaderboard, 10, &PopupController::ShowLeaderboardPopup,
+         links.leaderboardClicked},
+        {"SocialButton", art::Icon::Friends, -90, &PopupController::ShowSocialPopup, links.socialClicked}};
     // A column at the left edge, clear of the play buttons at every width.
     for (const auto& i : icons) {
         Button& button = IconButton(page, i.name, LEFT, {70, i.y}, i.icon, palette::PANEL_LIGHT);
+        if (i.handler) {
+            OnClick(button, i.handler);  // the menu scene's handler checks the drag itself
+            continue;
+        }
         auto show = i.show;
         OnClick(button, [menu, popups, show] {
             if (menu && menu->IsPageDragingNow()) return;

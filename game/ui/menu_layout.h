@@ -29,6 +29,11 @@ struct MenuLinks {
     // The play flow of the menu scene (rating and nickname prompts, then the search for `participants`).
     std::function<void(int participants)> play;
     std::function<void()> playOpenSound;
+    // The menu scene's handlers of the settings, leaderboard and social buttons (click sound, analytics,
+    // the popup). Unset: the button opens its popup directly.
+    std::function<void()> settingsClicked;
+    std::function<void()> leaderboardClicked;
+    std::function<void()> socialClicked;
 };
 
 struct MenuLayout {

@@ -165,6 +165,22 @@ void MenuSceneController::OnSocialClicked() {
     if (links.sendClickEvent) links.sendClickEvent("social");
 }
 
+void MenuSceneController::OnRemoveAdsClicked() {
+    if (IsDragging()) return;
+    if (links.playClickSound) links.playClickSound();
+    if (links.buyRemoveAds) links.buyRemoveAds();
+}
+
+void MenuSceneController::OnBuyGoldClicked(int id) {
+    if (IsDragging()) return;
+    if (links.playClickSound) links.playClickSound();
+    if (links.isNetworkConnected && !links.isNetworkConnected()) {
+        if (links.popups) links.popups->ShowNoConnectionPopup();
+        return;
+    }
+    if (links.buyGold) links.buyGold(id);
+}
+
 void MenuSceneController::InterstitialAdOnAdLoaded() {
     _interstitialLoaded.Reset();
     if (!links.ads || !links.user) return;

@@ -68,6 +68,10 @@ class MenuSceneController : public Component {
         // was shown in this run, a search was started here, an update is required or ads are removed.
         AdvertisementController* ads = nullptr;
         std::function<bool()> isUpdateRequired;  // ConfigController::IsUpdateRequired
+        // Purchases (PurchaseController::BuyRemoveAds, BuyGold) and the device's connectivity.
+        std::function<void()> buyRemoveAds;
+        std::function<void(int type)> buyGold;
+        std::function<bool()> isNetworkConnected;
         // Local time, injectable for the pause rule's tests.
         std::function<std::chrono::system_clock::time_point()> now;
     };
@@ -90,6 +94,11 @@ class MenuSceneController : public Component {
     void OnSettingsClicked();
     void OnLeaderboardClicked();
     void OnSocialClicked();
+    // The store's buttons. Without a connection a gold pack shows the no-connection popup instead. The
+    // validating popup and the frozen gold label follow the store's validation events, which join with the
+    // store (OnPurchaseBegin / OnPurchaseEnd, with the top bar's gold display).
+    void OnRemoveAdsClicked();
+    void OnBuyGoldClicked(int id);
 
     // Advertising event handlers (subscribed by the menu itself).
     void InterstitialAdOnAdLoaded();

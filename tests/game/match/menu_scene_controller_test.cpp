@@ -29,6 +29,8 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
     MenuSceneController* menu = nullptr;
     MenuLayout layout;
     int restarts = 0;
+    std::vector<std::string> clicks;
+    std::vector<int> bought;
     std::chrono::system_clock::time_point now{std::chrono::hours(480000)};
 
     // The menu as it opens after a race that changed the trophies by `delta` (and raised the rank).
@@ -40,6 +42,9 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         menuLinks.ranks = ranks.get();
         menuLinks.trophies = [this] { return user->GetUserTrophy(); };
         menuLinks.play = [this](int participants) { menu->OnPlayButtonClicked(participants); };
+        menuLinks.settingsClicked = [this] { menu->OnSettingsClicked(); };
+        menuLinks.leaderboardClicked = [this] { menu->OnLeaderboardClicked(); };
+        menuLinks.socialClicked = [this] { menu->OnSocialClicked(); };
         layout = BuildMenuLayout(*engine, menuLinks);
         GameObject& canvas = layout.menu->Owner();
         menu = &engine->CreateObject("MenuSceneController").AddComponent<MenuSceneController>();
@@ -52,6 +57,9 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.ads = ads;
         links.restartGame = [this] { ++restarts; };
         links.now = [this] { return now; };
+        links.sendClickEvent = [this](const std::string& name) { clicks.push_back(name); };
+        links.buyGold = [this](int type) { bought.push_back(type); };
+        links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         menu->CanvasGroup = &canvas.AddComponent<CanvasGroup>();
         menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks.get());
         menu->MainMenuUI = layout.menu;
@@ -183,6 +191,23 @@ TEST_F(MenuSceneTest, OnePressCanLeadThroughTheRatingAndTheNicknameToTheSearch) 
     menu->OnPlayButtonClicked(2);
     Seconds(0.4);
     EXPECT_TRUE(Showing<FindOpponentPopup>());
+}
+
+TEST_F(MenuSceneTest, TheIconButtonsReportTheirClickAndAGoldPackNeedsAConnection) {
+    OpenMenu();
+    Tap("SettingsButton");
+    Tap("LeaderboardButton");
+    Tap("SocialButton");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"settings", "leaderboard", "social"}));
+
+    connectivity.SetConnected(false);
+    menu->OnBuyGoldClicked(3);
+    Seconds(0.4);
+    EXPECT_TRUE(Showing<NoConnectionPopup>());
+    EXPECT_TRUE(bought.empty());
+    connectivity.SetConnected(true);
+    menu->OnBuyGoldClicked(3);
+    EXPECT_EQ(bought, std::vector<int>{3});
 }
 
 TEST_F(MenuSceneTest, TheMenuShowsALoadedInterstitialFromTheSecondSessionUnlessASearchStarted) {
