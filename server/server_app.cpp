@@ -29,6 +29,7 @@ struct ServerApp::Parts {
     Leaderboards boards;
     Metrics metrics;
     std::unique_ptr<Router> router;
+    std::unique_ptr<TopRowsCache> topRows;
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HttpServer> geoHttp;
@@ -98,8 +99,10 @@ bool ServerApp::Open(std::string* error) {
 
         p.router = std::make_unique<Router>(p.metrics);
         SignedApi api{_settings.pepper, p.jwt.get(), _clock};
+        p.topRows = std::make_unique<TopRowsCache>(
+            [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
-                                          *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api});
+                                          *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows});
         auto& router = *p.router;
         RegisterAccountApi(router, *p.context);
         RegisterMatchApi(router, *p.context);

@@ -12,6 +12,7 @@ void Leaderboards::Set(std::int64_t key, int trophy, const std::string& country)
     _players[key] = {trophy, country};
     _global.Set(key, trophy);
     if (!country.empty()) _countries[country].Set(key, trophy);
+    _version.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Leaderboards::SetTrophy(std::int64_t key, int trophy) {

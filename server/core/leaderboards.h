@@ -3,6 +3,7 @@
 // player at start, then updated after each committed trophy or country change (in commit order, see
 // Database::Write). Thread-safe: readers share a lock, changes take it alone.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <shared_mutex>
@@ -28,10 +29,18 @@ class Leaderboards {
     int PositionOf(const std::string& country, std::int64_t key) const;
     int Size(const std::string& country) const;
 
+    // Changes with every change of any board, and with NoteProfileChange(): a view built from the boards
+    // (and the players' names) at one version is current while the version stays the same. Read it before
+    // reading the boards, so a view is never labelled newer than it is.
+    std::uint64_t Version() const { return _version.load(std::memory_order_acquire); }
+    // A shown field of a player changed (the nickname) without a change of the boards.
+    void NoteProfileChange() { _version.fetch_add(1, std::memory_order_acq_rel); }
+
   private:
     const RankIndex* Board(const std::string& country) const;
 
     mutable std::shared_mutex _mutex;
+    std::atomic<std::uint64_t> _version{0};
     RankIndex _global;
     std::map<std::string, RankIndex> _countries;
     std::unordered_map<std::int64_t, std::pair<int, std::string>> _players;  // key → (trophy, country)

@@ -124,6 +124,7 @@ void RegisterAccountApi(Router& router, ServerContext& ctx) {
                 if (!IsNickname(request.nickname)) return 400;
                 auto account = ctx.accounts.FindByUserId(userId);
                 if (!account || !ctx.accounts.SetNickname(account->key, request.nickname)) return 401;
+                ctx.boards.NoteProfileChange();  // names are shown on the boards
                 response.success = true;
                 return 200;
             });

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "server/core/leaderboards.h"
+#include "server/features/top_rows_cache.h"
 #include "server/geo/geo_lookup.h"
 #include "server/protocol/jwt.h"
 #include "server/protocol/signed_api.h"
@@ -34,6 +35,7 @@ struct ServerContext {
     GeoLookup& geo;
     const JwtSigner& jwt;
     SignedApi api;
+    TopRowsCache& topRows;
 };
 
 void RegisterAccountApi(Router& router, ServerContext& context);
@@ -49,5 +51,10 @@ void RegisterSupportApi(Router& router, ServerContext& context);
 std::optional<Tournament> EnsureRunningTournament(ServerContext& context);
 // The season open now; closes every season that has ended first (see LeaderboardStore::CloseSeason).
 Season CurrentSeason(ServerContext& context);
+// The JSON array of a board's top rows on the main page ("" for the global board).
+std::string TopRowsJson(ServerContext& context, const std::string& country);
+// The main page's answer text, GetMainPageResponseDTO's JSON, from the boards' ready JSON arrays.
+std::string MainPageJson(const std::string& salt, int endDate, const std::string& leaderboard,
+                         const std::string& countryLeaderboard, int myTrophy, int serverTime);
 
 }  // namespace zk::server

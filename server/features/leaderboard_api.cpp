@@ -42,6 +42,37 @@ std::pair<std::int64_t, std::int64_t> SeasonAround(const LeaderboardSettings& s,
 
 }  // namespace
 
+std::string TopRowsJson(ServerContext& ctx, const std::string& country) {
+    std::string text = "[";
+    for (const auto& row : Rows(ctx, country, 1, ctx.settings.leaderboard.mainPageRows)) {
+        if (text.size() > 1) text += ',';
+        text += ToJson(row);
+    }
+    text += ']';
+    return text;
+}
+
+std::string MainPageJson(const std::string& salt, int endDate, const std::string& leaderboard,
+                         const std::string& countryLeaderboard, int myTrophy, int serverTime) {
+    // The keys and their order are GetMainPageResponseDTO's.
+    std::string body;
+    body.reserve(leaderboard.size() + countryLeaderboard.size() + 128);
+    body += "{\"salt\":";
+    body += nlohmann::ordered_json(salt).dump();
+    body += ",\"success\":true,\"endDate\":";
+    body += std::to_string(endDate);
+    body += ",\"leaderboard\":";
+    body += leaderboard;
+    body += ",\"countryLeaderboard\":";
+    body += countryLeaderboard;
+    body += ",\"myTrophy\":";
+    body += std::to_string(myTrophy);
+    body += ",\"serverTime\":";
+    body += std::to_string(serverTime);
+    body += '}';
+    return body;
+}
+
 Season CurrentSeason(ServerContext& ctx) {
     const auto& s = ctx.settings.leaderboard;
     auto now = ctx.now();
@@ -62,27 +93,25 @@ Season CurrentSeason(ServerContext& ctx) {
 }
 
 void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
-    router.Add(
-        "/dune/get-main-page",
-        [&ctx](const HttpRequest& http) {
-            return ctx.api.Handle<GetMainPageRequestDTO, GetMainPageResponseDTO>(
-                http,
-                [&](const std::string& userId, const GetMainPageRequestDTO& request, GetMainPageResponseDTO& response) {
-                    auto account = ctx.accounts.FindByUserId(userId);
-                    if (!account) return 401;
-                    Season season = CurrentSeason(ctx);
-                    int rows = ctx.settings.leaderboard.mainPageRows;
-                    std::string country = BoardCountry(request.country.empty() ? account->country : request.country);
-                    response.leaderboard = Rows(ctx, "", 1, rows);
-                    if (!country.empty()) response.countryLeaderboard = Rows(ctx, country, 1, rows);
-                    response.endDate = static_cast<int>(season.endsAt);
-                    response.myTrophy = account->trophy;
-                    response.serverTime = static_cast<int>(ctx.now());
-                    response.success = true;
-                    return 200;
-                });
-        },
-        {.neverWaits = true});
+    router.Add("/dune/get-main-page",
+               [&ctx](const HttpRequest& http) {
+                   return ctx.api.HandleText<GetMainPageRequestDTO>(
+                       http, [&](const std::string& userId, const GetMainPageRequestDTO& request,
+                                 const std::string& salt, std::string& body) {
+                           auto account = ctx.accounts.FindByUserId(userId);
+                           if (!account) return 401;
+                           Season season = CurrentSeason(ctx);
+                           std::string country =
+                               BoardCountry(request.country.empty() ? account->country : request.country);
+                           std::uint64_t version = ctx.boards.Version();
+                           auto global = ctx.topRows.Get("", version);
+                           auto local = country.empty() ? nullptr : ctx.topRows.Get(country, version);
+                           body = MainPageJson(salt, static_cast<int>(season.endsAt), *global, local ? *local : "[]",
+                                               account->trophy, static_cast<int>(ctx.now()));
+                           return 200;
+                       });
+               },
+               {.neverWaits = true});
     router.Add("/dune/get-leaderboard",
                [&ctx](const HttpRequest& http) {
                    return ctx.api.Handle<GetLeaderboardRequestDTO, GetLeaderboardResponseDTO>(

@@ -66,16 +66,42 @@ struct SignedApi {
     template <JsonRecord Request, JsonRecord Response>
     HttpResponse Handle(const HttpRequest& http,
                         const std::function<int(const std::string& userId, const Request&, Response&)>& handle) const {
-        if (http.method != "POST") return Failure(405);
         Request request;
-        if (!ParseRequest(http.body, request) || request.salt.empty() || request.salt.size() > 64) return Failure(400);
-        auto userId = jwt->Verify(request.jwt, now());
-        if (!userId) return Failure(401);
-        if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *userId, http.hash)) return Failure(403);
+        std::string userId;
+        if (int status = Check(http, request, userId); status != 200) return Failure(status);
         Response response;
-        int status = handle(*userId, request, response);
+        int status = handle(userId, request, response);
         if (status != 200) return Failure(status);
-        return Signed(*userId, response);
+        return Signed(userId, response);
+    }
+
+    // Form A with the answer written as JSON text by `handle(userId, request, salt, body)`, for answers too
+    // costly to build as records: the body must be the response record's JSON with `salt` as its salt.
+    template <JsonRecord Request>
+    HttpResponse HandleText(const HttpRequest& http,
+                            const std::function<int(const std::string& userId, const Request&, const std::string& salt,
+                                                    std::string& body)>& handle) const {
+        Request request;
+        std::string userId;
+        if (int status = Check(http, request, userId); status != 200) return Failure(status);
+        std::string salt = NewSalt();
+        HttpResponse answer;
+        int status = handle(userId, request, salt, answer.body);
+        if (status != 200) return Failure(status);
+        answer.headers.emplace_back("hash", HashStringHelper::Digest(pepper, salt + userId, answer.body));
+        return answer;
+    }
+
+    // The checks of form A: 200 with the request and its caller, or the failure status.
+    template <JsonRecord Request>
+    int Check(const HttpRequest& http, Request& request, std::string& userId) const {
+        if (http.method != "POST") return 405;
+        if (!ParseRequest(http.body, request) || request.salt.empty() || request.salt.size() > 64) return 400;
+        auto caller = jwt->Verify(request.jwt, now());
+        if (!caller) return 401;
+        if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *caller, http.hash)) return 403;
+        userId = std::move(*caller);
+        return 200;
     }
 
     template <JsonRecord Response>

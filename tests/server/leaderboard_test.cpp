@@ -48,6 +48,36 @@ class LeaderboardTest : public ServerFixture {
     }
 };
 
+// The top rows are kept as ready text between changes: a later trophy change and a renaming must show, and
+// the text written directly must be exactly what the answer record writes.
+TEST_F(LeaderboardTest, MainPageFollowsTrophyAndNameChangesAndIsTheRecordsOwnText) {
+    Player first = NewPlayer(), second = NewPlayer();
+    Win(first, 2);
+    Win(second, 1);
+    auto before = MainPage(second);
+    ASSERT_EQ(before.leaderboard.size(), 2U);
+    EXPECT_EQ(before.leaderboard[0]._id, first.id);
+
+    Win(second, 3);  // its first run again (recognised) and two more: 60 against 40, second takes the lead
+    auto overtaken = MainPage(second);
+    ASSERT_EQ(overtaken.leaderboard.size(), 2U);
+    EXPECT_EQ(overtaken.leaderboard[0]._id, second.id);
+    EXPECT_EQ(overtaken.leaderboard[0].trophy, 60);
+    EXPECT_EQ(overtaken.myTrophy, 60);
+
+    SetNicknameRequestDTO rename;
+    rename.nickname = "Renamed42";
+    EXPECT_EQ(Signed(first, "/dune/set-nickname", rename).status, 200);
+    GetMainPageRequestDTO request;
+    auto answer = Signed(second, "/dune/get-main-page", request);
+    auto after = Verified<GetMainPageResponseDTO>(second, answer);
+    ASSERT_EQ(after.leaderboard.size(), 2U);
+    EXPECT_EQ(after.leaderboard[1]._id, first.id);
+    EXPECT_EQ(after.leaderboard[1].nickname, "Renamed42");
+    EXPECT_EQ(after.leaderboard[1].order, 2);
+    EXPECT_EQ(answer.body, ToJson(after));
+}
+
 TEST_F(LeaderboardTest, MainPageHasTheTopOfBothBoardsInConsecutiveOrder) {
     std::vector<Player> players;
     for (int i = 0; i < 6; ++i) players.push_back(NewPlayer());
