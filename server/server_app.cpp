@@ -30,6 +30,7 @@ struct ServerApp::Parts {
     Metrics metrics;
     std::unique_ptr<Router> router;
     std::unique_ptr<TopRowsCache> topRows;
+    RaceStarts raceStarts;
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HttpServer> geoHttp;
@@ -102,7 +103,8 @@ bool ServerApp::Open(std::string* error) {
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
-                                          *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows});
+                                          *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows,
+                                          p.raceStarts});
         auto& router = *p.router;
         RegisterAccountApi(router, *p.context);
         RegisterMatchApi(router, *p.context);

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <random>
 
-#include "common/crypto.h"
 #include "common/ghost_record.h"
 #include "common/record.h"
 #include "server/core/ghost_check.h"
+#include "server/core/result_history.h"
 #include "server/core/rules.h"
 #include "server/storage/sqlite_stores.h"
 
@@ -27,6 +27,7 @@ struct Fixture {
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<MatchStore> matches;
     std::vector<std::int64_t> keys;
+    RaceStarts starts;
 
     Fixture() {
         dir = std::filesystem::temp_directory_path() / ("zk-match-bench-" + std::to_string(std::random_device{}()));
@@ -69,7 +70,7 @@ ResultToApply Result(std::uint64_t n) {
     item.result.level = zk::LevelDTO{1, 1};
     item.result.isCompleted = true;
     item.result.participants = 4;
-    item.digest = zk::crypto::Sha256Hex(zk::ToJson(item.result));
+    item.digest = ResultDigest(item.result);
     item.ghostVerdict = "ok";
     return item;
 }
@@ -89,7 +90,7 @@ void BM_ApplyOneResult(benchmark::State& state) {
     for (auto _ : state) {
         std::uint64_t n = counter.fetch_add(1);
         std::vector<ResultToApply> batch{Result(n)};
-        auto totals = f.matches->ApplyResults(f.keys[n % PLAYERS], batch, Effect, 64, 1000, {});
+        auto totals = f.matches->ApplyResults(f.keys[n % PLAYERS], batch, Effect, 64, 1000, f.starts, {});
         benchmark::DoNotOptimize(totals);
     }
     state.SetItemsProcessed(state.iterations());

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "server/core/leaderboards.h"
+#include "server/core/result_history.h"
 #include "server/features/top_rows_cache.h"
 #include "server/geo/geo_lookup.h"
 #include "server/protocol/jwt.h"
@@ -36,6 +37,7 @@ struct ServerContext {
     const JwtSigner& jwt;
     SignedApi api;
     TopRowsCache& topRows;
+    RaceStarts& raceStarts;
 };
 
 void RegisterAccountApi(Router& router, ServerContext& context);

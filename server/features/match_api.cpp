@@ -4,9 +4,9 @@
 #include <random>
 #include <set>
 
-#include "common/crypto.h"
 #include "common/wire/match_dto.h"
 #include "server/core/ghost_check.h"
+#include "server/core/result_history.h"
 #include "server/core/rules.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
@@ -67,6 +67,8 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
         // Too few distinct runs for this level: repeat the ones there are rather than refuse the race.
         for (std::size_t i = 0; chosen.size() < need; ++i) chosen.push_back(chosen[i]);
     }
+    // A race can start now; a forfeit of it will count even if it looks like the last one (see RaceStarts).
+    ctx.raceStarts.Started(account->key);
     for (auto& ghost : chosen)
         response.opponents.push_back(
             OpponentDTO{ghost.nickname, ghost.country, std::move(ghost.record), ghost.trophy, ghost.carId});
@@ -94,7 +96,7 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
     batch.reserve(request.result.size());
     for (const auto& result : request.result) {
         ResultToApply item;
-        item.digest = crypto::Sha256Hex(ToJson(result));
+        item.digest = ResultDigest(result);
         item.result = result;
         if (!IsValidResult(result))
             item.ghostVerdict = "invalid result";
@@ -122,10 +124,11 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
     };
     Leaderboards& boards = ctx.boards;
     std::int64_t key = account->key;
-    auto totals = ctx.matches.ApplyResults(key, batch, effect, ctx.settings.match.rememberedResults, ctx.now(),
-                                           [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); });
-    log::Info("match-complete user={} results={} applied={} trophy={}", userId, batch.size(), totals.applied,
-              totals.trophy);
+    auto totals =
+        ctx.matches.ApplyResults(key, batch, effect, ctx.settings.match.rememberedResults, ctx.now(), ctx.raceStarts,
+                                 [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); });
+    log::Debug("match-complete user={} results={} applied={} trophy={}", userId, batch.size(), totals.applied,
+               totals.trophy);
     response.success = true;
     response.trophy = totals.trophy;
     response.gold = totals.gold;

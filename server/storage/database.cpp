@@ -47,6 +47,12 @@ Query& Query::Bind(std::string_view text) {
     return *this;
 }
 
+Query& Query::BindBlob(std::string_view bytes) {
+    if (sqlite3_bind_blob(_stmt, _next++, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        Fail(_db, "bind");
+    return *this;
+}
+
 Query& Query::BindNull() {
     if (sqlite3_bind_null(_stmt, _next++) != SQLITE_OK) Fail(_db, "bind");
     return *this;
@@ -127,6 +133,12 @@ void Connection::Exec(const std::string& sql) {
         sqlite3_free(error);
         throw DbError("exec: " + message);
     }
+}
+
+std::string Query::Blob(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_stmt, column));
+    int size = sqlite3_column_bytes(_stmt, column);
+    return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 
 std::int64_t Connection::LastInsertId() const {

@@ -60,6 +60,7 @@ class Query {
     Query& Bind(const char* text) { return Bind(std::string_view(text)); }
     Query& Bind(const std::string& text) { return Bind(std::string_view(text)); }
     Query& BindNull();
+    Query& BindBlob(std::string_view bytes);
 
     // Steps once: true when a row is available.
     bool Step();
@@ -69,6 +70,8 @@ class Query {
     std::int64_t Int(int column) const;
     double Double(int column) const;
     std::string Text(int column) const;
+    // The bytes of a blob (or text) column.
+    std::string Blob(int column) const;
     bool IsNull(int column) const;
 
   private:

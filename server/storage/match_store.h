@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "common/wire/match_dto.h"
+#include "server/core/result_history.h"
 
 namespace zk::server {
 
 struct ResultToApply {
-    // Identifies the result's content, to recognise it when it is uploaded again.
-    std::string digest;
+    // Identifies the result's content, to recognise it when it is uploaded again (see ResultDigest).
+    std::uint64_t digest = 0;
     MatchResultDTO result;
     // "ok" when the run may become a ghost, otherwise why not.
     std::string ghostVerdict;
@@ -55,15 +56,16 @@ struct SeedGhost {
 class MatchStore {
   public:
     virtual ~MatchStore() = default;
-    // Applies, in order, the results not applied before, in one transaction: trophies, race gold (with a
-    // ledger row), crowns (to the crown level, at most 10, and to the running tournament the player joined),
-    // the stored result, and the run as the player's ghost for the level when its verdict is "ok".
-    // `effect` computes one result's consequences from the trophy total before it. `remembered`: how many
-    // applied digests are kept per player. Answers the totals afterwards; `afterCommit` sees them once
+    // Applies, in order, the results not applied before (see RecogniseApplied), in one transaction:
+    // trophies, race gold (with a ledger row), crowns (to the crown level, at most 10, and to the running
+    // tournament the player joined), the stored result, and the run as the player's ghost for the level
+    // when its verdict is "ok". `effect` computes one result's consequences from the trophy total before it.
+    // `remembered`: how many applied digests are kept per player. `starts`: the players' race starts (an
+    // applied upload uses the player's up). Answers the totals afterwards; `afterCommit` sees them once
     // committed, before any later change of the same player.
     virtual PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
                                       const std::function<ResultEffect(const MatchResultDTO&, int trophy)>& effect,
-                                      int remembered, std::int64_t now,
+                                      int remembered, std::int64_t now, RaceStarts& starts,
                                       const std::function<void(const PlayerTotals&)>& afterCommit) = 0;
     // Up to `limit` ghosts of players other than `exclude` on the level, with trophies in [low, high], one
     // per player, those nearest `around` first.

@@ -1,8 +1,12 @@
 #include "server/storage/migrations.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "server/core/result_history.h"
 #include "server/storage/database.h"
 
 namespace zk::server {
@@ -12,6 +16,8 @@ namespace {
 struct Migration {
     int version;
     const char* sql;
+    // Runs after `sql`, in the same transaction, for what SQL alone cannot carry over.
+    void (*carry)(Connection&) = nullptr;
 };
 
 // Version 1: accounts, economy, matches, ghosts, leaderboard seasons, tournaments, support.
@@ -153,8 +159,38 @@ CREATE TABLE server_keys (
 );
 )SQL";
 
+// Version 2: the digests of the results applied last move into the player's row (one write per upload
+// instead of a row per result and a delete), and indexes that nothing reads go (each cost a page write per
+// result).
+constexpr const char* SCHEMA_V2 = R"SQL(
+ALTER TABLE users ADD COLUMN recent_results BLOB NOT NULL DEFAULT x'';
+DROP INDEX users_trophy;
+DROP INDEX ledger_user;
+DROP INDEX match_results_user;
+)SQL";
+
+// The remembered digests were hexadecimal SHA-256 texts; the first 16 digits are the new 8-byte digest.
+void CarryAppliedResults(Connection& c) {
+    std::vector<std::pair<std::int64_t, std::vector<std::uint64_t>>> players;
+    {
+        auto q = c.Prepare("SELECT user, digest FROM applied_results ORDER BY user, seq");
+        while (q.Step()) {
+            std::int64_t user = q.Int(0);
+            std::string digest = q.Text(1);
+            if (digest.size() < 16) continue;
+            if (players.empty() || players.back().first != user)
+                players.emplace_back(user, std::vector<std::uint64_t>{});
+            players.back().second.push_back(std::stoull(digest.substr(0, 16), nullptr, 16));
+        }
+    }
+    for (const auto& [user, history] : players)
+        c.Prepare("UPDATE users SET recent_results = ? WHERE id = ?").BindBlob(EncodeHistory(history)).Bind(user).Run();
+    c.Exec("DROP TABLE applied_results");
+}
+
 constexpr std::array MIGRATIONS{
     Migration{1, SCHEMA_V1},
+    Migration{2, SCHEMA_V2, CarryAppliedResults},
 };
 
 }  // namespace
@@ -163,7 +199,7 @@ int LatestSchemaVersion() {
     return MIGRATIONS.back().version;
 }
 
-void RunMigrations(Connection& connection) {
+void RunMigrations(Connection& connection, int upTo) {
     connection.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER)");
     int current = 0;
     {
@@ -171,10 +207,11 @@ void RunMigrations(Connection& connection) {
         if (q.Step()) current = static_cast<int>(q.Int(0));
     }
     for (const auto& migration : MIGRATIONS) {
-        if (migration.version <= current) continue;
+        if (migration.version <= current || migration.version > upTo) continue;
         connection.Exec("BEGIN IMMEDIATE");
         try {
             connection.Exec(migration.sql);
+            if (migration.carry) migration.carry(connection);
             connection.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))")
                 .Bind(migration.version)
                 .Run();

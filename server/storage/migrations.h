@@ -10,8 +10,9 @@ class Connection;
 // The newest schema version this server knows.
 int LatestSchemaVersion();
 
-// Applies every step newer than the database's version. Throws DbError on failure (the failing step
-// is rolled back; earlier steps stay applied).
-void RunMigrations(Connection& connection);
+// Applies every step newer than the database's version, up to `upTo` (the newest by default; tests stop
+// earlier to make an old database). Throws DbError on failure (the failing step is rolled back; earlier
+// steps stay applied).
+void RunMigrations(Connection& connection, int upTo = 1 << 30);
 
 }  // namespace zk::server

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "server/storage/sqlite_stores.h"
 
 namespace zk::server {
@@ -154,7 +156,7 @@ int ChangeGold(Connection& c, std::int64_t key, int delta, const char* reason, c
         balance = q.Int(0) + delta;
     }
     if (balance < 0) throw DbError("balance would go negative");
-    if (balance > 2'000'000'000) balance = 2'000'000'000;  // the wire carries 32-bit totals
+    balance = std::min(balance, MAX_GOLD);
     c.Prepare("UPDATE users SET gold = ? WHERE id = ?").Bind(balance).Bind(key).Run();
     c.Prepare("INSERT INTO ledger (user, delta, balance, reason, ref, at) VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(key)

@@ -8,19 +8,6 @@ namespace zk::server {
 
 namespace {
 
-// How many results at the start of `batch` were applied before: the longest run at the batch's start that
-// equals consecutive entries of the remembered history. An upload repeated after a lost answer, or one that
-// overlapped an earlier upload, starts with results already applied, in the same order.
-std::size_t AppliedPrefix(const std::vector<std::string>& history, const std::vector<ResultToApply>& batch) {
-    std::size_t best = 0;
-    for (std::size_t start = 0; start < history.size(); ++start) {
-        std::size_t n = 0;
-        while (n < batch.size() && start + n < history.size() && history[start + n] == batch[n].digest) ++n;
-        best = std::max(best, n);
-    }
-    return best;
-}
-
 constexpr const char* GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(user, 0)";
 
 Ghost ReadGhost(Query& q) {
@@ -51,124 +38,154 @@ class SqliteMatchStore final : public MatchStore {
 
     PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
                               const std::function<ResultEffect(const MatchResultDTO&, int)>& effect, int remembered,
-                              std::int64_t now, const std::function<void(const PlayerTotals&)>& afterCommit) override {
+                              std::int64_t now, RaceStarts& starts,
+                              const std::function<void(const PlayerTotals&)>& afterCommit) override {
         PlayerTotals totals;
-        _db.Write(
-            [&](Connection& c) {
-                int maxTrophy = 0;
-                std::string nickname, country;
-                {
-                    auto q = c.Prepare(
-                        "SELECT trophy, gold, crown_level, max_trophy, nickname, country FROM users WHERE id = ?");
-                    q.Bind(key);
-                    if (!q.Step()) throw DbError("no such account");
-                    totals.trophy = static_cast<int>(q.Int(0));
-                    totals.gold = static_cast<int>(q.Int(1));
-                    totals.crownLevel = static_cast<int>(q.Int(2));
-                    maxTrophy = static_cast<int>(q.Int(3));
-                    nickname = q.Text(4);
-                    country = q.Text(5);
-                }
-                std::vector<std::string> history;
-                std::int64_t lastSeq = 0;
-                {
-                    auto q = c.Prepare("SELECT seq, digest FROM applied_results WHERE user = ? ORDER BY seq");
-                    q.Bind(key);
-                    while (q.Step()) {
-                        lastSeq = q.Int(0);
-                        history.push_back(q.Text(1));
+        // Taken inside the writer's turn, so two uploads of one player never both use one race start; given
+        // back when the upload ends up not applied.
+        bool tookStart = false;
+        try {
+            _db.Write(
+                [&](Connection& c) {
+                    totals = PlayerTotals{};
+                    int maxTrophy = 0;
+                    std::int64_t gold = 0;
+                    std::string nickname, country;
+                    std::vector<std::uint64_t> history;
+                    {
+                        auto q = c.Prepare(
+                            "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results "
+                            "FROM users WHERE id = ?");
+                        q.Bind(key);
+                        if (!q.Step()) throw DbError("no such account");
+                        totals.trophy = static_cast<int>(q.Int(0));
+                        gold = q.Int(1);
+                        totals.crownLevel = static_cast<int>(q.Int(2));
+                        maxTrophy = static_cast<int>(q.Int(3));
+                        nickname = q.Text(4);
+                        country = q.Text(5);
+                        history = DecodeHistory(q.Blob(6));
                     }
-                }
-                std::size_t skip = AppliedPrefix(history, results);
-                if (skip == results.size()) return false;  // nothing new: change nothing
-
-                std::string tournamentId;
-                {
-                    auto q = c.Prepare(
-                        "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id = t.id "
-                        "WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = ? ORDER BY t.starts_at DESC LIMIT 1");
-                    q.Bind(now).Bind(now).Bind(key);
-                    if (q.Step()) tournamentId = q.Text(0);
-                }
-
-                for (std::size_t i = skip; i < results.size(); ++i) {
-                    const auto& item = results[i];
-                    const auto& r = item.result;
-                    int before = totals.trophy;
-                    ResultEffect e = effect(r, before);
-                    totals.trophy = e.trophyAfter;
-                    maxTrophy = std::max(maxTrophy, totals.trophy);
-                    totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
-                    if (e.gold > 0) totals.gold = ChangeGold(c, key, e.gold, "race", "", now);
-                    if (e.crowns > 0 && !tournamentId.empty()) {
-                        c.Prepare(
-                             "UPDATE tournament_members SET crowns = crowns + ? WHERE tournament_id = ? AND user = ?")
-                            .Bind(e.crowns)
-                            .Bind(tournamentId)
-                            .Bind(key)
-                            .Run();
+                    totals.gold = static_cast<int>(gold);
+                    std::vector<std::uint64_t> digests;
+                    std::vector<bool> forfeits;
+                    for (const auto& item : results) {
+                        digests.push_back(item.digest);
+                        forfeits.push_back(IsForfeit(item.result));
                     }
-                    c.Prepare(
-                         "INSERT INTO match_results (user, race_time, place, participants, level_id, level_version, "
-                         "car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .Bind(key)
-                        .Bind(r.time)
-                        .Bind(r.order)
-                        .Bind(r.participants)
-                        .Bind(r.level.id)
-                        .Bind(r.level.version)
-                        .Bind(r.carId)
-                        .Bind(r.isCompleted ? 1 : 0)
-                        .Bind(r.isVideoWatched ? 1 : 0)
-                        .Bind(totals.trophy - before)
-                        .Bind(e.gold)
-                        .Bind(e.crowns)
-                        .Bind(item.ghostVerdict)
-                        .Bind(now)
-                        .Run();
-                    if (item.ghostVerdict == "ok") {
+                    // Whether a race start is there is asked only when it could matter.
+                    auto recognition = RecogniseApplied(history, digests, forfeits, true);
+                    if (recognition.usesRaceStart) {
+                        tookStart = starts.Take(key);
+                        if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
+                    }
+                    std::size_t skip = recognition.alreadyApplied;
+                    if (skip == results.size()) return false;      // nothing new: change nothing
+                    if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
+
+                    std::string tournamentId;
+                    {
+                        auto q = c.Prepare(
+                            "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id "
+                            "= t.id WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = ? ORDER BY t.starts_at "
+                            "DESC LIMIT 1");
+                        q.Bind(now).Bind(now).Bind(key);
+                        if (q.Step()) tournamentId = q.Text(0);
+                    }
+
+                    for (std::size_t i = skip; i < results.size(); ++i) {
+                        const auto& item = results[i];
+                        const auto& r = item.result;
+                        int before = totals.trophy;
+                        ResultEffect e = effect(r, before);
+                        totals.trophy = e.trophyAfter;
+                        maxTrophy = std::max(maxTrophy, totals.trophy);
+                        totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
+                        if (e.gold > 0) {
+                            gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
+                            c.Prepare(
+                                 "INSERT INTO ledger (user, delta, balance, reason, ref, at) "
+                                 "VALUES (?, ?, ?, 'race', '', ?)")
+                                .Bind(key)
+                                .Bind(e.gold)
+                                .Bind(gold)
+                                .Bind(now)
+                                .Run();
+                        }
+                        if (e.crowns > 0 && !tournamentId.empty()) {
+                            c.Prepare(
+                                 "UPDATE tournament_members SET crowns = crowns + ? WHERE tournament_id = ? AND "
+                                 "user = ?")
+                                .Bind(e.crowns)
+                                .Bind(tournamentId)
+                                .Bind(key)
+                                .Run();
+                        }
                         c.Prepare(
-                             "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, car_id, "
-                             "record, at) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, level_id) DO UPDATE SET "
-                             "level_version = excluded.level_version, trophy = excluded.trophy, nickname = "
-                             "excluded.nickname, "
-                             "country = excluded.country, car_id = excluded.car_id, record = excluded.record, at = "
-                             "excluded.at")
+                             "INSERT INTO match_results (user, race_time, place, participants, level_id, "
+                             "level_version, car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, "
+                             "at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .Bind(key)
+                            .Bind(r.time)
+                            .Bind(r.order)
+                            .Bind(r.participants)
                             .Bind(r.level.id)
                             .Bind(r.level.version)
-                            .Bind(before)
-                            .Bind(nickname)
-                            .Bind(country)
                             .Bind(r.carId)
-                            .Bind(r.record)
+                            .Bind(r.isCompleted ? 1 : 0)
+                            .Bind(r.isVideoWatched ? 1 : 0)
+                            .Bind(totals.trophy - before)
+                            .Bind(e.gold)
+                            .Bind(e.crowns)
+                            .Bind(item.ghostVerdict)
                             .Bind(now)
                             .Run();
+                        if (item.ghostVerdict == "ok") {
+                            c.Prepare(
+                                 "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, "
+                                 "car_id, record, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, "
+                                 "level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
+                                 "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id "
+                                 "= excluded.car_id, record = excluded.record, at = excluded.at")
+                                .Bind(key)
+                                .Bind(r.level.id)
+                                .Bind(r.level.version)
+                                .Bind(before)
+                                .Bind(nickname)
+                                .Bind(country)
+                                .Bind(r.carId)
+                                .Bind(r.record)
+                                .Bind(now)
+                                .Run();
+                        }
+                        history.push_back(item.digest);
+                        ++totals.applied;
                     }
-                    c.Prepare("INSERT INTO applied_results (user, seq, digest) VALUES (?, ?, ?)")
+                    totals.gold = static_cast<int>(gold);
+                    auto keep = static_cast<std::size_t>(std::max(remembered, 0));
+                    if (history.size() > keep)
+                        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
+                    // One write of the player's row for the whole upload.
+                    c.Prepare(
+                         "UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ?, gold = ?, recent_results = ? "
+                         "WHERE id = ?")
+                        .Bind(totals.trophy)
+                        .Bind(maxTrophy)
+                        .Bind(totals.crownLevel)
+                        .Bind(gold)
+                        .BindBlob(EncodeHistory(history))
                         .Bind(key)
-                        .Bind(++lastSeq)
-                        .Bind(item.digest)
                         .Run();
-                    ++totals.applied;
-                }
-                c.Prepare("DELETE FROM applied_results WHERE user = ? AND seq <= ?")
-                    .Bind(key)
-                    .Bind(lastSeq - remembered)
-                    .Run();
-                c.Prepare("UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ? WHERE id = ?")
-                    .Bind(totals.trophy)
-                    .Bind(maxTrophy)
-                    .Bind(totals.crownLevel)
-                    .Bind(key)
-                    .Run();
-                return true;
-            },
-            [&] {
-                if (afterCommit) afterCommit(totals);
-            });
+                    return true;
+                },
+                [&] {
+                    if (afterCommit) afterCommit(totals);
+                });
+        } catch (...) {
+            if (tookStart) starts.GiveBack(key);
+            throw;
+        }
+        if (totals.applied == 0 && tookStart) starts.GiveBack(key);
         return totals;
     }
 

@@ -21,6 +21,9 @@ std::unique_ptr<TournamentStore> MakeSqliteTournamentStore(Database& db);
 std::unique_ptr<SupportStore> MakeSqliteSupportStore(Database& db);
 std::unique_ptr<KeyStore> MakeSqliteKeyStore(Database& db);
 
+// The largest balance: the wire carries 32-bit totals.
+inline constexpr std::int64_t MAX_GOLD = 2'000'000'000;
+
 // Shared by the stores that change gold: sets the balance to `balance` + `delta` and writes the ledger row,
 // inside the caller's transaction. Returns the new balance; throws DbError when it would go negative.
 int ChangeGold(Connection& c, std::int64_t key, int delta, const char* reason, const std::string& ref,

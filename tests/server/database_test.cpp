@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "server/core/result_history.h"
 #include "server/storage/database.h"
 #include "server/storage/migrations.h"
 
@@ -72,6 +73,43 @@ TEST(DatabaseTest, ConcurrentWritesKeepUndoAndReportEachChangeAlone) {
         // Exactly the kept changes are stored, and the after-commit actions saw them in commit order.
         EXPECT_EQ(rows, commitOrder);
         EXPECT_EQ(static_cast<int>(rows.size()), kept.load());
+    }
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);
+}
+
+// A database made before the remembered digests moved into the player's row keeps them: a result uploaded
+// again after the upgrade is still recognised.
+TEST(DatabaseTest, UpgradeCarriesTheRememberedResultDigestsOver) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("zk-db-upgrade-test-" + std::to_string(std::random_device{}()) + ".db");
+    const std::string first(64, 'a'), second = "0123456789abcdef" + std::string(48, '0');
+    {
+        Connection old(path.string(), "NORMAL");
+        RunMigrations(old, 1);
+        old.Exec("INSERT INTO users (id, user_id, created_at) VALUES (1, 'u1', 0), (2, 'u2', 0)");
+        old.Prepare("INSERT INTO applied_results (user, seq, digest) VALUES (1, 2, ?), (1, 1, ?)")
+            .Bind(second)
+            .Bind(first)
+            .Run();
+    }
+    {
+        Database db(path.string(), 1, "NORMAL");
+        EXPECT_EQ(db.SchemaVersion(), LatestSchemaVersion());
+        auto histories = db.Read([](Connection& c) {
+            std::vector<std::vector<std::uint64_t>> rows;
+            auto q = c.Prepare("SELECT recent_results FROM users ORDER BY id");
+            while (q.Step()) rows.push_back(DecodeHistory(q.Blob(0)));
+            return rows;
+        });
+        ASSERT_EQ(histories.size(), 2U);
+        EXPECT_EQ(histories[0], (std::vector<std::uint64_t>{0xaaaaaaaaaaaaaaaaULL, 0x0123456789abcdefULL}));
+        EXPECT_TRUE(histories[1].empty());
+        bool oldTableLeft = db.Read([](Connection& c) {
+            auto q = c.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = 'applied_results'");
+            return q.Step() && q.Int(0) > 0;
+        });
+        EXPECT_FALSE(oldTableLeft);
     }
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);

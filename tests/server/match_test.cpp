@@ -171,6 +171,33 @@ TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
     EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 70);
 }
 
+// Every forfeit is the same record, so a second forfeit looks like the first uploaded again; the race
+// started in between (find-opponent) is what makes it new.
+TEST_F(MatchTest, ForfeitsInARowEachCountButARepeatedUploadStillCountsOnce) {
+    Seed(1, 3);
+    Player player = NewPlayer();
+    MatchResultDTO forfeit;  // as the game sends it: place 4 of 4, nothing else
+    forfeit.order = 4;
+    forfeit.participants = 4;
+    EXPECT_EQ(
+        Upload(player, {Race(1, 4, 1, PlausibleRecord(10), false, 10), Race(1, 4, 1, PlausibleRecord(11), false, 11),
+                        Race(1, 4, 1, PlausibleRecord(12), false, 12)})
+            .trophy,
+        60);
+    Find(player, 1, 4);
+    EXPECT_EQ(Upload(player, {forfeit}).trophy, 40);
+    Find(player, 1, 4);
+    EXPECT_EQ(Upload(player, {forfeit}).trophy, 20) << "a second race left, a second forfeit";
+    EXPECT_EQ(Upload(player, {forfeit}).trophy, 20) << "no race since: the same upload again";
+    // The answer to the next forfeit is lost; the game then uploads it again with the forfeit after it.
+    Find(player, 1, 4);
+    Upload(player, {forfeit});
+    Find(player, 1, 4);
+    EXPECT_EQ(Upload(player, {forfeit, forfeit}).trophy, 0);
+    Restart();  // race starts are not kept: a restart does not turn the repeat into a new forfeit
+    EXPECT_EQ(Upload(player, {forfeit}).trophy, 0);
+}
+
 TEST_F(MatchTest, ImplausibleRunsAreResultsButNeverGhosts) {
     Seed(5, 1);
     auto seedRecord = PlausibleRecord(10);
