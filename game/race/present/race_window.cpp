@@ -18,6 +18,7 @@
 #include "game/race/present/input_controller.h"
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
+#include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
 #include "game/race/race_session.h"
 
@@ -48,7 +49,7 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, const GarageContr
 
     GameObject& cameraObject = engine.CreateObject("RaceCamera");
     cameraObject.GetTransform().SetPosition({0, 2, -10.8f});
-    cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<Camera>().backgroundColor = RaceScenery::SKY_HORIZON;
     window->_camera = &cameraObject.AddComponent<CameraController>();
     GameObject& listener = engine.CreateObject("AudioListener");
     listener.AddComponent<AudioListener>();
@@ -68,6 +69,7 @@ void RaceWindow::Attach(RaceSession& session) {
     Level* level = session.CurrentLevel();
     if (level == nullptr) return;
     DecorateLevel(level->Owner());
+    _engine.CreateObject("RaceScenery").AddComponent<RaceScenery>().Configure(LowestGround(level->Owner()), level->Id);
     if (GameObject* finish = level->FinishLine.Get()) _finishX = finish->GetTransform().Position().x;
     if (!_cars.empty()) _minimap->SetTarget(_cars, _finishX);
 }
