@@ -215,7 +215,9 @@ TEST_F(RacePresentTest, CountdownClipShowsEachStepAndSettlesInsideItsBox) {
         if (sample.settled) {
             EXPECT_NEAR(scale, 1.0f, 1e-3f) << "at " << sample.at;
             const Vec2 box = counter.Owner().GetComponent<RectTransform>()->Size();
-            if (*sample.text != '\0') EXPECT_GT(counter.RenderedWidth(), 10.0f) << sample.text;  // laid out
+            if (*sample.text != '\0') {
+                EXPECT_GT(counter.RenderedWidth(), 10.0f) << sample.text;  // laid out
+            }
             EXPECT_LE(counter.RenderedWidth(), box.x) << sample.text;
             EXPECT_LE(counter.RenderedHeight(), box.y) << sample.text;
         } else {
