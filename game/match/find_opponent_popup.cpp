@@ -48,14 +48,24 @@ void FindOpponentPopup::ShowRacer(NicknameDisplayer* nickname, Text* country, Te
 
 void FindOpponentPopup::Init(int participantCount) {
     _participantCount = participantCount;
+    // A layout with more slots than this match has opponents (three racers in the four-racer layout) hides
+    // the slots left over, so that no loader turns for an opponent who never comes.
+    auto opponents = static_cast<std::size_t>(std::max(participantCount - 1, 0));
     for (std::size_t i = 0; i < std::max(Loaders.size(), OpponentParents.size()); ++i) {
         SetActive(At(Loaders, i), true);
         SetActive(At(OpponentParents, i), false);
+        if (i >= opponents) {
+            if (GameObject* panel = At(OpponentParents, i)) SetActive(panel->Parent(), false);
+        }
     }
     if (Ranks) {
         std::vector<int> rewards = Ranks->GetRankConfig(Ranks->GetCurrentRankOrder(), participantCount).rewardGolds;
         for (std::size_t i = 0; i < RewardTexts.size(); ++i) {
-            if (Text* text = RewardTexts[i].Get()) text->text = i < rewards.size() ? std::to_string(rewards[i]) : "";
+            Text* text = RewardTexts[i].Get();
+            if (!text) continue;
+            text->text = i < rewards.size() ? std::to_string(rewards[i]) : "";
+            // A place this match does not have: its chip goes with the spare slot.
+            if (i >= rewards.size()) SetActive(text->Owner().Parent(), false);
         }
     }
     if (User) {

@@ -155,6 +155,21 @@ TEST_F(FindOpponentPopupTest, AFailedSearchShowsTheNoConnectionPopupAndLeavesThe
     }
 }
 
+TEST_F(FindOpponentPopupTest, ThreeRacersUseTheFourRacerLayoutWithoutItsSpareSlot) {
+    popups->ShowFindOpponentPopup(3);
+    Seconds(0.4);
+    ASSERT_NE(Search(), nullptr);
+    EXPECT_EQ(Search()->OpponentParents.size(), 3u);
+    EXPECT_FALSE(Visible("Opponent3"));
+    EXPECT_TRUE(Visible("Reward3"));
+    EXPECT_FALSE(Visible("Reward4"));
+    AnswerSigned(OpponentsAnswer(2));
+    Seconds(2.5);
+    EXPECT_FALSE(Visible("Loader1"));
+    EXPECT_FALSE(Visible("Loader2"));
+    EXPECT_EQ(scenes, std::vector<std::string>{"GameplayScene"});
+}
+
 TEST_F(FindOpponentPopupTest, WithoutAConnectionNoSearchStarts) {
     connectivity.SetConnected(false);
     popups->ShowFindOpponentPopup(4);
