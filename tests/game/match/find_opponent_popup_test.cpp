@@ -164,7 +164,9 @@ TEST_F(FindOpponentPopupTest, ThreeRacersUseTheFourRacerLayoutWithoutItsSpareSlo
     EXPECT_TRUE(Visible("Reward3"));
     EXPECT_FALSE(Visible("Reward4"));
     AnswerSigned(OpponentsAnswer(2));
-    Seconds(2.5);
+    // At most: a second, two pauses of up to half a second, a second.
+    double answered = GameTime();
+    while (scenes.empty() && GameTime() - answered < 3.2) Frame(0.05);
     EXPECT_FALSE(Visible("Loader1"));
     EXPECT_FALSE(Visible("Loader2"));
     EXPECT_EQ(scenes, std::vector<std::string>{"GameplayScene"});
