@@ -62,7 +62,7 @@ SeedReport LoadSeedGhosts(const std::filesystem::path& dir, MatchStore& store, c
             auto run = ReadGhostRecord(record).record;
             // A seed has no race time of its own: take the one its samples imply.
             std::string verdict = CheckGhost(record, TypicalRaceTime(GhostSampleCount(run)), run.carId,
-                                             GhostLimits{settings.match.maxCarSpeed});
+                                             GhostLimitsFor(settings.match.maxCarSpeed));
             if (verdict != "ok") {
                 log::Warning("seed ghost rejected file={} reason=\"{}\"", file.path().string(), verdict);
                 ++report.rejected;

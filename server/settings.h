@@ -62,8 +62,9 @@ struct MatchSettings {
     // Trophy band around the player to look for ghosts in; doubled until enough are found or maxBand.
     int initialBand = 50;
     int maxBand = 6400;
-    // Ghost plausibility: fastest speed (units per second) any car can reach, boosts included.
-    double maxCarSpeed = 60.0;
+    // Ghost plausibility: fastest speed (units per second) any car can reach; 0 takes the bound derived from
+    // the cars' stat tables (see DerivedMaxCarSpeed).
+    double maxCarSpeed = 0;
     // Results remembered per player to recognise an upload repeated after a lost answer.
     int rememberedResults = 64;
 };

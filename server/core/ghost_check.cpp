@@ -1,14 +1,27 @@
 #include "server/core/ghost_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/ghost_record.h"
+#include "game/config/default_game_config.h"
 
 namespace zk::server {
 
 namespace {
 constexpr int STEPS_PER_SECOND = 50;
 }  // namespace
+
+double BoostedTopSpeed() {
+    const auto& speeds = DefaultSpeedLevels();
+    const auto& boosts = DefaultBoostForceLevels();
+    return static_cast<double>(*std::max_element(speeds.begin(), speeds.end())) *
+           static_cast<double>(*std::max_element(boosts.begin(), boosts.end()));
+}
+
+double DerivedMaxCarSpeed() {
+    return BoostedTopSpeed() * SPEED_BOUND_FACTOR;
+}
 
 int TypicalRaceTime(int samples) {
     return (samples * GHOST_SAMPLE_STEPS + GHOST_SAMPLE_STEPS / 2) * 100 / STEPS_PER_SECOND;

@@ -9,10 +9,26 @@
 
 namespace zk::server {
 
+// The boosted top speed of the best stat levels (units per second): the fastest any car is pushed.
+double BoostedTopSpeed();
+// The most speed a run may show: the boosted top speed times the factor that covers what downhills and
+// accelerator pads add beyond the push. The race simulation (bench/server/car_speed_probe.cpp: every car
+// on the best stat levels, every level, driven by the autopilot) peaks at 1.34 times it; the factor
+// leaves room for drivers better than the autopilot.
+inline constexpr double SPEED_BOUND_FACTOR = 1.75;
+double DerivedMaxCarSpeed();
+
 struct GhostLimits {
     // Units per second.
-    double maxCarSpeed = 60.0;
+    double maxCarSpeed = DerivedMaxCarSpeed();
 };
+
+// The limits with a configured speed bound (units per second), or the derived one when it is 0 or less.
+inline GhostLimits GhostLimitsFor(double configuredMaxSpeed) {
+    GhostLimits limits;
+    if (configuredMaxSpeed > 0) limits.maxCarSpeed = configuredMaxSpeed;
+    return limits;
+}
 
 // "ok", or the reason the run cannot be a ghost. `raceTime` is in hundredths of a second; `carId` the car
 // the result names.

@@ -91,7 +91,7 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
     if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return 413;
     auto account = ctx.accounts.FindByUserId(userId);
     if (!account) return 401;
-    GhostLimits limits{ctx.settings.match.maxCarSpeed};
+    GhostLimits limits = GhostLimitsFor(ctx.settings.match.maxCarSpeed);
     std::vector<ResultToApply> batch;
     batch.reserve(request.result.size());
     for (const auto& result : request.result) {

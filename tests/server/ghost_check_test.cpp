@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "server/core/ghost_check.h"
 #include "tests/server/ghost_runs.h"
 
@@ -12,9 +17,12 @@ TEST(GhostCheckTest, PlausibleRunPasses) {
     // A finish at race step 149 leaves two samples: 2.98 s.
     EXPECT_EQ(CheckGhost(PlausibleRecord(2), 298, 0, limits), "ok");
     // A respawn puts the car back at an earlier checkpoint, far behind and below: a jump, not a gain.
+    // (then it drives on from there).
     auto respawned = PlausibleRun(10);
-    respawned.posX[6] = respawned.posX[1];
-    respawned.posY[6] -= 90000;
+    for (std::size_t k = 6; k < respawned.posX.size(); ++k) {
+        respawned.posX[k] -= respawned.posX[5] - respawned.posX[0];
+        respawned.posY[k] -= 90000;
+    }
     EXPECT_EQ(CheckGhost(GhostRecordToJson(respawned), TimeFor(10), 0, limits), "ok");
 }
 
@@ -56,6 +64,30 @@ TEST(GhostCheckTest, FaultyRunsAreNamed) {
         {"input after the finish", GhostRecordToJson(late), TimeFor(10), 0},
     };
     for (const auto& c : cases) EXPECT_NE(CheckGhost(c.text, c.time, c.car, limits), "ok") << c.name;
+}
+
+// The speed bound comes from the cars: at least the boosted top speed of the best stat levels (what any
+// car is pushed to), every shipped autopilot run passes it, and a run just above it does not.
+TEST(GhostCheckTest, TheSpeedBoundLetsTheFastestRealRunsPassAndNothingFaster) {
+    GhostLimits limits;
+    EXPECT_GT(limits.maxCarSpeed, BoostedTopSpeed());
+    EXPECT_EQ(CheckGhost(GhostRecordToJson(PlausibleRun(10, 0, BoostedTopSpeed())), TimeFor(10), 0, limits), "ok");
+    EXPECT_EQ(CheckGhost(GhostRecordToJson(PlausibleRun(10, 0, limits.maxCarSpeed * 1.02)), TimeFor(10), 0, limits),
+              "faster than any car");
+
+    int runs = 0;
+    for (const auto& level : std::filesystem::directory_iterator(ZK_SOURCE_DIR "/assets/ghosts")) {
+        if (!level.is_directory()) continue;
+        for (const auto& file : std::filesystem::directory_iterator(level.path())) {
+            std::ifstream in(file.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+            auto run = ReadGhostRecord(text).record;
+            EXPECT_EQ(CheckGhost(text, TimeFor(GhostSampleCount(run)), run.carId, limits), "ok") << file.path();
+            ++runs;
+        }
+    }
+    EXPECT_GE(runs, 64);
 }
 
 }  // namespace
