@@ -1,6 +1,8 @@
 // The start-up sequence of the assembled game: first starts with and without the tutorial option, a start
 // after a run that ended during a race, the loading bar while the backend cannot be reached.
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "game/config/config_controller.h"
@@ -9,12 +11,32 @@
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/tutorial_controller.h"
+#include "game/ui/popup_controller.h"
 #include "tests/game/core/game_fixture.h"
 
 namespace zk {
 namespace {
 
 using StartUpTest = testing_support::GameFixture;
+
+TEST_F(StartUpTest, TheHubHoldsEveryControllerBeforeTheStartSceneStarts) {
+    engine = std::make_unique<Engine>(clock);
+    RegisterGameScenes(*engine, services);
+    engine->LoadScene(ControllerManager::STARTER_SCENE);
+    engine->RunFrame();  // builds the scene; its objects start in the next frame
+    ControllerManager& hub = Hub();
+    const void* controllers[] = {
+        hub.AnalyticsController,   hub.FacebookController,      hub.UserController,         hub.MatchMakingController,
+        hub.NetworkController,     hub.SyncController,          hub.ConfigController,       hub.SceneLoadingController,
+        hub.AudioController,       hub.SettingsController,      hub.NotificationController, hub.PopupController,
+        hub.LeaderboardController, hub.AdvertisementController, hub.CountryFlagController,  hub.PurchaseController,
+        hub.RankController,        hub.TimeController,          hub.GiftController,         hub.FriendsController,
+        hub.TutorialController,    hub.GarageController,        hub.TournamentController,   hub.MediationController,
+    };
+    for (std::size_t i = 0; i < std::size(controllers); ++i) EXPECT_NE(controllers[i], nullptr) << "field " << i;
+    EXPECT_TRUE(hub.Owner().IsPersistent());
+    EXPECT_TRUE(hub.PopupController->PopupCanvas && hub.PopupController->PopupCanvas->IsPersistent());
+}
 
 TEST_F(StartUpTest, AFirstStartRegistersLogsInEntersTheAbTestsAndOpensTheMenu) {
     StartRun();
