@@ -74,7 +74,8 @@ void BM_BareWorld(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto bare = std::make_unique<BareWorld>(PhysicsSystem::Of(rig.GetEngine()).World().Box2D(),
-                                                *rig.Session().MyCar(), record, BENCH_GHOSTS + 1);
+                                                *rig.Session().CurrentLevel(), *rig.Session().MyCar(), record,
+                                                BENCH_GHOSTS + 1);
         state.ResumeTiming();
         for (int i = bare->RaceSteps(); i > 0; --i) bare->Step();
         steps += bare->RaceSteps();

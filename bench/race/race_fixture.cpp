@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -12,6 +14,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/race/car.h"
+#include "game/race/level/level.h"
+#include "game/race/level/mover.h"
+#include "game/race/level/rotater.h"
 #include "game/race/race_controller.h"
 
 namespace zk::bench {
@@ -73,8 +78,9 @@ std::string RecordBotRun(int level, std::string& error) {
     return rig.Session().Result()->record;
 }
 
-BareWorld::BareWorld(b2World& source, const Car& car, const RecordDTO& record, int cars)
+BareWorld::BareWorld(b2World& source, const Level& level, const Car& car, const RecordDTO& record, int cars)
     : _topSpeed(car.TopSpeed()), _push(car.Acceleration()), _torque(car.Model().Torque) {
+    std::map<const b2Body*, b2Body*> copies;
     for (b2Body* body = source.GetBodyList(); body != nullptr; body = body->GetNext()) {
         if (body->GetType() == b2_dynamicBody) continue;
         b2BodyDef def;
@@ -82,12 +88,35 @@ BareWorld::BareWorld(b2World& source, const Car& car, const RecordDTO& record, i
         def.position = body->GetPosition();
         def.angle = body->GetAngle();
         b2Body* copy = _world.CreateBody(&def);
+        copies[body] = copy;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
             b2FixtureDef fixtureDef;
             fixtureDef.shape = fixture->GetShape();
             fixtureDef.isSensor = fixture->IsSensor();
             fixtureDef.friction = fixture->GetFriction();
             copy->CreateFixture(&fixtureDef);
+        }
+    }
+    auto copyOf = [&](const Component* part) -> b2Body* {
+        const Rigidbody2D* body = part != nullptr ? part->Owner().GetComponent<Rigidbody2D>() : nullptr;
+        auto it = body != nullptr && body->Body() != nullptr ? copies.find(body->Body()->Box2D()) : copies.end();
+        return it != copies.end() ? it->second : nullptr;
+    };
+    for (const Ref<Mover>& mover : level.MoverList) {
+        if (b2Body* body = copyOf(mover.Get())) {
+            Platform platform{body, false};
+            platform.from = body->GetPosition();
+            platform.to = b2Vec2(mover->TargetPosition.x, mover->TargetPosition.y);
+            platform.legSeconds = mover->Time;
+            _platforms.push_back(platform);
+        }
+    }
+    for (const Ref<Rotater>& rotater : level.RotaterList) {
+        if (b2Body* body = copyOf(rotater.Get())) {
+            Platform platform{body, true};
+            platform.degreesPerSecond = rotater->RotateSpeed;
+            platform.limit = rotater->Limit;
+            _platforms.push_back(platform);
         }
     }
     b2Body* model = car.Body()->Body()->Box2D();
@@ -141,8 +170,38 @@ int BareWorld::GroundContacts(b2Body* body) const {
     return count;
 }
 
+// As the Mover and Rotater components move their bodies: the pose of the next step, reached by velocity.
+void BareWorld::MovePlatform(Platform& p) const {
+    if (p.turns) {
+        float step = p.degreesPerSecond * STEP_SECONDS;
+        if (p.limit != 0) {
+            if ((p.direction == 1 && p.turned > float(p.limit)) || (p.direction == -1 && p.turned < 0)) {
+                p.direction = -p.direction;
+            }
+            step *= float(p.direction);
+        }
+        p.turned += std::fabs(step) * float(p.direction);
+        p.body->SetAngularVelocity(step * DEG_TO_RAD / STEP_SECONDS);
+        return;
+    }
+    if (p.elapsed > p.legSeconds) {
+        p.outward = !p.outward;
+        p.elapsed = 0;
+    }
+    const float k = p.elapsed / p.legSeconds;
+    const float eased = (k - 1) * (k - 1) * (k - 1) + 1;
+    const b2Vec2 a = p.outward ? p.from : p.to;
+    const b2Vec2 b = p.outward ? p.to : p.from;
+    const b2Vec2 target = a + eased * (b - a);
+    p.elapsed += STEP_SECONDS;
+    p.body->SetLinearVelocity((1.0f / STEP_SECONDS) * (target - p.body->GetPosition()));
+}
+
 void BareWorld::Step() {
     const int raceStep = _step - COUNTDOWN_STEPS;
+    if (raceStep >= 0) {
+        for (Platform& platform : _platforms) MovePlatform(platform);
+    }
     if (raceStep > 0) {
         if (std::optional<bool> pressed = _playback.InputAt(raceStep)) _pressing = *pressed;
         for (BareCar& car : _cars) {

@@ -18,7 +18,8 @@
 
 namespace zk {
 class Car;
-}
+class Level;
+}  // namespace zk
 
 namespace zk::bench {
 
@@ -57,10 +58,11 @@ std::string RecordBotRun(int level, std::string& error);
 // recorded presses push a car that has a contact on the ground (forwards, and towards the ground with two
 // contacts, up to the car's top speed) and turn it after Car::ROTATE_WAIT_FRAME steps in the air, gravity
 // follows ground or air, and every GHOST_SAMPLE_STEPS the car snaps to the record's sample. So the bare
-// cars stay on the same track as the race's cars, touching the same ground. Moving parts stand still.
+// cars stay on the same track as the race's cars, touching the same ground. The level's moving platforms
+// (of `level`) shuttle and turn from the start as the race's do.
 class BareWorld {
   public:
-    BareWorld(b2World& source, const Car& car, const RecordDTO& record, int cars);
+    BareWorld(b2World& source, const Level& level, const Car& car, const RecordDTO& record, int cars);
     void Step();
     // Steps of the countdown and the recorded run, plus one second after its last sample.
     int RaceSteps() const;
@@ -70,10 +72,25 @@ class BareWorld {
         b2Body* body;
         int lastGroundStep = 0;
     };
+    // A copied platform and the motion of its Mover or Rotater.
+    struct Platform {
+        b2Body* body;
+        bool turns;  // a Rotater; else a Mover
+        b2Vec2 from{0, 0}, to{0, 0};
+        float legSeconds = 1;  // Mover
+        float degreesPerSecond = 0;
+        int limit = 0;        // Rotater
+        bool outward = true;  // Mover's leg
+        int direction = 1;    // Rotater's sweep
+        float elapsed = 0;    // Mover's time in its leg
+        float turned = 0;     // Rotater's sum
+    };
     int GroundContacts(b2Body* body) const;
+    void MovePlatform(Platform& platform) const;
 
     b2World _world{b2Vec2(0, -9.81f)};
     std::vector<BareCar> _cars;
+    std::vector<Platform> _platforms;
     GhostPlayback _playback;
     int _runSteps = 0;
     int _step = 0;

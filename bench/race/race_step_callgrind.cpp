@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     }
     if (what == "bare") {
         rig.Step();
-        BareWorld bare(zk::PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), *rig.Session().MyCar(),
-                       zk::ReadGhostRecord(ghost).record, BENCH_GHOSTS + 1);
+        BareWorld bare(zk::PhysicsSystem::Of(rig.GetEngine()).World().Box2D(), *rig.Session().CurrentLevel(),
+                       *rig.Session().MyCar(), zk::ReadGhostRecord(ghost).record, BENCH_GHOSTS + 1);
         for (int i = 0; i < 200; ++i) bare.Step();  // past the countdown: every car drives
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < steps; ++i) bare.Step();
