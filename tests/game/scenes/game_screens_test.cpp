@@ -168,6 +168,13 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     const auto* loading = engine.FindObjectOfType<LoadingUI>();
     ASSERT_NE(loading, nullptr);
     EXPECT_LT(loading->Fraction(), 1);
+    // The connectivity probe finds nothing either: the warning comes up over the start screen.
+    ASSERT_TRUE(RunUntil([&] {
+        const GameObject* warning = engine.Find("WifiWarning");
+        return warning && warning->ActiveInHierarchy();
+    }));
+    Shot("start_offline");
+    EXPECT_EQ(LayoutFaults(*engine.Find("ConnectionCanvas")), std::vector<std::string>{});
 
     game.reset();
     StartServer();
