@@ -15,6 +15,11 @@
 
 namespace zk::server {
 
+namespace {
+// How often seasons and tournaments are checked for turning over.
+constexpr auto ROLLOVER_INTERVAL = std::chrono::seconds(1);
+}  // namespace
+
 struct ServerApp::Parts {
     std::unique_ptr<Database> db;
     std::unique_ptr<AccountStore> accounts;
@@ -157,6 +162,13 @@ bool ServerApp::Start(std::string* error) {
     p.http = std::make_unique<HttpServer>(
         options, [router](const HttpRequest& r) { return router->Dispatch(r); },
         [router](const std::string& path) { return router->MayWait(path); });
+    ServerContext* context = p.context.get();
+    try {
+        RollOver(*context);  // what came due while the server was stopped
+    } catch (const std::exception& e) {
+        log::Error("rollover failed error=\"{}\"", e.what());
+    }
+    p.http->RunEvery(ROLLOVER_INTERVAL, [context] { RollOver(*context); });
     if (!p.http->Start(error)) return false;
     log::Info("listening address={}:{} threads={} workers={}", options.host, p.http->Port(), options.threads,
               options.workerThreads);

@@ -53,6 +53,9 @@ void RegisterSupportApi(Router& router, ServerContext& context);
 std::optional<Tournament> EnsureRunningTournament(ServerContext& context);
 // The season open now; closes every season that has ended first (see LeaderboardStore::CloseSeason).
 Season CurrentSeason(ServerContext& context);
+// Closes the seasons that have ended and makes the weekly tournament when it is due. The server runs it
+// at start and every second; requests still do the same on their own, so a late timer changes nothing.
+void RollOver(ServerContext& context);
 // The JSON array of a board's top rows on the main page ("" for the global board).
 std::string TopRowsJson(ServerContext& context, const std::string& country);
 // The main page's answer text, GetMainPageResponseDTO's JSON, from the boards' ready JSON arrays.

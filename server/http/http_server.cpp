@@ -81,6 +81,12 @@ struct HttpServer::Impl {
     // Lives on loops[0]; only touched from its thread (accepts, and the close at shutdown).
     std::optional<tcp::acceptor> acceptor;
     std::size_t nextLoop = 0;
+    struct Periodic {
+        std::chrono::milliseconds interval;
+        std::function<void()> task;
+        std::optional<asio::steady_timer> timer;  // on loops[0]
+    };
+    std::vector<std::unique_ptr<Periodic>> periodics;
     std::vector<std::thread> threads;
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
@@ -88,7 +94,31 @@ struct HttpServer::Impl {
     Impl(Options o, Handler h, MayWait w) : options(std::move(o)), handler(std::move(h)), mayWait(std::move(w)) {}
 
     void Accept();
+    void Arm(Periodic& periodic);
 };
+
+void HttpServer::Impl::Arm(Periodic& periodic) {
+    periodic.timer->expires_after(periodic.interval);
+    periodic.timer->async_wait([this, &periodic](beast::error_code ec) {
+        if (ec || stopping) return;
+        auto run = [this, &periodic] {
+            try {
+                periodic.task();
+            } catch (const std::exception& error) {
+                log::Error("periodic task failed error=\"{}\"", error.what());
+            } catch (...) {
+                log::Error("periodic task failed error=unknown");
+            }
+            asio::post(*loops.front(), [this, &periodic] {
+                if (!stopping) Arm(periodic);
+            });
+        };
+        if (workers)
+            asio::post(*workers, run);
+        else
+            run();
+    });
+}
 
 namespace {
 
@@ -266,6 +296,13 @@ HttpServer::~HttpServer() {
     Stop();
 }
 
+void HttpServer::RunEvery(std::chrono::milliseconds interval, std::function<void()> task) {
+    auto periodic = std::make_unique<Impl::Periodic>();
+    periodic->interval = interval;
+    periodic->task = std::move(task);
+    _impl->periodics.push_back(std::move(periodic));
+}
+
 bool HttpServer::Start(std::string* error) {
     auto& impl = *_impl;
     int threads = std::max(1, impl.options.threads);
@@ -298,6 +335,10 @@ bool HttpServer::Start(std::string* error) {
     }
     _port = acceptor.local_endpoint().port();
     impl.Accept();
+    for (auto& periodic : impl.periodics) {
+        periodic->timer.emplace(*impl.loops.front());
+        impl.Arm(*periodic);
+    }
     for (auto& loop : impl.loops) impl.threads.emplace_back([loop = loop.get()] { loop->run(); });
     return true;
 }

@@ -9,6 +9,7 @@
 // in progress finish (a few seconds at most), then closes every connection.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ class HttpServer {
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
+
+    // Runs `task` every `interval` while the server runs, on a worker thread (it may wait), one run at a
+    // time (the next interval starts when a run ends). Call before Start(). A task that throws is logged.
+    void RunEvery(std::chrono::milliseconds interval, std::function<void()> task);
 
     // Binds and starts the threads. False, with the reason, when the address cannot be bound.
     bool Start(std::string* error);

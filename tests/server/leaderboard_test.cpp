@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/features/context.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
@@ -181,6 +184,52 @@ TEST_F(SeasonTest, SeasonRollsOverOnceKeepingStandingsAndResettingTrophies) {
     auto later = MainPage(top);
     EXPECT_GT(later.endDate, Now());
     EXPECT_LE(later.endDate, Now() + 3600);
+}
+
+// Waits (a bounded while) for the server's own timer to make `done` true.
+template <typename Done>
+bool WaitFor(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+TEST_F(SeasonTest, SeasonAndTournamentTurnOverOnTimeWithoutARequest) {
+    Player top = NewPlayer();
+    Win(top, 5);  // 100
+    auto& ctx = App().Context();
+    auto first = ctx.tournaments.Running(Now());
+    ASSERT_TRUE(first.has_value());  // made at start, before anybody joined
+    // To the next Monday, with no request on the way: a new tournament week, and the season ended (the
+    // time since runs as one season to the end of the current one: halving what is above the floor once).
+    Advance(5 * 24 * 3600);
+    ASSERT_TRUE(WaitFor([&] {
+        auto running = ctx.tournaments.Running(Now());
+        return running && running->id != first->id;
+    }));
+    ASSERT_TRUE(WaitFor([&] { return !ctx.leaderboardStore.SeasonStandings(1).empty(); }));
+    EXPECT_EQ(ctx.leaderboardStore.SeasonStandings(1).front().second, 100);
+    EXPECT_EQ(ctx.boards.Range("", 1, 1).front().second, 70);
+}
+
+// Rollovers that meet (the timer, requests, a second timer after a restart) close each season once.
+TEST_F(SeasonTest, RolloversAtOnceAndAcrossARestartCloseEachSeasonOnce) {
+    Player top = NewPlayer();
+    Win(top, 5);  // 100
+    Advance(3600);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) threads.emplace_back([this] { RollOver(App().Context()); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Login(top).trophy, 70);  // reset once: 100 → 70, not again to 55
+    EXPECT_EQ(App().Context().leaderboardStore.SeasonStandings(1).size(), 1U);
+
+    // The next end passes while the server is down: the restart closes it, once, before anything asks.
+    App().Stop();
+    Advance(3600);
+    Restart();
+    EXPECT_EQ(App().Context().leaderboardStore.SeasonStandings(2).size(), 1U);
+    RollOver(App().Context());
+    EXPECT_EQ(Login(top).trophy, 55);
+    EXPECT_TRUE(App().Context().leaderboardStore.SeasonStandings(3).empty());
 }
 
 }  // namespace
