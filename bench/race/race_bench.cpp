@@ -1,8 +1,10 @@
-// Headless race speed, ours beside a bare Box2D world with the same bodies. The figure to compare is
-// "step_us" (microseconds per fixed step) and "realtime_x" (simulated seconds per wall-clock second).
+// Headless race speed, ours beside a bare Box2D world with the same bodies. The figures to compare are
+// "step_us" (microseconds per fixed step) and "realtime_x" (simulated seconds per wall-clock second), and
+// BM_SideBySide's "ratio", which steps both in turn and so holds up on a busy machine.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,8 +88,64 @@ void BM_BareWorld(benchmark::State& state) {
     Report(state, steps);
 }
 
+// Both at once, a step of each in turn, so that both see the same load on a shared machine: the
+// counters "race_us" and "bare_us" are microseconds per step and "ratio" is race over bare (goal: at
+// most 1.3).
+void BM_SideBySide(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    std::string error;
+    const std::string& ghost = GhostFor(level, error);
+    if (ghost.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const RecordDTO record = ReadGhostRecord(ghost).record;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration race{}, bare{};
+    std::int64_t raceSteps = 0, bareSteps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RaceRig rig;
+        if (!rig.Begin(level, std::vector<std::string>(BENCH_GHOSTS, ghost), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        rig.Step();
+        ++raceSteps;
+        RaceRig layout;  // the bare world's source: the same level before any car moved
+        std::string ignored;
+        layout.Begin(level, {}, ignored);
+        layout.Step();
+        BareWorld world(PhysicsSystem::Of(layout.GetEngine()).World().Box2D(), *layout.Session().CurrentLevel(),
+                        *layout.Session().MyCar(), record, BENCH_GHOSTS + 1);
+        state.ResumeTiming();
+        int bareLeft = world.RaceSteps();
+        while (!rig.Done() || bareLeft > 0) {
+            if (!rig.Done()) {
+                const Clock::time_point start = Clock::now();
+                rig.Step();
+                race += Clock::now() - start;
+                ++raceSteps;
+            }
+            if (bareLeft > 0) {
+                const Clock::time_point start = Clock::now();
+                world.Step();
+                bare += Clock::now() - start;
+                ++bareSteps;
+                --bareLeft;
+            }
+        }
+    }
+    const double raceUs = std::chrono::duration<double, std::micro>(race).count() / static_cast<double>(raceSteps);
+    const double bareUs = std::chrono::duration<double, std::micro>(bare).count() / static_cast<double>(bareSteps);
+    state.counters["race_us"] = raceUs;
+    state.counters["bare_us"] = bareUs;
+    state.counters["ratio"] = raceUs / bareUs;
+}
+
 BENCHMARK(BM_EightCarRace)->DenseRange(1, LEVEL_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareWorld)->DenseRange(1, LEVEL_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SideBySide)->DenseRange(1, LEVEL_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace zk::bench
