@@ -106,7 +106,9 @@ void EndGamePage::ShowEndGamePage(int myOrder, const std::string& record, const 
     }
     StartRoutine(ResultEffects());
 
-    if (links.ads && links.ads->IsRewardedVideoLoaded() && _rewardGold > 0) {
+    bool videoLoaded =
+        links.isRewardedVideoLoaded ? links.isRewardedVideoLoaded() : links.ads && links.ads->IsRewardedVideoLoaded();
+    if (videoLoaded && _rewardGold > 0) {
         if (RewardedGoldText) RewardedGoldText->text = std::to_string(_rewardGold * 2);
         if (RewardedVideoButtonAB) {
             RewardedVideoButtonAB->SetActive(true);

@@ -55,6 +55,8 @@ class EndGamePage : public Component {
         std::function<int(int myOrder, int participants)> crownAmountForRace;
         // SceneLoadingController::OpenScene.
         std::function<void(const std::string& sceneName)> openScene;
+        // Whether a rewarded video is ready to show; unset: the advertising controller's answer.
+        std::function<bool()> isRewardedVideoLoaded;
     };
     Links links;
 

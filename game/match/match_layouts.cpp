@@ -326,32 +326,33 @@ EndGamePage& BuildEndGamePage(Engine& engine, const EndGamePage::Links& links) {
     view.CrownText = &Label(crownPill.Owner(), "CrownCount", {1, 0.5f}, {-40, 0}, {64, 56}, "", 36, C(palette::INK));
 
     // The video offer: watch a video for double gold, its ring running down for five seconds.
-    Button& video = ui_parts::FaceButton(page, "RewardedVideoButtonAB", CENTRE, EndGamePage::MENU_BUTTON_POSITION,
-                                         {360, 92}, palette::GREEN, "", art::Icon::Video);
+    // The offer and the menu button side by side; when the offer goes, the menu button slides to the middle.
+    const Vec2 offerAt = EndGamePage::MENU_BUTTON_POSITION + Vec2{-170, 0};
+    const Vec2 menuBesideOffer = EndGamePage::MENU_BUTTON_POSITION + Vec2{170, 0};
+    Button& video = ui_parts::FaceButton(page, "RewardedVideoButtonAB", CENTRE, offerAt, {310, 84}, palette::GREEN, "",
+                                         art::Icon::Video);
     RectTransform& fillRect = ui::CreateRect(video.Owner(), "RewardedFill", {0, 0.5f}, {38, 2}, {62, 62});
     Image& fill = ui::AddImage(fillRect.Owner(), Sprite::Ring(6), C(palette::GOLD_LIGHT));
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Radial360;
     fill.raycastTarget = false;
     view.RewardedFill = &fill;
-    Label(video.Owner(), "DoubleText", CENTRE, {-10, 2}, {120, 50}, "Get", 32, C(palette::INK));
-    RectTransform& coin = ui::CreateRect(video.Owner(), "Coin", CENTRE, {62, 2}, {40, 40});
+    Label(video.Owner(), "DoubleText", CENTRE, {-22, 2}, {84, 50}, "Get", 32, C(palette::INK));
+    RectTransform& coin = ui::CreateRect(video.Owner(), "Coin", CENTRE, {42, 2}, {38, 38});
     ui::AddImage(coin.Owner(), Sprite::FromIcon(art::Icon::Coin)).raycastTarget = false;
-    view.RewardedGoldText =
-        &Label(video.Owner(), "RewardedGoldText", {1, 0.5f}, {-58, 2}, {80, 50}, "", 34, C(palette::INK));
+    view.RewardedGoldText = &Label(video.Owner(), "RewardedGoldText", CENTRE, {106, 2}, {84, 50}, "", 34,
+                                   C(palette::INK), TextAnchor::MiddleLeft);
     video.Owner().SetActive(false);
     view.RewardedVideoButtonAB = &video.Owner();
     EndGamePage* self = &view;
     ui_parts::OnClick(video, [self] { self->OnRewardedVideoClicked(); });
     // The other network's offer, which no group shows.
-    GameObject& unused =
-        ui::CreateRect(page, "RewardedVideoButton", CENTRE, EndGamePage::MENU_BUTTON_POSITION, {360, 92}).Owner();
+    GameObject& unused = ui::CreateRect(page, "RewardedVideoButton", CENTRE, offerAt, {310, 84}).Owner();
     unused.SetActive(false);
     view.RewardedVideoButton = &unused;
 
-    // Below the offer while it runs; it takes the offer's place when there is none.
-    Button& menu = ui_parts::FaceButton(page, "MenuButton", CENTRE, {0, -290}, {300, 80}, palette::BLUE, "Continue",
-                                        art::Icon::Home, 32);
+    Button& menu = ui_parts::FaceButton(page, "MenuButton", CENTRE, menuBesideOffer, {290, 84}, palette::BLUE,
+                                        "Continue", art::Icon::Home, 32);
     view.MenuButton = menu.Owner().GetComponent<RectTransform>();
     ui_parts::OnClick(menu, [self] { self->OnMainMenuClicked(); });
 

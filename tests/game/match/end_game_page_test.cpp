@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/present/ui/image.h"
+#include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "tests/game/match/match_view_fixture.h"
@@ -19,6 +21,7 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
   protected:
     AdvertisementController* ads = nullptr;
     EndGamePage* page = nullptr;
+    bool videoLoaded = false;
 
     // A race found and started, its page built as the race scene builds it; `mode` as for StartViews.
     void StartRace(int participants, PresentMode mode = PresentMode::Headless, int screen = 1280) {
@@ -32,6 +35,7 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
         // The crown table's shape: 3 for a win down to 0 for the last place, none for a race alone.
         links.crownAmountForRace = [](int order, int count) { return count < 2 ? 0 : std::max(3 - (order - 1), 0); };
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
+        links.isRewardedVideoLoaded = [this] { return videoLoaded; };
         page = &BuildEndGamePage(*engine, links);
         if (participants > 1) {
             match->FindOpponents([](bool) {}, participants, -1);
@@ -124,6 +128,43 @@ TEST_F(EndGamePageTest, APaidOutVideoCommitsTheDoubledGoldAndSparesTheInterstiti
     EXPECT_FALSE(ads->IsFirstInterstitialShown);
 }
 
+TEST_F(EndGamePageTest, TheVideoOfferRunsFiveSecondsThenMakesWayForTheMenuButton) {
+    struct Case {
+        const char* name;
+        bool loaded;
+        int place;  // the last place of two pays 20, so every place here offers a video when one is loaded
+        bool offered;
+    };
+    const Case cases[] = {{"no video loaded", false, 1, false}, {"a video loaded", true, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        videoLoaded = c.loaded;
+        StartRace(2);
+        page->ShowEndGamePage(c.place, "", match->GetLevelInfo(), 4321, 2, 2);
+        Frame(0.05);
+        EXPECT_EQ(Visible("RewardedVideoButtonAB"), c.offered);
+        Vec2 menuAt = page->MenuButton->AnchoredPosition();
+        if (!c.offered) {
+            EXPECT_EQ(menuAt.x, EndGamePage::MENU_BUTTON_POSITION.x);
+            EXPECT_EQ(menuAt.y, EndGamePage::MENU_BUTTON_POSITION.y);
+            continue;
+        }
+        EXPECT_EQ(TextOf("RewardedGoldText"), "40");
+        EXPECT_GT(menuAt.x, EndGamePage::MENU_BUTTON_POSITION.x);  // beside the offer while it runs
+        Seconds(2.5, 0.05);
+        EXPECT_NEAR(page->RewardedFill->fillAmount, 0.5f, 0.02f);
+        EXPECT_TRUE(Visible("RewardedVideoButtonAB"));
+        Seconds(2.6, 0.05);
+        EXPECT_FLOAT_EQ(page->RewardedFill->fillAmount, 0.0f);
+        Seconds(0.4, 0.05);
+        EXPECT_FALSE(Visible("RewardedVideoButtonAB"));
+        EXPECT_NEAR(page->MenuButton->AnchoredPosition().x, EndGamePage::MENU_BUTTON_POSITION.x, 0.01f);
+        EXPECT_NEAR(page->MenuButton->AnchoredPosition().y, EndGamePage::MENU_BUTTON_POSITION.y, 0.01f);
+        page->OnMainMenuClicked();
+        EXPECT_FALSE(sync->Queue().back().IsVideoWatched);
+    }
+}
+
 TEST_F(EndGamePageTest, APendingRankUpCelebrationHoldsBackTheInterstitial) {
     StoreRacer(190, 0);
     StartRace(4);
@@ -137,11 +178,12 @@ TEST_F(EndGamePageTest, APendingRankUpCelebrationHoldsBackTheInterstitial) {
 class EndGamePageLayoutTest : public EndGamePageTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EndGamePageLayoutTest, EveryTextFitsAndNothingOverlaps) {
-    for (int place : {1, 4}) {
+    for (int place : {1, 2, 4}) {
         SCOPED_TRACE(::testing::Message() << "place " << place);
+        videoLoaded = place == 2;  // the page with the video offer
         StartRace(4, PresentMode::Offscreen, GetParam());
         Show(place, 4);
-        Shot("end_page_place_" + std::to_string(place));
+        Shot("end_page_place_" + std::to_string(place) + (videoLoaded ? "_video_offer" : ""));
         GameObject& root = page->Owner();
         EXPECT_EQ(Overflowing(root), std::vector<std::string>{});
         std::vector<const GameObject*> parts{root.FindChild("PlaceText"),  root.FindChild("OrderBadge"),
