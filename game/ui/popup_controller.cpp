@@ -127,6 +127,7 @@ void PopupController::ShowNicknamePopup(std::function<void()> onClose) {
 
 void PopupController::ShowFindOpponentPopup(int participantCount) {
     if (IsNetworkConnected && !IsNetworkConnected()) {
+        log::Breadcrumb("ShowFindOpponentPopup");
         ShowNoConnectionPopup();
         return;
     }

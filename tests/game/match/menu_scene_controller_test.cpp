@@ -29,6 +29,8 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
     MenuSceneController* menu = nullptr;
     MenuLayout layout;
     int restarts = 0;
+    int tournamentChecks = 0;
+    int playedBefore = 0;  // races already played in this run when the menu opens
     std::vector<std::string> clicks;
     std::vector<int> bought;
     std::chrono::system_clock::time_point now{std::chrono::hours(480000)};
@@ -57,6 +59,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.ads = ads;
         links.restartGame = [this] { ++restarts; };
         links.now = [this] { return now; };
+        links.checkActiveTournamentJoined = [this] { ++tournamentChecks; };
         links.sendClickEvent = [this](const std::string& name) { clicks.push_back(name); };
         links.buyGold = [this](int type) { bought.push_back(type); };
         links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
@@ -65,6 +68,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         menu->MainMenuUI = layout.menu;
         menu->RankButton = layout.rankButton;
         menu->RankParent = &layout.rankButton->Owner();
+        user->PlayedGameInSession = playedBefore;
         MenuSceneController::DeltaTrophy = delta;
         MenuSceneController::ShowRankUpCelebration = rankUp;
         Frame(1.0 / 60.0);
@@ -191,6 +195,21 @@ TEST_F(MenuSceneTest, OnePressCanLeadThroughTheRatingAndTheNicknameToTheSearch) 
     menu->OnPlayButtonClicked(2);
     Seconds(0.4);
     EXPECT_TRUE(Showing<FindOpponentPopup>());
+}
+
+TEST_F(MenuSceneTest, TheFirstMenuOfTheFirstSessionSkipsTheTournamentCheck) {
+    struct Case {
+        int sessions, played, checks;
+    };
+    const Case cases[] = {{1, 0, 0}, {1, 1, 1}, {2, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "session " << c.sessions << ", " << c.played << " races played");
+        tournamentChecks = 0;
+        playedBefore = c.played;
+        StoreRacer(50, 0, "Rider77", c.sessions);
+        OpenMenu();
+        EXPECT_EQ(tournamentChecks, c.checks);
+    }
 }
 
 TEST_F(MenuSceneTest, TheIconButtonsReportTheirClickAndAGoldPackNeedsAConnection) {
