@@ -229,6 +229,20 @@ void Database::ReleaseWriter() {
     _writeDone.notify_all();
 }
 
+Database::ReadTransaction::ReadTransaction(Connection& c) : connection(c) {
+    c.Prepare("BEGIN").Run();
+}
+
+Database::ReadTransaction::~ReadTransaction() {
+    // Ends a read (nothing to keep or lose); a failure here must not escape a destructor.
+    if (sqlite3_get_autocommit(connection.Handle())) return;
+    try {
+        connection.Prepare("COMMIT").Run();
+    } catch (...) {
+        sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 Database::Lease::Lease(Database& db) : database(db) {
     std::unique_lock lock(db._poolMutex);
     db._poolFree.wait(lock, [&] { return !db._free.empty(); });
@@ -269,17 +283,20 @@ bool Database::Write(const std::function<bool(Connection&)>& fn, const std::func
 void Database::RunBatch(std::vector<WriteJob*>& batch) {
     Lease lease(*this);
     Connection& c = *lease.connection;
+    // Transaction control through prepared statements: a batch runs two per write, and parsing them
+    // again each time was a good part of the writer's own time.
     try {
-        c.Exec("BEGIN IMMEDIATE");
+        c.Prepare("BEGIN IMMEDIATE").Run();
     } catch (...) {
         for (auto* job : batch) job->error = std::current_exception();
         return;
     }
     for (auto* job : batch) {
         try {
-            c.Exec("SAVEPOINT job");
+            c.Prepare("SAVEPOINT job").Run();
             bool keep = (*job->fn)(c);
-            c.Exec(keep ? "RELEASE job" : "ROLLBACK TO job; RELEASE job");
+            if (!keep) c.Prepare("ROLLBACK TO job").Run();
+            c.Prepare("RELEASE job").Run();
             job->kept = keep;
         } catch (...) {
             job->error = std::current_exception();
@@ -289,7 +306,7 @@ void Database::RunBatch(std::vector<WriteJob*>& batch) {
         }
     }
     try {
-        c.Exec("COMMIT");
+        c.Prepare("COMMIT").Run();
     } catch (...) {
         auto error = std::current_exception();
         if (!sqlite3_get_autocommit(c.Handle())) sqlite3_exec(c.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -109,10 +109,12 @@ class Database {
     Database(const std::string& path, int poolSize, const std::string& synchronous);
     ~Database();
 
-    // Runs `fn` on a leased connection, outside any write transaction.
+    // Runs `fn` on a leased connection in one read transaction (all its statements see one snapshot, and
+    // the log's read locks are taken once, not per statement), outside any write transaction.
     template <typename Fn>
     auto Read(Fn&& fn) {
         Lease lease(*this);
+        ReadTransaction transaction(*lease.connection);
         return fn(*lease.connection);
     }
 
@@ -125,6 +127,11 @@ class Database {
     int SchemaVersion();
 
   private:
+    struct ReadTransaction {
+        explicit ReadTransaction(Connection& c);
+        ~ReadTransaction();
+        Connection& connection;
+    };
     struct Lease {
         explicit Lease(Database& db);
         ~Lease();
