@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -103,7 +105,7 @@ std::filesystem::path FreshDir(const std::string& name) {
 }
 
 int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -160,6 +162,8 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
         int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) _exit(126);
+        // Nothing else of the test's (sockets, databases) goes into the child.
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
         ::execv(pointers[0], pointers.data());
         _exit(127);
     }
@@ -198,6 +202,83 @@ bool ChildProcess::WaitForOutput(const std::filesystem::path& file, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// ---- CannedServer ----------------------------------------------------------------------------------------
+
+CannedServer::CannedServer(int port, std::string response) : _port(port), _response(std::move(response)) {}
+
+CannedServer::~CannedServer() {
+    Stop();
+}
+
+bool CannedServer::Start() {
+    // Close-on-exec: a game started later must not inherit the listener and keep the port taken.
+    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(_port));
+    if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(_listener, 16) != 0) {
+        ::close(_listener);
+        _listener = -1;
+        return false;
+    }
+    _stop = false;
+    _thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void CannedServer::Stop() {
+    _stop = true;
+    if (_thread.joinable()) _thread.join();
+    if (_listener >= 0) ::close(_listener);
+    _listener = -1;
+}
+
+void CannedServer::Serve() {
+    while (!_stop) {
+        pollfd waiting{_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) continue;
+        int connection = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        // One thread per connection: the game's connectivity probe may hold one open without a request.
+        _connections.emplace_back([this, connection] {
+            Answer(connection);
+            ::close(connection);
+        });
+    }
+    for (std::thread& thread : _connections) thread.join();
+    _connections.clear();
+}
+
+void CannedServer::Answer(int connection) {
+    // The whole request first (headers, then the body its Content-Length announces), so the answer is read
+    // as an answer and not lost to a reset.
+    std::string request;
+    char buffer[4096];
+    std::size_t needed = std::string::npos;
+    while (request.size() < needed) {
+        pollfd readable{connection, POLLIN, 0};
+        if (::poll(&readable, 1, 2000) <= 0) return;
+        ssize_t got = ::read(connection, buffer, sizeof(buffer));
+        if (got <= 0) return;
+        request.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t end = request.find("\r\n\r\n");
+        if (needed == std::string::npos && end != std::string::npos) {
+            std::size_t length = 0;
+            std::string lower = request.substr(0, end);
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::size_t at = lower.find("content-length:");
+            if (at != std::string::npos) length = std::stoul(lower.substr(at + 15));
+            needed = end + 4 + length;
+        }
+    }
+    ssize_t written = ::write(connection, _response.data(), _response.size());
+    if (written > 0) ++_answered;
 }
 
 // ---- TestServer ------------------------------------------------------------------------------------------

@@ -8,9 +8,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/profile/user.h"
@@ -54,6 +56,33 @@ class ChildProcess {
   private:
     pid_t _pid = -1;
     std::optional<int> _status;
+};
+
+// A stand-in for a broken backend: a loopback listener that reads each request and answers it with one
+// canned response (garbage, an error status), on a thread of its own.
+class CannedServer {
+  public:
+    CannedServer(int port, std::string response);
+    ~CannedServer();
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
+
+    bool Start();
+    // Stops listening and waits for the thread; the port is free again afterwards.
+    void Stop();
+    int Answered() const { return _answered; }
+
+  private:
+    void Serve();
+    void Answer(int connection);
+
+    int _port;
+    std::string _response;
+    int _listener = -1;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _answered{0};
+    std::thread _thread;
+    std::vector<std::thread> _connections;  // owned by _thread
 };
 
 // A zipkart-server on free loopback ports (HTTP and geolocation), its database in `dir`, loaded with the

@@ -2,6 +2,7 @@
 // folder and a fresh server on free ports: the game runs headless on the test clock, driven by a script,
 // with the autopilot at the wheel. The server's database and the game's local store are read afterwards.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -169,27 +170,61 @@ TEST_F(GameFlow, AGameKilledDuringARaceLosesItAtTheNextStart) {
     EXPECT_EQ(players[0].trophy, TrophiesAfter(TROPHIES, 4)) << "the server did not apply the forfeit";
 }
 
-TEST_F(GameFlow, AServerDownAtStartIsWaitedForWithDoublingRetries) {
-    const std::string script = "wait 0.5\nscreenshot " + Shot("start") + "\nwait-scene MenuScene 3600\nwait 1\nquit\n";
-    ASSERT_TRUE(game->Start(script, "server-down"));
-    // Three failed attempts, then the server comes up.
-    ASSERT_TRUE(game->WaitForErrors("trying again in 4 s", RUN_LIMIT_SECONDS)) << game->Errors() << game->Output();
-    std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
-    std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
-    ASSERT_EQ(status, std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
+// A backend that is down, answers garbage or answers with an error at start: the loading bar waits, the
+// account requests are retried with doubling waits, and once the real server is there the game goes on to
+// the menu with a sound profile.
+TEST(GameStart, ABrokenBackendIsWaitedForWithDoublingRetries) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;  // none: nothing listens
+    };
+    const Case cases[] = {
+        {"down", std::nullopt},
+        {"garbage",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 12\r\n"
+         "Connection: close\r\n\r\n{\"success\":["},
+        {"error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: close\r\n\r\noops!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = FreshDir(std::string("ABrokenBackend-") + c.name);
+        TestServer server(dir / "server");
+        TestGame game(dir / "game", server.Url(), server.GeolocationUrl());
+        std::optional<CannedServer> broken;
+        if (c.answer) {
+            broken.emplace(server.Port(), *c.answer);
+            ASSERT_TRUE(broken->Start());
+        }
+        std::string script = "wait-scene MenuScene 3600\nwait 1\nquit\n";
+        if (!c.answer) script = "wait 0.5\nscreenshot " + Shot("start") + "\n" + script;
+        ASSERT_TRUE(game.Start(script, "start"));
+        // Three failed attempts, then the real server comes up.
+        ASSERT_TRUE(game.WaitForErrors("trying again in 4 s", RUN_LIMIT_SECONDS)) << game.Errors() << game.Output();
+        if (broken) {
+            EXPECT_GE(broken->Answered(), 3);
+            broken->Stop();
+        }
+        std::string error;
+        ASSERT_TRUE(server.Start(error)) << error;
+        std::optional<int> status = game.Wait(RUN_LIMIT_SECONDS);
+        if (!status) game.Kill();
+        ASSERT_EQ(status, std::optional<int>(0)) << game.Errors() << "\n" << game.Output();
 
-    const std::string log = game->Errors();
-    std::size_t at = 0;
-    for (const char* wait : {"trying again in 1 s", "trying again in 2 s", "trying again in 4 s"}) {
-        at = log.find(wait, at);
-        ASSERT_NE(at, std::string::npos) << "no \"" << wait << "\" in order in the output";
+        const std::string log = game.Errors();
+        std::size_t at = 0;
+        for (const char* wait : {"trying again in 1 s", "trying again in 2 s", "trying again in 4 s"}) {
+            at = log.find(wait, at);
+            ASSERT_NE(at, std::string::npos) << "no \"" << wait << "\" in order in the log";
+        }
+        const ClientState client = ReadClientState(dir / "game");
+        ASSERT_TRUE(client.hasUser) << "the stored profile is missing or does not match its digest";
+        EXPECT_FALSE(client.user.UserId.empty());
+        EXPECT_EQ(client.user.SessionCount, 1);
+        EXPECT_FALSE(client.user.InGame);
+        const std::vector<ServerPlayer> players = ReadServerPlayers(server.Database());
+        ASSERT_EQ(players.size(), 1u);
+        EXPECT_EQ(players[0].userId, client.user.UserId);
     }
-    const ClientState client = ReadClientState(dir / "game");
-    ASSERT_TRUE(client.hasUser);
-    EXPECT_FALSE(client.user.UserId.empty());
-    EXPECT_EQ(client.user.SessionCount, 1);
-    EXPECT_EQ(ReadServerPlayers(server->Database()).size(), 1u);
 }
 
 }  // namespace
