@@ -1,11 +1,13 @@
 #include "game/ui/menu_layout.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/present/art/palette.h"
@@ -57,16 +59,43 @@ Button& IconButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 posit
     return rect.Owner().AddComponent<Button>();
 }
 
-// A pill with an icon and a value (the top bar's gold and trophies).
+// Keeps a label on a number that changes elsewhere (gold and trophies change when the server's totals
+// arrive, after the menu was built). Polled each frame: a comparison of two integers.
+class ShownNumber : public Component {
+  public:
+    std::function<int()> read;
+    std::function<std::string(int)> format;
+    Text* label = nullptr;
+
+    void Update() override {
+        const int value = read();
+        if (_shown && *_shown == value) return;
+        _shown = value;
+        label->text = format(value);
+    }
+
+  private:
+    std::optional<int> _shown;
+};
+
+// A pill with an icon and a value (the top bar's gold and trophies); the value follows `read` when set.
 Text& Pill(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, art::Icon icon,
-           const std::string& value) {
+           const std::function<int()>& read, std::function<std::string(int)> format) {
     RectTransform& pill = ui::CreateRect(parent, name, anchor, position, size);
     ui::AddImage(pill.Owner(), Sprite::RoundedRect(size.y / 2), Color(0, 0, 0, 0.35f));
     RectTransform& iconRect = ui::CreateRect(pill.Owner(), "Icon", LEFT, {size.y / 2, 0}, {size.y + 8, size.y + 8});
     ui::AddImage(iconRect.Owner(), Sprite::FromIcon(icon));
     RectTransform& text = ui::CreateStretched(pill.Owner(), "Value", {0, 0}, {1, 1}, {-size.y - 24, 0});
     text.SetAnchoredPosition({size.y / 2 + 4, 0});
-    return ui::AddText(text.Owner(), value, 28, Color::White(), TextAnchor::MiddleCenter, true);
+    Text& label =
+        ui::AddText(text.Owner(), format(read ? read() : 0), 28, Color::White(), TextAnchor::MiddleCenter, true);
+    if (read) {
+        ShownNumber& shown = text.Owner().AddComponent<ShownNumber>();
+        shown.read = read;
+        shown.format = std::move(format);
+        shown.label = &label;
+    }
+    return label;
 }
 
 // A page's frame: a panel with its title, for the pages whose contents come later.
@@ -121,9 +150,9 @@ void BuildRankButton(GameObject& page, const MenuLinks& links, MenuLayout& layou
 
 void BuildMainPage(GameObject& page, const MenuLinks& links, MenuLayout& layout) {
     BuildRankButton(page, links, layout);
-    Pill(page, "GoldBar", {1, 1}, {-400, -62}, {230, 56}, art::Icon::Coin, FormatGold(links.gold ? links.gold() : 0));
-    Pill(page, "TrophyBar", {1, 1}, {-150, -62}, {200, 56}, art::Icon::Trophy,
-         std::to_string(links.trophies ? links.trophies() : 0));
+    Pill(page, "GoldBar", {1, 1}, {-400, -62}, {230, 56}, art::Icon::Coin, links.gold, FormatGold);
+    Pill(page, "TrophyBar", {1, 1}, {-150, -62}, {200, 56}, art::Icon::Trophy, links.trophies,
+         [](int trophies) { return std::to_string(trophies); });
 
     Label(page, "Title", CENTRE, {0, 170}, {700, 130}, "ZIPKART", 96, C(palette::GOLD_LIGHT));
     RectTransform& car = ui::CreateRect(page, "Car", CENTRE, {0, 40}, {220, 150});

@@ -60,7 +60,7 @@ class MenuLayoutTest : public ::testing::TestWithParam<int> {
         MenuLinks links;
         links.popups = popups;
         links.ranks = &ranks;
-        links.gold = [] { return 12500; };
+        links.gold = [this] { return gold; };
         links.trophies = [this] { return trophy; };
         links.play = [this](int participants) { plays.push_back(participants); };
         layout = BuildMenuLayout(engine, links);
@@ -132,6 +132,7 @@ class MenuLayoutTest : public ::testing::TestWithParam<int> {
     Engine engine;
     ConfigController config;
     int trophy = 300;
+    int gold = 12500;
     RankController ranks;
     PresentSystem* present = nullptr;
     PopupController* popups = nullptr;
@@ -191,6 +192,18 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Seconds(0.8);
     Shot("rate_us");
     EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
+}
+
+// The server's totals arrive after the menu is built (a race's upload answers late): the top bar follows.
+TEST_P(MenuLayoutTest, TopBarFollowsTotalsThatChangeWhileTheMenuIsOpen) {
+    Text* goldText = engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>();
+    Text* trophyText = engine.Find("TrophyBar")->FindChild("Value")->GetComponent<Text>();
+    ASSERT_EQ(trophyText->text, "300");
+    gold = 1234567;
+    trophy = 280;
+    Frame();
+    EXPECT_EQ(goldText->text, "1,234,567");
+    EXPECT_EQ(trophyText->text, "280");
 }
 
 // 16:9 and an ultra-wide 19.5:9 screen, both 720 pixels high.
