@@ -9,7 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 
-namespace zk::test_support {
+namespace zk::testing_support {
 
 inline bool RunFramesUntil(Engine& engine, TestClock& clock, const std::function<bool()>& done,
                            std::chrono::seconds giveUp) {
@@ -22,4 +22,4 @@ inline bool RunFramesUntil(Engine& engine, TestClock& clock, const std::function
     return done();
 }
 
-}  // namespace zk::test_support
+}  // namespace zk::testing_support

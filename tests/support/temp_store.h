@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace zk::test_support {
+namespace zk::testing_support {
 
 class TempStore {
   public:
@@ -27,4 +27,4 @@ class TempStore {
     std::filesystem::path _dir;
 };
 
-}  // namespace zk::test_support
+}  // namespace zk::testing_support

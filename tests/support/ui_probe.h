@@ -17,7 +17,7 @@
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_tree.h"
 
-namespace zk::test_support {
+namespace zk::testing_support {
 
 // $ZIPKART_SCREENSHOT_DIR, else the temporary folder.
 inline std::filesystem::path ShotDir() {
@@ -81,4 +81,4 @@ void TapObject(PresentSystem& present, const GameObject& object, FrameFn frame) 
     }
 }
 
-}  // namespace zk::test_support
+}  // namespace zk::testing_support

@@ -30,7 +30,7 @@ TEST_F(TournamentPopupTest, TheLeaderboardOpensWhenTheActiveTournamentIsNotTheOn
         {"", "t1", true},    // none runs but one is still held: the tab says so
         {"", "", false},    {"t1", "t1", false},
     };
-    test_support::TempStore temp;
+    testing_support::TempStore temp;
     KeyValueStore store(temp.File());
     MemoryCredentialStore credentials;
     GameObject& hub = *engine.Find("ControllerManager");

@@ -15,7 +15,7 @@
 namespace zk {
 namespace {
 
-using test_support::TempStore;
+using testing_support::TempStore;
 
 RemoteIntReader Remote(std::map<std::string, int> values) {
     return [values](std::string_view key, int current) {

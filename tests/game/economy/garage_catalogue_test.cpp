@@ -14,7 +14,7 @@
 namespace zk {
 namespace {
 
-using test_support::TempStore;
+using testing_support::TempStore;
 
 CarTemplate Car(int id, const char* name) {
     CarTemplate car;

@@ -14,8 +14,8 @@
 namespace zk {
 namespace {
 
-using test_support::BoxOf;
-using test_support::Overflowing;
+using testing_support::BoxOf;
+using testing_support::Overflowing;
 
 class EndGamePageTest : public testing_support::MatchViewFixture {
   protected:
@@ -189,7 +189,7 @@ TEST_P(EndGamePageLayoutTest, EveryTextFitsAndNothingOverlaps) {
         std::vector<const GameObject*> parts{root.FindChild("PlaceText"),  root.FindChild("OrderBadge"),
                                              root.FindChild("TrophyPill"), root.FindChild("GoldPill"),
                                              root.FindChild("CrownPill"),  root.FindChild("MenuButton")};
-        test_support::ScreenBox screen{0, 0, static_cast<float>(width), 720};
+        testing_support::ScreenBox screen{0, 0, static_cast<float>(width), 720};
         for (std::size_t i = 0; i < parts.size(); ++i) {
             ASSERT_NE(parts[i], nullptr) << i;
             EXPECT_TRUE(BoxOf(*parts[i]).Inside(screen)) << parts[i]->Name();

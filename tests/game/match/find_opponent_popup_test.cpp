@@ -12,8 +12,8 @@
 namespace zk {
 namespace {
 
-using test_support::BoxOf;
-using test_support::Overflowing;
+using testing_support::BoxOf;
+using testing_support::Overflowing;
 
 class FindOpponentPopupTest : public testing_support::MatchViewFixture {
   protected:

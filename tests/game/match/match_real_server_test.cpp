@@ -26,7 +26,7 @@
 #include "game/profile/user_controller.h"
 #include "game/ui/rank_controller.h"
 #include "server/features/context.h"
-#include "server/server_app.h"
+#include "tests/support/in_process_server.h"
 
 namespace zk {
 namespace {
@@ -36,7 +36,7 @@ class MatchRealServerTest : public testing::Test {
     std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / ("zk-match-server-" + std::to_string(getpid()) + "-" +
                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<server::ServerApp> app;
+    testing_support::InProcessServer backend;
     TestClock clock;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<KeyValueStore> store;
@@ -54,8 +54,7 @@ class MatchRealServerTest : public testing::Test {
     void TearDown() override {
         match.reset();
         engine.reset();
-        if (app) app->Stop();
-        app.reset();
+        backend.Stop();
         store.reset();
         std::filesystem::remove_all(dir);
     }
@@ -64,23 +63,12 @@ class MatchRealServerTest : public testing::Test {
     void Start(bool seeded) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        server::ServerSettings serverSettings;
-        serverSettings.listen = "127.0.0.1:0";
-        serverSettings.db = "sqlite:" + (dir / "server.db").string();
-        serverSettings.dataDir = dir.string();
-        serverSettings.threads = 2;
-        serverSettings.passwordHashIterations = 10;
-        serverSettings.seedGhostDir = seeded ? std::string(ZIPKART_SOURCE_DIR) + "/assets/ghosts" : "";
-        serverSettings.geo.listen = "127.0.0.1:0";
-        app = std::make_unique<server::ServerApp>(
-            serverSettings, [] { return static_cast<std::int64_t>(TimeController::SystemUtcSeconds()); });
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
-        ASSERT_TRUE(app->Start(&error)) << error;
-
+        ASSERT_TRUE(backend.Start(dir, seeded ? std::string(ZIPKART_SOURCE_DIR) + "/assets/ghosts" : "", error))
+            << error;
         BuildSettings settings;
-        settings.serverUrl = "http://127.0.0.1:" + std::to_string(app->Port()) + "/dune/";
-        settings.geolocationUrl = "http://127.0.0.1:" + std::to_string(app->GeoPort()) + "/json";
+        settings.serverUrl = backend.ApiUrl();
+        settings.geolocationUrl = backend.GeoUrl();
         store = std::make_unique<KeyValueStore>(dir / "client" / "store.db");
         engine = std::make_unique<Engine>(clock);
         auto& http = engine->AddSystem<CurlHttpClient>();
@@ -116,7 +104,7 @@ class MatchRealServerTest : public testing::Test {
         match->Init(links);
     }
     bool RunUntil(const std::function<bool()>& done) {
-        return test_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
+        return testing_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
     }
     std::optional<bool> Search(int participants) {
         std::optional<bool> found;
@@ -145,7 +133,7 @@ TEST_F(MatchRealServerTest, ASeededServerFindsRacersWithRunsAndTakesTheResult) {
     EXPECT_FALSE(user->IsUserInGame());
     ASSERT_TRUE(RunUntil([&] { return sync->Queue().empty(); }));
     // The server's totals replaced the local ones.
-    auto account = app->Context().accounts.FindByUserId(user->GetUserId());
+    auto account = backend.App().Context().accounts.FindByUserId(user->GetUserId());
     ASSERT_TRUE(account.has_value());
     EXPECT_GT(account->trophy, 0);
     EXPECT_EQ(user->GetUserTrophy(), account->trophy);

@@ -124,13 +124,13 @@ class MatchViewFixture : public ProfileFixture {
         return object && object->ActiveInHierarchy();
     }
     void Shot(const std::string& name) {
-        auto file = test_support::ShotDir() / (name + "_" + std::to_string(width) + ".png");
+        auto file = testing_support::ShotDir() / (name + "_" + std::to_string(width) + ".png");
         ASSERT_TRUE(present->SaveScreenshot(file)) << file;
     }
     void Tap(const std::string& name) {
         GameObject* object = Find(name);
         ASSERT_NE(object, nullptr) << name;
-        test_support::TapObject(*present, *object, [this] { Frame(1.0 / 60.0); });
+        testing_support::TapObject(*present, *object, [this] { Frame(1.0 / 60.0); });
     }
 };
 

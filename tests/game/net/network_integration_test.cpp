@@ -184,7 +184,7 @@ class NetworkIntegrationTest : public testing::Test {
     }
 
     bool RunUntil(const std::function<bool()>& done) {
-        return test_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(30));
+        return testing_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(30));
     }
 };
 

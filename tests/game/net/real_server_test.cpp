@@ -22,7 +22,7 @@
 #include "game/net/time_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
-#include "server/server_app.h"
+#include "tests/support/in_process_server.h"
 
 namespace zk {
 namespace {
@@ -32,7 +32,7 @@ class RealServerTest : public testing::Test {
     std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / ("zk-real-server-" + std::to_string(getpid()) + "-" +
                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<server::ServerApp> app;
+    testing_support::InProcessServer backend;
     BuildSettings settings;
     TestClock clock;
     std::unique_ptr<Engine> engine;
@@ -47,22 +47,10 @@ class RealServerTest : public testing::Test {
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        server::ServerSettings serverSettings;
-        serverSettings.listen = "127.0.0.1:0";
-        serverSettings.db = "sqlite:" + (dir / "server.db").string();
-        serverSettings.dataDir = dir.string();
-        serverSettings.threads = 2;
-        serverSettings.passwordHashIterations = 10;
-        serverSettings.seedGhostDir = "";
-        serverSettings.geo.listen = "127.0.0.1:0";
-        app = std::make_unique<server::ServerApp>(
-            serverSettings, [] { return static_cast<std::int64_t>(TimeController::SystemUtcSeconds()); });
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
-        ASSERT_TRUE(app->Start(&error)) << error;
-
-        settings.serverUrl = "http://127.0.0.1:" + std::to_string(app->Port()) + "/dune/";
-        settings.geolocationUrl = "http://127.0.0.1:" + std::to_string(app->GeoPort()) + "/json";
+        ASSERT_TRUE(backend.Start(dir, "", error)) << error;
+        settings.serverUrl = backend.ApiUrl();
+        settings.geolocationUrl = backend.GeoUrl();
         store = std::make_unique<KeyValueStore>(dir / "client" / "store.db");
         engine = std::make_unique<Engine>(clock);
         auto& http = engine->AddSystem<CurlHttpClient>();
@@ -76,13 +64,12 @@ class RealServerTest : public testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        if (app) app->Stop();
-        app.reset();
+        backend.Stop();
         store.reset();
         std::filesystem::remove_all(dir);
     }
     bool RunUntil(const std::function<bool()>& done) {
-        return test_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
+        return testing_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
     }
 };
 

@@ -22,7 +22,7 @@ TEST(TutorialControllerTest, OnlyTheFirstCallOfTheFirstSessionWithTheOptionSkips
         {false, 1, false, true}, {true, 0, false, true}, {true, 2, false, true}, {true, 1, true, true},
     };
     for (const auto& c : cases) {
-        test_support::TempStore temp;
+        testing_support::TempStore temp;
         KeyValueStore store(temp.File());
         if (c.keyStored) store.SetInt(TutorialController::FIRST_GAMEPLAY_TUTORIAL_KEY, 1);
         ConfigController config(store);

@@ -29,7 +29,7 @@
 #include "game/profile/user_controller.h"
 #include "game/scenes/game_app.h"
 #include "game/ui/menu_scene_controller.h"
-#include "server/server_app.h"
+#include "tests/support/in_process_server.h"
 
 namespace zk {
 namespace {
@@ -94,7 +94,7 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
   protected:
     std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / fmt::format("zk-game-screens-{}-{}", getpid(), GetParam().width);
-    std::unique_ptr<server::ServerApp> server;
+    testing_support::InProcessServer server;
     std::unique_ptr<Game> game;
 
     void SetUp() override {
@@ -103,24 +103,12 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
     }
     void TearDown() override {
         game.reset();
-        if (server) server->Stop();
-        server.reset();
+        server.Stop();
         std::filesystem::remove_all(dir);
     }
     void StartServer() {
-        server::ServerSettings settings;
-        settings.listen = "127.0.0.1:0";
-        settings.db = "sqlite:" + (dir / "server.db").string();
-        settings.dataDir = dir.string();
-        settings.threads = 2;
-        settings.passwordHashIterations = 10;
-        settings.seedGhostDir = "";
-        settings.geo.listen = "127.0.0.1:0";
-        server = std::make_unique<server::ServerApp>(
-            settings, [] { return static_cast<std::int64_t>(TimeController::SystemUtcSeconds()); });
         std::string error;
-        ASSERT_TRUE(server->Open(&error)) << error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_TRUE(server.Start(dir, "", error)) << error;
     }
     void StartGame(const std::string& serverUrl, const std::string& geoUrl, bool tutorialFirst = false) {
         GameOptions options;
@@ -178,8 +166,7 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
 
     game.reset();
     StartServer();
-    StartGame(fmt::format("http://127.0.0.1:{}/dune/", server->Port()),
-              fmt::format("http://127.0.0.1:{}/json", server->GeoPort()));
+    StartGame(server.ApiUrl(), server.GeoUrl());
     Engine& running = game->GetEngine();
     auto inMenu = [&] {
         ControllerManager* hub = ControllerManager::Instance();
@@ -213,8 +200,7 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
 
 TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsHud) {
     StartServer();
-    StartGame(fmt::format("http://127.0.0.1:{}/dune/", server->Port()),
-              fmt::format("http://127.0.0.1:{}/json", server->GeoPort()), true);
+    StartGame(server.ApiUrl(), server.GeoUrl(), true);
     Engine& engine = game->GetEngine();
     ASSERT_TRUE(RunUntil([&] { return engine.ActiveSceneName() == ControllerManager::GAMEPLAY_SCENE; }));
     const double raceStart = engine.GetTime().GameTime();
