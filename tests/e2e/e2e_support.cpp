@@ -277,8 +277,8 @@ void CannedServer::Answer(int connection) {
             needed = end + 4 + length;
         }
     }
-    ssize_t written = ::write(connection, _response.data(), _response.size());
-    if (written > 0) ++_answered;
+    ++_answered;  // counted before the answer leaves, so the game cannot act on it before it is counted
+    [[maybe_unused]] ssize_t written = ::write(connection, _response.data(), _response.size());
 }
 
 // ---- TestServer ------------------------------------------------------------------------------------------

@@ -70,6 +70,7 @@ class CannedServer {
     bool Start();
     // Stops listening and waits for the thread; the port is free again afterwards.
     void Stop();
+    // Requests read in full and answered.
     int Answered() const { return _answered; }
 
   private:
