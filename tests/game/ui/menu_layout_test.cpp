@@ -26,16 +26,13 @@
 #include "game/ui/popup_controller.h"
 #include "game/ui/rank_controller.h"
 #include "game/ui/rank_info_popup.h"
+#include "tests/support/ui_probe.h"
 
 namespace zk {
 namespace {
 
-std::filesystem::path ShotDir() {
-    const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
-    std::filesystem::path path = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(path);
-    return path;
-}
+using testing_support::Overflowing;
+using testing_support::ShotDir;
 
 class MenuLayoutTest : public ::testing::TestWithParam<int> {
   protected:
@@ -106,24 +103,6 @@ class MenuLayoutTest : public ::testing::TestWithParam<int> {
     void Shot(const std::string& name) {
         auto file = ShotDir() / (name + "_" + std::to_string(GetParam()) + ".png");
         ASSERT_TRUE(present->SaveScreenshot(file)) << file;
-    }
-    // Texts under `root` wider than their boxes (names), after a drawn frame.
-    static std::vector<std::string> Overflowing(const GameObject& root) {
-        std::vector<std::string> out;
-        std::vector<const GameObject*> stack{&root};
-        while (!stack.empty()) {
-            const GameObject* object = stack.back();
-            stack.pop_back();
-            if (!object->ActiveInHierarchy()) continue;
-            auto* text = object->GetComponent<Text>();
-            auto* rect = object->GetComponent<RectTransform>();
-            if (text && rect && !text->text.empty() &&
-                (text->RenderedWidth() > rect->Size().x + 1 || text->RenderedHeight() > rect->Size().y + 1)) {
-                out.push_back(object->Name() + " '" + text->text + "'");
-            }
-            for (const GameObject* child : object->Children()) stack.push_back(child);
-        }
-        return out;
     }
 
     std::filesystem::path _dir;
