@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -19,9 +20,12 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
 class SdlTexture final : public Texture {
   public:
-    SdlTexture(int width, int height, SDL_Texture* handle) : Texture(width, height), _handle(handle) {}
+    SdlTexture(int width, int height, SDL_Texture* handle, std::vector<std::uint8_t> rgba)
+        : Texture(width, height), _handle(handle), _rgba(std::move(rgba)) {}
     ~SdlTexture() override { Release(); }
     SDL_Texture* Handle() const { return _handle; }
+    // The texels as created (RGBA rows), kept for the software renderer's own blits; empty otherwise.
+    const std::vector<std::uint8_t>& Rgba() const { return _rgba; }
     void Release() {
         if (_handle != nullptr) {
             SDL_DestroyTexture(_handle);
@@ -31,6 +35,7 @@ class SdlTexture final : public Texture {
 
   private:
     SDL_Texture* _handle;
+    std::vector<std::uint8_t> _rgba;
 };
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync) {
@@ -47,6 +52,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(self->_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    self->_software = SDL_GetRendererInfo(self->_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!self->ResizeFrame()) {
         return nullptr;
     }
@@ -68,6 +75,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(self->_renderer, SDL_BLENDMODE_BLEND);
+    self->_software = true;
     self->_width = width;
     self->_height = height;
     return self;
@@ -135,6 +143,7 @@ void SdlRenderer::BeginFrame(Rgba8 clear) {
         SDL_SetRenderTarget(_renderer, _frame);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _clip.reset();
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(_renderer);
 }
@@ -152,9 +161,14 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
         }
     }
     const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
-    if (handle != nullptr || indices.empty()) {
-        SDL_RenderGeometry(_renderer, handle, sdlVertices, static_cast<int>(vertices.size()),
-                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    if (indices.empty()) {
+        SDL_RenderGeometry(_renderer, handle, sdlVertices, static_cast<int>(vertices.size()), nullptr, 0);
+    } else if (handle != nullptr && (_surface == nullptr || static_cast<const SdlTexture*>(texture)->Rgba().empty())) {
+        SDL_RenderGeometry(_renderer, handle, sdlVertices, static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    } else if (handle != nullptr) {
+        DrawTexturedQuads(*static_cast<const SdlTexture*>(texture), sdlVertices, static_cast<int>(vertices.size()),
+                          indices);
     } else {
         DrawFlatRuns(sdlVertices, static_cast<int>(vertices.size()), indices);
     }
@@ -168,9 +182,15 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// The two triangles at `indices` as the axis-aligned rectangle of one colour they cover together, if
-// they are one (four corners, split along a diagonal), in whole pixels.
-std::optional<SDL_Rect> RectangleOf(const SDL_Vertex* vertices, const int* indices) {
+// The corners of the upright rectangle the two triangles at `indices` cover together, if they are one
+// (four corners of one colour, each once, split along a diagonal): top left, top right, bottom left,
+// bottom right, in output pixels (y down).
+struct Corners {
+    std::array<int, 4> index;  // TL, TR, BL, BR
+    float minX, maxX, minY, maxY;
+};
+
+std::optional<Corners> CornersOf(const SDL_Vertex* vertices, const int* indices) {
     std::array<int, 4> corners{};
     int count = 0;
     for (int k = 0; k < 6; ++k) {
@@ -189,11 +209,14 @@ std::optional<SDL_Rect> RectangleOf(const SDL_Vertex* vertices, const int* indic
     }
     if (!(minX < maxX && minY < maxY)) return std::nullopt;
     // Each corner of the rectangle exactly once.
+    Corners out{{}, minX, maxX, minY, maxY};
     int seen = 0;
     for (int corner : corners) {
         const SDL_FPoint& p = vertices[corner].position;
         if ((p.x != minX && p.x != maxX) || (p.y != minY && p.y != maxY)) return std::nullopt;
-        seen |= 1 << ((p.x == maxX ? 1 : 0) + (p.y == maxY ? 2 : 0));
+        const int slot = (p.x == maxX ? 1 : 0) + (p.y == maxY ? 2 : 0);
+        seen |= 1 << slot;
+        out.index[slot] = corner;
     }
     if (seen != 0xF) return std::nullopt;
     // The corner both triangles share must be a diagonal, or they overlap instead of covering.
@@ -208,10 +231,133 @@ std::optional<SDL_Rect> RectangleOf(const SDL_Vertex* vertices, const int* indic
     const SDL_FPoint& p = vertices[shared[0]].position;
     const SDL_FPoint& q = vertices[shared[1]].position;
     if (p.x == q.x || p.y == q.y) return std::nullopt;
+    return out;
+}
+
+// The two triangles at `indices` as the axis-aligned rectangle of one colour they cover together, if
+// they are one, in whole pixels.
+std::optional<SDL_Rect> RectangleOf(const SDL_Vertex* vertices, const int* indices) {
+    std::optional<Corners> corners = CornersOf(vertices, indices);
+    if (!corners) return std::nullopt;
     // The pixels SDL's triangles cover: from the corner's pixel up to, not including, the far corner's.
-    const int x0 = static_cast<int>(std::floor(minX)), x1 = static_cast<int>(std::floor(maxX));
-    const int y0 = static_cast<int>(std::floor(minY)), y1 = static_cast<int>(std::floor(maxY));
+    const int x0 = static_cast<int>(std::floor(corners->minX)), x1 = static_cast<int>(std::floor(corners->maxX));
+    const int y0 = static_cast<int>(std::floor(corners->minY)), y1 = static_cast<int>(std::floor(corners->maxY));
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// An upright textured quad as SDL's software triangle path draws it: its corners and texture
+// coordinates cut to whole pixels and texels the way that path does (truncating), and along each axis
+// the texel at a pixel's centre, interpolated between the first texel and the last one included.
+struct TexelQuad {
+    int x0, y0, x1, y1;  // output pixels covered: [x0, x1) × [y0, y1)
+    int u0, u1, v0, v1;  // texels at the left/right and top/bottom corners, the far ones included
+    SDL_Color color;
+};
+
+// The far texel of an axis is one before the far corner's, unless the axis takes a single texel.
+void IncludeFarTexel(int& near, int& far) {
+    if (far > near) {
+        --far;
+    } else if (far < near) {
+        --near;
+    }
+}
+
+std::optional<TexelQuad> TexelQuadOf(const SDL_Vertex* vertices, const int* indices, int texWidth, int texHeight) {
+    std::optional<Corners> corners = CornersOf(vertices, indices);
+    if (!corners) return std::nullopt;
+    const SDL_Vertex& tl = vertices[corners->index[0]];
+    const SDL_Vertex& tr = vertices[corners->index[1]];
+    const SDL_Vertex& bl = vertices[corners->index[2]];
+    const SDL_Vertex& br = vertices[corners->index[3]];
+    auto texelX = [&](const SDL_Vertex& v) { return static_cast<int>(v.tex_coord.x * static_cast<float>(texWidth)); };
+    auto texelY = [&](const SDL_Vertex& v) { return static_cast<int>(v.tex_coord.y * static_cast<float>(texHeight)); };
+    TexelQuad quad{static_cast<int>(tl.position.x),
+                   static_cast<int>(tl.position.y),
+                   static_cast<int>(br.position.x),
+                   static_cast<int>(br.position.y),
+                   texelX(tl),
+                   texelX(tr),
+                   texelY(tl),
+                   texelY(bl),
+                   tl.color};
+    // Texture coordinates upright too (the same along each edge), so both triangles map alike.
+    if (texelX(bl) != quad.u0 || texelX(br) != quad.u1 || texelY(tr) != quad.v0 || texelY(br) != quad.v1) {
+        return std::nullopt;
+    }
+    if (quad.x1 <= quad.x0 || quad.y1 <= quad.y0) return std::nullopt;
+    IncludeFarTexel(quad.u0, quad.u1);
+    IncludeFarTexel(quad.v0, quad.v1);
+    auto inside = [](int texel, int size) { return texel >= 0 && texel < size; };
+    if (!inside(quad.u0, texWidth) || !inside(quad.u1, texWidth) || !inside(quad.v0, texHeight) ||
+        !inside(quad.v1, texHeight)) {
+        return std::nullopt;
+    }
+    return quad;
+}
+
+// The texel at pixel `i` of `pixels` going from texel `near` to `far` (both included), sampled at
+// the pixel's centre and rounded down.
+int TexelAt(int i, int pixels, int near, int far) {
+    const long long step = static_cast<long long>(2 * i + 1) * (far - near);
+    const long long whole = 2LL * pixels;
+    // Floor division (the interpolated coordinate is never negative, but the step may be).
+    long long offset = step / whole;
+    if (step % whole != 0 && step < 0) --offset;
+    return near + static_cast<int>(offset);
+}
+
+// Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
+void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<int>& columns,
+              const SdlTexture& texture, const TexelQuad& quad) {
+    SDL_Rect area{quad.x0, quad.y0, quad.x1 - quad.x0, quad.y1 - quad.y0};
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (clip) SDL_IntersectRect(&bounds, &*clip, &bounds);
+    SDL_Rect visible{};
+    if (!SDL_IntersectRect(&area, &bounds, &visible)) return;
+
+    const std::uint32_t modR = quad.color.r, modG = quad.color.g, modB = quad.color.b, modA = quad.color.a;
+    const bool modulateColor = modR != 255 || modG != 255 || modB != 255;
+    const bool modulateAlpha = modA != 255;
+    columns.resize(static_cast<std::size_t>(visible.w));
+    for (int x = 0; x < visible.w; ++x) {
+        columns[static_cast<std::size_t>(x)] = TexelAt(visible.x + x - quad.x0, area.w, quad.u0, quad.u1) * 4;
+    }
+    const std::uint8_t* texels = texture.Rgba().data();
+    const std::size_t texelPitch = static_cast<std::size_t>(texture.Width()) * 4;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < visible.h; ++y) {
+        const int row = TexelAt(visible.y + y - quad.y0, area.h, quad.v0, quad.v1);
+        const std::uint8_t* source = texels + static_cast<std::size_t>(row) * texelPitch;
+        auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                        static_cast<std::ptrdiff_t>(visible.y + y) * surface->pitch) +
+                       visible.x;
+        for (int x = 0; x < visible.w; ++x) {
+            const std::uint8_t* texel = source + columns[static_cast<std::size_t>(x)];
+            std::uint32_t srcR = texel[0], srcG = texel[1], srcB = texel[2], srcA = texel[3];
+            if (modulateColor) {
+                srcR = srcR * modR / 255;
+                srcG = srcG * modG / 255;
+                srcB = srcB * modB / 255;
+            }
+            if (modulateAlpha) srcA = srcA * modA / 255;
+            if (srcA == 0) continue;  // blends to what is there
+            std::uint32_t& pixel = target[x];
+            if (srcA == 255) {
+                pixel = 0xFF000000u | srcR << 16 | srcG << 8 | srcB;
+                continue;
+            }
+            srcR = srcR * srcA / 255;
+            srcG = srcG * srcA / 255;
+            srcB = srcB * srcA / 255;
+            const std::uint32_t keep = 255 - srcA;
+            const std::uint32_t dstA = pixel >> 24, dstR = pixel >> 16 & 0xFF, dstG = pixel >> 8 & 0xFF,
+                                dstB = pixel & 0xFF;
+            pixel = (srcA + keep * dstA / 255) << 24 | (srcR + keep * dstR / 255) << 16 |
+                    (srcG + keep * dstG / 255) << 8 | (srcB + keep * dstB / 255);
+        }
+    }
+    SDL_UnlockSurface(surface);
 }
 
 }  // namespace
@@ -284,12 +430,45 @@ void SdlRenderer::DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std:
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
+// Textured triangles, with every upright quad (text, icons, the pieces of rounded rectangles, discs)
+// blitted here texel by texel and the rest left to SDL as triangles, kept in order. SDL's software
+// renderer rasterises each textured triangle over its bounding box through a generic per-pixel path;
+// the blit below gives the same pixels (the same texel at each pixel, the same modulation and
+// straight-alpha blend, in the same integer steps) several times faster.
+void SdlRenderer::DrawTexturedQuads(const SdlTexture& texture, const SDL_Vertex* vertices, int vertexCount,
+                                    std::span<const int> indices) {
+    auto geometry = [&](std::size_t begin, std::size_t end) {
+        if (end > begin) {
+            SDL_RenderGeometry(_renderer, texture.Handle(), vertices, vertexCount, indices.data() + begin * 3,
+                               static_cast<int>((end - begin) * 3));
+        }
+    };
+    const std::size_t triangles = indices.size() / 3;
+    std::size_t pending = 0;
+    for (std::size_t t = 0; t + 1 < triangles;) {
+        std::optional<TexelQuad> quad =
+            TexelQuadOf(vertices, indices.data() + t * 3, texture.Width(), texture.Height());
+        if (!quad) {
+            ++t;
+            continue;
+        }
+        geometry(pending, t);
+        SDL_RenderFlush(_renderer);  // what SDL has queued lands first
+        BlitQuad(_surface, _clip, _texelColumns, texture, *quad);
+        t += 2;
+        pending = t;
+    }
+    geometry(pending, triangles);
+}
+
 void SdlRenderer::SetClip(std::optional<RectI> clip) {
     if (!clip) {
+        _clip.reset();
         SDL_RenderSetClipRect(_renderer, nullptr);
         return;
     }
     SDL_Rect rect{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
+    _clip = rect;
     SDL_RenderSetClipRect(_renderer, &rect);
 }
 
@@ -317,7 +496,9 @@ TexturePtr SdlRenderer::CreateTexture(int width, int height, std::span<const std
     SDL_UpdateTexture(handle, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    auto texture = std::make_shared<SdlTexture>(width, height, handle);
+    std::vector<std::uint8_t> kept;
+    if (_software) kept.assign(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(width) * height * 4);
+    auto texture = std::make_shared<SdlTexture>(width, height, handle, std::move(kept));
     std::erase_if(_textures, [](const std::weak_ptr<SdlTexture>& weak) { return weak.expired(); });
     _textures.push_back(texture);
     return texture;

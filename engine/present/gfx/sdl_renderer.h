@@ -3,7 +3,10 @@
 // size, then stretched to the window) or a software surface offscreen (screenshots, tests, benchmarks;
 // needs no display).
 
+#include <SDL_rect.h>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/present/gfx/renderer.h"
@@ -13,7 +16,6 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
-struct SDL_Rect;
 
 namespace zk::gfx {
 
@@ -48,6 +50,8 @@ class SdlRenderer final : public Renderer {
 
   private:
     void FillRectAligned(const SDL_Rect& rect);
+    void DrawTexturedQuads(const SdlTexture& texture, const SDL_Vertex* vertices, int vertexCount,
+                           std::span<const int> indices);
     void DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std::span<const int> indices);
     SdlRenderer() = default;
     bool ResizeFrame();
@@ -56,6 +60,9 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // offscreen only
     SDL_Texture* _frame = nullptr;    // window only: the scaled frame drawn into
+    bool _software = false;           // SDL's software renderer (textures keep their texels)
+    std::optional<SDL_Rect> _clip;    // the clip set last, for the blits done here
+    std::vector<int> _texelColumns;   // per blit, reused
     float _scale = 1.0f;
     int _width = 0;
     int _height = 0;
