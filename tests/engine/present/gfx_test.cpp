@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engine/present/gfx/draw_list.h"
 #include "engine/present/gfx/null_renderer.h"
@@ -233,6 +234,85 @@ TEST(SdlRenderer, FastFillsGiveThePixelsOfPlainTriangles) {
         int drawn = 0;  // the comparison means something only if the shapes are there
         for (std::size_t i = 0; i < plain.size(); i += 4) drawn += plain[i] != 10 ? 1 : 0;
         EXPECT_GT(drawn, 100) << c.name;
+    }
+}
+
+TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
+    // Indexed textured batches blit their upright quads; the same triangles without indices take SDL's
+    // triangle path. Both must agree to the level, whatever the scale, tint, clip or alignment.
+    auto renderer = SdlRenderer::CreateOffscreen(96, 64);
+    ASSERT_NE(renderer, nullptr);
+    constexpr int TW = 13, TH = 9;
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < TH; ++y) {
+        for (int x = 0; x < TW; ++x) {  // distinct texels, alpha from clear through partial to solid
+            const std::uint8_t alpha =
+                static_cast<std::uint8_t>((x * 7 + y * 3) % 4 == 0 ? 0 : 60 + (x * 31 + y * 17) % 196);
+            texels.insert(texels.end(), {static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 28),
+                                         static_cast<std::uint8_t>(200 - x * 9), alpha});
+        }
+    }
+    TexturePtr texture = renderer->CreateTexture(TW, TH, texels);
+    ASSERT_NE(texture, nullptr);
+    struct Quad {
+        RectF rect;  // output pixels, y down
+        RectF uv;
+        Rgba8 tint;
+    };
+    const Rgba8 white{255, 255, 255, 255}, tinted{200, 120, 255, 170};
+    const struct {
+        const char* name;
+        std::vector<Quad> quads;
+        std::optional<RectI> clip;
+    } cases[] = {
+        {"one texel to one pixel", {{{10, 5, TW, TH}, {0, 0, 1, 1}, white}}, {}},
+        {"enlarged and tinted", {{{4, 3, 50, 31}, {0, 0, 1, 1}, tinted}}, {}},
+        {"shrunk, at fractional corners", {{{20.6f, 7.3f, 9.2f, 6.7f}, {0, 0, 1, 1}, white}}, {}},
+        {"part of the texture", {{{30, 20, 21, 17}, {2.0f / TW, 1.0f / TH, 6.0f / TW, 5.0f / TH}, tinted}}, {}},
+        {"one texel stretched both ways", {{{5, 30, 40, 20}, {0.5f, 0.5f, 0, 0}, tinted}}, {}},
+        {"one column stretched across", {{{50, 2, 30, TH}, {7.0f / TW, 0, 0, 1}, white}}, {}},
+        {"mirrored (left to triangles)", {{{12, 12, 30, 20}, {1, 0, -1, 1}, white}}, {}},
+        {"over the frame's edge and under a clip",
+         {{{-10, -6, 60, 40}, {0, 0, 1, 1}, tinted}, {{70, 40, 40, 40}, {0, 0, 1, 1}, white}},
+         RectI{3, 2, 80, 50}},
+        {"overlapping in order", {{{8, 8, 40, 30}, {0, 0, 1, 1}, white}, {{20, 14, 40, 30}, {0, 0, 1, 1}, tinted}}, {}},
+    };
+    auto render = [&](const std::vector<Quad>& quads, const std::optional<RectI>& clip, bool indexed) {
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        for (const Quad& q : quads) {
+            const int base = static_cast<int>(vertices.size());
+            const float x0 = q.rect.x, x1 = q.rect.x + q.rect.w, y0 = q.rect.y, y1 = q.rect.y + q.rect.h;
+            const float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
+            // Corners as the draw list gives them: bottom left first, split along the other diagonal.
+            vertices.push_back({{x0, y1}, q.tint, {u0, v1}});
+            vertices.push_back({{x1, y1}, q.tint, {u1, v1}});
+            vertices.push_back({{x1, y0}, q.tint, {u1, v0}});
+            vertices.push_back({{x0, y0}, q.tint, {u0, v0}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        renderer->BeginFrame({10, 20, 30, 255});
+        if (clip) renderer->SetClip(clip);
+        if (indexed) {
+            renderer->DrawTriangles(texture.get(), vertices, indices);
+        } else {
+            std::vector<Vertex> listed;
+            for (int index : indices) listed.push_back(vertices[index]);
+            renderer->DrawTriangles(texture.get(), listed, {});
+        }
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);
+        std::vector<std::uint8_t> plain = render(c.quads, c.clip, false);
+        ASSERT_EQ(fast.size(), plain.size());
+        int different = 0;
+        for (std::size_t i = 0; i < fast.size(); ++i) different += fast[i] != plain[i] ? 1 : 0;
+        EXPECT_EQ(different, 0) << c.name;
+        int drawn = 0;  // the comparison means something only if the texture is there
+        for (std::size_t i = 0; i < plain.size(); i += 4) drawn += plain[i] != 10 || plain[i + 2] != 30 ? 1 : 0;
+        EXPECT_GT(drawn, 20) << c.name;
     }
 }
 
