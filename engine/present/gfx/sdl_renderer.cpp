@@ -308,6 +308,55 @@ int TexelAt(int i, int pixels, int near, int far) {
 }
 
 // Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
+// A texel modulated by the quad's colour and premultiplied, in the integer steps of SDL's blend.
+struct Ink {
+    std::uint32_t r, g, b, a;
+};
+
+Ink InkOf(const std::uint8_t* texel, SDL_Color mod) {
+    Ink ink{texel[0], texel[1], texel[2], texel[3]};
+    if (mod.r != 255 || mod.g != 255 || mod.b != 255) {
+        ink.r = ink.r * mod.r / 255;
+        ink.g = ink.g * mod.g / 255;
+        ink.b = ink.b * mod.b / 255;
+    }
+    if (mod.a != 255) ink.a = ink.a * mod.a / 255;
+    if (ink.a < 255) {
+        ink.r = ink.r * ink.a / 255;
+        ink.g = ink.g * ink.a / 255;
+        ink.b = ink.b * ink.a / 255;
+    }
+    return ink;
+}
+
+// Straight-alpha "over" of `ink` onto an ARGB8888 pixel; `kept[d]` is d × (255 − ink.a) / 255.
+std::uint32_t Over(const Ink& ink, std::uint32_t pixel, const std::array<std::uint8_t, 256>& kept) {
+    return (ink.a + kept[pixel >> 24]) << 24 | (ink.r + kept[pixel >> 16 & 0xFF]) << 16 |
+           (ink.g + kept[pixel >> 8 & 0xFF]) << 8 | (ink.b + kept[pixel & 0xFF]);
+}
+
+void KeptTable(std::uint32_t alpha, std::array<std::uint8_t, 256>& kept) {
+    const std::uint32_t keep = 255 - alpha;
+    for (std::uint32_t d = 0; d < 256; ++d) kept[d] = static_cast<std::uint8_t>(keep * d / 255);
+}
+
+// One row of pixels all taking the same texel (the straight parts of rounded rectangles): a fill
+// when it is opaque, else one blend worked out once.
+void InkRow(std::uint32_t* target, int width, const Ink& ink, std::array<std::uint8_t, 256>& kept,
+            std::uint32_t& keptAlpha) {
+    if (ink.a == 0) return;
+    if (ink.a == 255) {
+        std::fill_n(target, width, 0xFF000000u | ink.r << 16 | ink.g << 8 | ink.b);
+        return;
+    }
+    if (keptAlpha != ink.a) {
+        KeptTable(ink.a, kept);
+        keptAlpha = ink.a;
+    }
+    for (int x = 0; x < width; ++x) target[x] = Over(ink, target[x], kept);
+}
+
+// Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
 void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<int>& columns,
               const SdlTexture& texture, const TexelQuad& quad) {
     SDL_Rect area{quad.x0, quad.y0, quad.x1 - quad.x0, quad.y1 - quad.y0};
@@ -316,15 +365,15 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
     SDL_Rect visible{};
     if (!SDL_IntersectRect(&area, &bounds, &visible)) return;
 
-    const std::uint32_t modR = quad.color.r, modG = quad.color.g, modB = quad.color.b, modA = quad.color.a;
-    const bool modulateColor = modR != 255 || modG != 255 || modB != 255;
-    const bool modulateAlpha = modA != 255;
+    const bool oneColumn = quad.u0 == quad.u1;
     columns.resize(static_cast<std::size_t>(visible.w));
     for (int x = 0; x < visible.w; ++x) {
         columns[static_cast<std::size_t>(x)] = TexelAt(visible.x + x - quad.x0, area.w, quad.u0, quad.u1) * 4;
     }
     const std::uint8_t* texels = texture.Rgba().data();
     const std::size_t texelPitch = static_cast<std::size_t>(texture.Width()) * 4;
+    std::array<std::uint8_t, 256> kept{};
+    std::uint32_t keptAlpha = 256;  // none yet
     SDL_LockSurface(surface);
     for (int y = 0; y < visible.h; ++y) {
         const int row = TexelAt(visible.y + y - quad.y0, area.h, quad.v0, quad.v1);
@@ -332,29 +381,23 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
         auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                         static_cast<std::ptrdiff_t>(visible.y + y) * surface->pitch) +
                        visible.x;
+        if (oneColumn) {
+            InkRow(target, visible.w, InkOf(source + columns[0], quad.color), kept, keptAlpha);
+            continue;
+        }
         for (int x = 0; x < visible.w; ++x) {
-            const std::uint8_t* texel = source + columns[static_cast<std::size_t>(x)];
-            std::uint32_t srcR = texel[0], srcG = texel[1], srcB = texel[2], srcA = texel[3];
-            if (modulateColor) {
-                srcR = srcR * modR / 255;
-                srcG = srcG * modG / 255;
-                srcB = srcB * modB / 255;
-            }
-            if (modulateAlpha) srcA = srcA * modA / 255;
-            if (srcA == 0) continue;  // blends to what is there
+            const Ink ink = InkOf(source + columns[static_cast<std::size_t>(x)], quad.color);
+            if (ink.a == 0) continue;  // blends to what is there
             std::uint32_t& pixel = target[x];
-            if (srcA == 255) {
-                pixel = 0xFF000000u | srcR << 16 | srcG << 8 | srcB;
+            if (ink.a == 255) {
+                pixel = 0xFF000000u | ink.r << 16 | ink.g << 8 | ink.b;
                 continue;
             }
-            srcR = srcR * srcA / 255;
-            srcG = srcG * srcA / 255;
-            srcB = srcB * srcA / 255;
-            const std::uint32_t keep = 255 - srcA;
+            const std::uint32_t keep = 255 - ink.a;
             const std::uint32_t dstA = pixel >> 24, dstR = pixel >> 16 & 0xFF, dstG = pixel >> 8 & 0xFF,
                                 dstB = pixel & 0xFF;
-            pixel = (srcA + keep * dstA / 255) << 24 | (srcR + keep * dstR / 255) << 16 |
-                    (srcG + keep * dstG / 255) << 8 | (srcB + keep * dstB / 255);
+            pixel = (ink.a + keep * dstA / 255) << 24 | (ink.r + keep * dstR / 255) << 16 |
+                    (ink.g + keep * dstG / 255) << 8 | (ink.b + keep * dstB / 255);
         }
     }
     SDL_UnlockSurface(surface);
