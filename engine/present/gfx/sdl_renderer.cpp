@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -307,13 +311,12 @@ int TexelAt(int i, int pixels, int near, int far) {
     return near + static_cast<int>(offset);
 }
 
-// Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
 // A texel modulated by the quad's colour and premultiplied, in the integer steps of SDL's blend.
 struct Ink {
     std::uint32_t r, g, b, a;
 };
 
-Ink InkOf(const std::uint8_t* texel, SDL_Color mod) {
+inline Ink InkOf(const std::uint8_t* texel, SDL_Color mod) {
     Ink ink{texel[0], texel[1], texel[2], texel[3]};
     if (mod.r != 255 || mod.g != 255 || mod.b != 255) {
         ink.r = ink.r * mod.r / 255;
@@ -329,31 +332,49 @@ Ink InkOf(const std::uint8_t* texel, SDL_Color mod) {
     return ink;
 }
 
-// Straight-alpha "over" of `ink` onto an ARGB8888 pixel; `kept[d]` is d × (255 − ink.a) / 255.
-std::uint32_t Over(const Ink& ink, std::uint32_t pixel, const std::array<std::uint8_t, 256>& kept) {
-    return (ink.a + kept[pixel >> 24]) << 24 | (ink.r + kept[pixel >> 16 & 0xFF]) << 16 |
-           (ink.g + kept[pixel >> 8 & 0xFF]) << 8 | (ink.b + kept[pixel & 0xFF]);
+// Straight-alpha "over" of `ink` onto an ARGB8888 pixel: each channel ink + d × (255 − ink.a) / 255,
+// rounded down like SDL's blend. Two channels at a time in 16-bit lanes; floor(x / 255) is
+// (x + 1 + (x >> 8)) >> 8 for every x up to 255², and no lane carries into the next.
+std::uint32_t Over(std::uint32_t packedInk, std::uint32_t keep, std::uint32_t pixel) {
+    auto divide255 = [](std::uint32_t lanes) {
+        return ((lanes + 0x00010001u + ((lanes >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    const std::uint32_t rb = divide255((pixel & 0x00FF00FFu) * keep);
+    const std::uint32_t ag = divide255(((pixel >> 8) & 0x00FF00FFu) * keep);
+    return packedInk + rb + (ag << 8);
 }
 
-void KeptTable(std::uint32_t alpha, std::array<std::uint8_t, 256>& kept) {
-    const std::uint32_t keep = 255 - alpha;
-    for (std::uint32_t d = 0; d < 256; ++d) kept[d] = static_cast<std::uint8_t>(keep * d / 255);
+std::uint32_t Packed(const Ink& ink) {
+    return ink.a << 24 | ink.r << 16 | ink.g << 8 | ink.b;
 }
 
 // One row of pixels all taking the same texel (the straight parts of rounded rectangles): a fill
 // when it is opaque, else one blend worked out once.
-void InkRow(std::uint32_t* target, int width, const Ink& ink, std::array<std::uint8_t, 256>& kept,
-            std::uint32_t& keptAlpha) {
+void InkRow(std::uint32_t* target, int width, const Ink& ink) {
     if (ink.a == 0) return;
     if (ink.a == 255) {
-        std::fill_n(target, width, 0xFF000000u | ink.r << 16 | ink.g << 8 | ink.b);
+        std::fill_n(target, width, Packed(ink));
         return;
     }
-    if (keptAlpha != ink.a) {
-        KeptTable(ink.a, kept);
-        keptAlpha = ink.a;
+    const std::uint32_t packed = Packed(ink), keep = 255 - ink.a;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic in eight 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i inks = _mm_set1_epi32(static_cast<int>(packed));
+    auto divide255 = [&](__m128i lanes) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lanes, one), _mm_srli_epi16(lanes, 8)), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
+        __m128i low = divide255(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), keeps));
+        __m128i high = divide255(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), keeps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_add_epi8(_mm_packus_epi16(low, high), inks));
     }
-    for (int x = 0; x < width; ++x) target[x] = Over(ink, target[x], kept);
+#endif
+    for (; x < width; ++x) target[x] = Over(packed, keep, target[x]);
 }
 
 // Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
@@ -372,8 +393,6 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
     }
     const std::uint8_t* texels = texture.Rgba().data();
     const std::size_t texelPitch = static_cast<std::size_t>(texture.Width()) * 4;
-    std::array<std::uint8_t, 256> kept{};
-    std::uint32_t keptAlpha = 256;  // none yet
     SDL_LockSurface(surface);
     for (int y = 0; y < visible.h; ++y) {
         const int row = TexelAt(visible.y + y - quad.y0, area.h, quad.v0, quad.v1);
@@ -382,22 +401,14 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
                                                         static_cast<std::ptrdiff_t>(visible.y + y) * surface->pitch) +
                        visible.x;
         if (oneColumn) {
-            InkRow(target, visible.w, InkOf(source + columns[0], quad.color), kept, keptAlpha);
+            InkRow(target, visible.w, InkOf(source + columns[0], quad.color));
             continue;
         }
         for (int x = 0; x < visible.w; ++x) {
             const Ink ink = InkOf(source + columns[static_cast<std::size_t>(x)], quad.color);
             if (ink.a == 0) continue;  // blends to what is there
             std::uint32_t& pixel = target[x];
-            if (ink.a == 255) {
-                pixel = 0xFF000000u | ink.r << 16 | ink.g << 8 | ink.b;
-                continue;
-            }
-            const std::uint32_t keep = 255 - ink.a;
-            const std::uint32_t dstA = pixel >> 24, dstR = pixel >> 16 & 0xFF, dstG = pixel >> 8 & 0xFF,
-                                dstB = pixel & 0xFF;
-            pixel = (ink.a + keep * dstA / 255) << 24 | (ink.r + keep * dstR / 255) << 16 |
-                    (ink.g + keep * dstG / 255) << 8 | (ink.b + keep * dstB / 255);
+            pixel = ink.a == 255 ? Packed(ink) : Over(Packed(ink), 255 - ink.a, pixel);
         }
     }
     SDL_UnlockSurface(surface);
