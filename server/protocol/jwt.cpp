@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_map>
+
 #include "common/crypto.h"
 
 namespace zk::server {
@@ -21,6 +23,28 @@ std::string JwtSigner::Issue(std::string_view userId, std::int64_t now) const {
 }
 
 std::optional<std::string> JwtSigner::Verify(std::string_view token, std::int64_t now) const {
+    // A player sends the same token with every request: tokens verified on this thread are remembered
+    // (with the signer that checked them and their expiry, which is still compared every time), at most a
+    // few hundred.
+    struct Verified {
+        const JwtSigner* signer;
+        std::string userId;
+        std::int64_t expires;
+    };
+    thread_local std::unordered_map<std::string, Verified> verified;
+    std::string key(token);
+    if (auto found = verified.find(key); found != verified.end() && found->second.signer == this) {
+        if (found->second.expires <= now) return std::nullopt;
+        return found->second.userId;
+    }
+    auto claims = Check(token);
+    if (!claims || claims->expires <= now) return std::nullopt;
+    if (verified.size() >= 256) verified.clear();
+    verified[key] = Verified{this, claims->userId, claims->expires};
+    return claims->userId;
+}
+
+std::optional<JwtSigner::Claims> JwtSigner::Check(std::string_view token) const {
     auto firstDot = token.find('.');
     if (firstDot == std::string_view::npos) return std::nullopt;
     auto secondDot = token.find('.', firstDot + 1);
@@ -40,8 +64,7 @@ std::optional<std::string> JwtSigner::Verify(std::string_view token, std::int64_
     auto exp = payload.find("exp");
     if (sub == payload.end() || !sub->is_string() || exp == payload.end() || !exp->is_number_integer())
         return std::nullopt;
-    if (exp->get<std::int64_t>() <= now) return std::nullopt;
-    return sub->get<std::string>();
+    return Claims{sub->get<std::string>(), exp->get<std::int64_t>()};
 }
 
 }  // namespace zk::server

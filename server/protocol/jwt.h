@@ -19,6 +19,13 @@ class JwtSigner {
     std::optional<std::string> Verify(std::string_view token, std::int64_t now) const;
 
   private:
+    struct Claims {
+        std::string userId;
+        std::int64_t expires = 0;
+    };
+    // The claims of a well-formed, correctly signed token, expired or not.
+    std::optional<Claims> Check(std::string_view token) const;
+
     std::string _key;
     std::int64_t _lifetime;
 };

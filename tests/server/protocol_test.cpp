@@ -89,8 +89,10 @@ TEST_F(ProtocolTest, TokensAreCheckedForSignatureAndExpiry) {
     unsigned_.jwt = "eyJhbGciOiJub25lIn0." + player.jwt.substr(player.jwt.find('.') + 1);
     EXPECT_EQ(Signed(unsigned_, "/dune/set-nickname", request).status, 401);
 
+    // Used often (so that every server thread has checked it before) and then expired: refused everywhere.
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
     Advance(Settings().jwtLifetimeSeconds + 1);
-    EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 401);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 401);
     player.jwt = Login(player).jwt;
     EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
 }
