@@ -379,7 +379,7 @@ void InkRow(std::uint32_t* target, int width, const Ink& ink) {
 
 // Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
 void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<int>& columns,
-              const SdlTexture& texture, const TexelQuad& quad) {
+              std::vector<std::uint32_t>& inks, const SdlTexture& texture, const TexelQuad& quad) {
     SDL_Rect area{quad.x0, quad.y0, quad.x1 - quad.x0, quad.y1 - quad.y0};
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (clip) SDL_IntersectRect(&bounds, &*clip, &bounds);
@@ -387,12 +387,15 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
     if (!SDL_IntersectRect(&area, &bounds, &visible)) return;
 
     const bool oneColumn = quad.u0 == quad.u1;
-    columns.resize(static_cast<std::size_t>(visible.w));
-    for (int x = 0; x < visible.w; ++x) {
+    // A row that takes one texel needs only the first column's.
+    columns.resize(static_cast<std::size_t>(oneColumn ? 1 : visible.w));
+    for (int x = 0; x < static_cast<int>(columns.size()); ++x) {
         columns[static_cast<std::size_t>(x)] = TexelAt(visible.x + x - quad.x0, area.w, quad.u0, quad.u1) * 4;
     }
     const std::uint8_t* texels = texture.Rgba().data();
     const std::size_t texelPitch = static_cast<std::size_t>(texture.Width()) * 4;
+    if (!oneColumn) inks.resize(static_cast<std::size_t>(visible.w));
+    int inkRow = -1;
     SDL_LockSurface(surface);
     for (int y = 0; y < visible.h; ++y) {
         const int row = TexelAt(visible.y + y - quad.y0, area.h, quad.v0, quad.v1);
@@ -404,11 +407,20 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
             InkRow(target, visible.w, InkOf(source + columns[0], quad.color));
             continue;
         }
+        // Rows that take the same texel row (stretched pictures, the sides of rounded rectangles)
+        // reuse its inks.
+        if (row != inkRow) {
+            for (int x = 0; x < visible.w; ++x) {
+                inks[static_cast<std::size_t>(x)] =
+                    Packed(InkOf(source + columns[static_cast<std::size_t>(x)], quad.color));
+            }
+            inkRow = row;
+        }
         for (int x = 0; x < visible.w; ++x) {
-            const Ink ink = InkOf(source + columns[static_cast<std::size_t>(x)], quad.color);
-            if (ink.a == 0) continue;  // blends to what is there
-            std::uint32_t& pixel = target[x];
-            pixel = ink.a == 255 ? Packed(ink) : Over(Packed(ink), 255 - ink.a, pixel);
+            const std::uint32_t ink = inks[static_cast<std::size_t>(x)];
+            const std::uint32_t alpha = ink >> 24;
+            if (alpha == 0) continue;  // blends to what is there
+            target[x] = alpha == 255 ? ink : Over(ink, 255 - alpha, target[x]);
         }
     }
     SDL_UnlockSurface(surface);
@@ -508,7 +520,7 @@ void SdlRenderer::DrawTexturedQuads(const SdlTexture& texture, const SDL_Vertex*
         }
         geometry(pending, t);
         SDL_RenderFlush(_renderer);  // what SDL has queued lands first
-        BlitQuad(_surface, _clip, _texelColumns, texture, *quad);
+        BlitQuad(_surface, _clip, _texelColumns, _texelInks, texture, *quad);
         t += 2;
         pending = t;
     }

@@ -5,6 +5,7 @@
 
 #include <SDL_rect.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,11 +59,12 @@ class SdlRenderer final : public Renderer {
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    SDL_Surface* _surface = nullptr;  // offscreen only
-    SDL_Texture* _frame = nullptr;    // window only: the scaled frame drawn into
-    bool _software = false;           // SDL's software renderer (textures keep their texels)
-    std::optional<SDL_Rect> _clip;    // the clip set last, for the blits done here
-    std::vector<int> _texelColumns;   // per blit, reused
+    SDL_Surface* _surface = nullptr;        // offscreen only
+    SDL_Texture* _frame = nullptr;          // window only: the scaled frame drawn into
+    bool _software = false;                 // SDL's software renderer (textures keep their texels)
+    std::optional<SDL_Rect> _clip;          // the clip set last, for the blits done here
+    std::vector<int> _texelColumns;         // per blit, reused
+    std::vector<std::uint32_t> _texelInks;  // per blit, reused
     float _scale = 1.0f;
     int _width = 0;
     int _height = 0;
