@@ -1,6 +1,7 @@
 // What a scene switch and a menu frame cost: building "MenuScene" afresh (every switch back from a race
 // does it) and one frame of the menu with its hub, drawn by the null renderer and by the software renderer
-// offscreen at 1280 x 720. No backend: its requests are left unanswered.
+// offscreen at 1280 x 720, alone and with a popup open over it. No backend: its requests are left
+// unanswered.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "game/core/game_services.h"
 #include "game/core/hub_assembly.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/popup_controller.h"
 
 namespace zk {
 namespace {
@@ -79,6 +81,16 @@ void BM_MenuFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "offscreen 1280x720" : "null renderer");
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The menu with a popup open over it (the rank list, over the dark backdrop), once it has grown in.
+void BM_MenuFrameWithPopup(benchmark::State& state) {
+    MenuBench bench(PresentMode::Offscreen);
+    ControllerManager::Instance()->PopupController->ShowRankInfoPopup();
+    for (int i = 0; i < 60; ++i) bench.Frame();
+    for (auto _ : state) bench.Frame();
+    state.SetLabel("offscreen 1280x720");
+}
+BENCHMARK(BM_MenuFrameWithPopup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zk
