@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -501,11 +502,25 @@ void PresentSystem::LayOutFrame() {
 }
 
 void PresentSystem::DrawFrame() {
+    const auto started = std::chrono::steady_clock::now();
     Camera* camera = MainCamera();
     _renderer->BeginFrame(ToRgba8(camera != nullptr ? camera->backgroundColor : clearColor));
     DrawScene(*_renderer);
     _lastStats = _renderer->Stats();
     _renderer->EndFrame();
+    if (_mode == PresentMode::Window) {
+        constexpr std::size_t BATCH = 600;  // frames, about 10 s at 60 fps
+        _drawMilliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        if (_drawMilliseconds.size() == BATCH) {
+            std::sort(_drawMilliseconds.begin(), _drawMilliseconds.end());
+            log::Info(
+                "present: drawing a frame took {:.2f} ms (median), {:.2f} ms (95th percentile), {:.2f} ms (worst) "
+                "over {} frames",
+                _drawMilliseconds[BATCH / 2], _drawMilliseconds[BATCH * 95 / 100], _drawMilliseconds.back(), BATCH);
+            _drawMilliseconds.clear();
+        }
+    }
     _texts->EndFrame();
     _drawnOnce = true;
     if (_screenshot) {

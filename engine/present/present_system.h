@@ -165,6 +165,8 @@ class PresentSystem final : public EngineSystem {
     Ref<InputField> _focusedField;
     std::optional<std::pair<std::filesystem::path, std::function<void(bool)>>> _screenshot;
     gfx::FrameStats _lastStats;
+    // Window mode: how long drawing and showing took, logged once per batch of frames.
+    std::vector<double> _drawMilliseconds;
     std::map<std::filesystem::path, gfx::TexturePtr> _loaded;
     Subscription _screenSleep;
     bool _drawnOnce = false;

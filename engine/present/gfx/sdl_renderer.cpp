@@ -57,7 +57,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
     }
     SDL_SetRenderDrawBlendMode(self->_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    self->_software = SDL_GetRendererInfo(self->_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(self->_renderer, &info) == 0) {
+        self->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        log::Info("present: renderer {}", info.name != nullptr ? info.name : "?");
+    }
     if (!self->ResizeFrame()) {
         return nullptr;
     }
