@@ -380,6 +380,33 @@ void InkRow(std::uint32_t* target, int width, const Ink& ink) {
     for (; x < width; ++x) target[x] = Over(packed, keep, target[x]);
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time of Over() with each its own ink, in eight 16-bit lanes; a clear ink (all zero,
+// being premultiplied) keeps the pixel and a solid one replaces it, the same as the scalar steps.
+// Returns how many pixels it did (a multiple of four).
+int OverRow(std::uint32_t* target, const std::uint32_t* inks, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi32(255);
+    auto divide255 = [&](__m128i lanes) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lanes, one), _mm_srli_epi16(lanes, 8)), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i ink = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inks + x));
+        const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(ink, 24));
+        const __m128i keepPairs = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i keepLow = _mm_unpacklo_epi32(keepPairs, keepPairs);
+        const __m128i keepHigh = _mm_unpackhi_epi32(keepPairs, keepPairs);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
+        const __m128i low = divide255(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), keepLow));
+        const __m128i high = divide255(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), keepHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_add_epi8(_mm_packus_epi16(low, high), ink));
+    }
+    return x;
+}
+#endif
+
 // Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
 void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<int>& columns,
               std::vector<std::uint32_t>& inks, const SdlTexture& texture, const TexelQuad& quad) {
@@ -419,7 +446,11 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
             }
             inkRow = row;
         }
-        for (int x = 0; x < visible.w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        x = OverRow(target, inks.data(), visible.w);
+#endif
+        for (; x < visible.w; ++x) {
             const std::uint32_t ink = inks[static_cast<std::size_t>(x)];
             const std::uint32_t alpha = ink >> 24;
             if (alpha == 0) continue;  // blends to what is there
