@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <unordered_map>
 
 #include "common/crypto.h"
@@ -13,8 +14,15 @@ namespace {
 constexpr std::string_view HEADER = R"({"alg":"HS256","typ":"JWT"})";
 }  // namespace
 
+// Each signer gets its own serial: a signer made later at a freed address (a restarted server in the same
+// process, another key) must not inherit the verdicts remembered for the one before it.
 JwtSigner::JwtSigner(std::string key, std::int64_t lifetimeSeconds)
-    : _key(std::move(key)), _lifetime(lifetimeSeconds) {}
+    : _key(std::move(key)), _lifetime(lifetimeSeconds), _serial(NextSerial()) {}
+
+std::uint64_t JwtSigner::NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::string JwtSigner::Issue(std::string_view userId, std::int64_t now) const {
     nlohmann::ordered_json payload = {{"sub", userId}, {"iat", now}, {"exp", now + _lifetime}};
@@ -27,20 +35,20 @@ std::optional<std::string> JwtSigner::Verify(std::string_view token, std::int64_
     // (with the signer that checked them and their expiry, which is still compared every time), at most a
     // few hundred.
     struct Verified {
-        const JwtSigner* signer;
+        std::uint64_t signer;
         std::string userId;
         std::int64_t expires;
     };
     thread_local std::unordered_map<std::string, Verified> verified;
     std::string key(token);
-    if (auto found = verified.find(key); found != verified.end() && found->second.signer == this) {
+    if (auto found = verified.find(key); found != verified.end() && found->second.signer == _serial) {
         if (found->second.expires <= now) return std::nullopt;
         return found->second.userId;
     }
     auto claims = Check(token);
     if (!claims || claims->expires <= now) return std::nullopt;
     if (verified.size() >= 256) verified.clear();
-    verified[key] = Verified{this, claims->userId, claims->expires};
+    verified[key] = Verified{_serial, claims->userId, claims->expires};
     return claims->userId;
 }
 

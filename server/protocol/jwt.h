@@ -26,8 +26,11 @@ class JwtSigner {
     // The claims of a well-formed, correctly signed token, expired or not.
     std::optional<Claims> Check(std::string_view token) const;
 
+    static std::uint64_t NextSerial();
+
     std::string _key;
     std::int64_t _lifetime;
+    std::uint64_t _serial;
 };
 
 }  // namespace zk::server

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/hash_string_helper.h"
+#include "server/protocol/jwt.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk::server::test {
@@ -128,6 +131,17 @@ TEST_F(ProtocolTest, UnknownPathAndServiceEndpoints) {
               std::string::npos);
     auto remote = Send(Port(), "GET", "/config/remote-settings", "");
     EXPECT_EQ(remote.body, R"({"AbTestValue":1,"Timeout":15,"ConnectionTimeout":10})");
+}
+
+// Verified tokens are remembered per thread: a signer with another key made in the same storage (a server
+// restarted in the same process) must not take the old signer's verdicts.
+TEST(JwtSignerTest, ASignerInTheOldOnesPlaceDoesNotInheritItsVerifiedTokens) {
+    std::optional<JwtSigner> signer;
+    signer.emplace("first-key-of-sixteen-bytes", 3600);
+    const std::string token = signer->Issue("player-1", 1000);
+    ASSERT_EQ(signer->Verify(token, 1001), "player-1");
+    signer.emplace("second-key-of-sixteen-bytes", 3600);
+    EXPECT_EQ(signer->Verify(token, 1001), std::nullopt);
 }
 
 }  // namespace
