@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "server/features/context.h"
+#include "server/features/mirrored_match_store.h"
 #include "server/http/http_server.h"
 #include "server/http/router.h"
 #include "server/seed.h"
@@ -18,6 +19,9 @@ namespace zk::server {
 namespace {
 // How often seasons and tournaments are checked for turning over.
 constexpr auto ROLLOVER_INTERVAL = std::chrono::seconds(1);
+// Players' ghosts kept in memory per level, version and trophy total: find-opponent takes at most 14 (twice
+// the 7 opponents of an 8-player race) besides the caller's own.
+constexpr std::size_t POOLED_GHOSTS_PER_TROPHY = 16;
 }  // namespace
 
 struct ServerApp::Parts {
@@ -36,6 +40,10 @@ struct ServerApp::Parts {
     std::unique_ptr<Router> router;
     std::unique_ptr<TopRowsCache> topRows;
     RaceStarts raceStarts;
+    PlayerDirectory directory;
+    std::unique_ptr<GhostPool> ghosts;
+    std::unique_ptr<MatchStore> storedMatches;  // wrapped by `matches`, which keeps `ghosts` current
+    SeasonCache season;
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HttpServer> geoHttp;
@@ -80,7 +88,7 @@ bool ServerApp::Open(std::string* error) {
         p.db = std::make_unique<Database>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
         p.accounts = MakeSqliteAccountStore(*p.db);
         p.economy = MakeSqliteEconomyStore(*p.db);
-        p.matches = MakeSqliteMatchStore(*p.db);
+        p.storedMatches = MakeSqliteMatchStore(*p.db);
         p.leaderboardStore = MakeSqliteLeaderboardStore(*p.db);
         p.tournaments = MakeSqliteTournamentStore(*p.db);
         p.support = MakeSqliteSupportStore(*p.db);
@@ -97,11 +105,18 @@ bool ServerApp::Open(std::string* error) {
         p.geo = std::make_unique<GeoLookup>(_settings.geo.databasePath, _settings.geo.privateCountryCode);
 
         int players = 0;
-        p.leaderboardStore->ForEachPlayer([&](std::int64_t k, int trophy, const std::string& country) {
-            p.boards.Set(k, trophy, country == "unknown" ? std::string() : country);
+        p.leaderboardStore->ForEachPlayerRow([&](std::int64_t k, int trophy, const PlayerRow& row) {
+            p.boards.Set(k, trophy, row.country == "unknown" ? std::string() : row.country);
+            p.directory.Put(k, row.userId, row.nickname, row.country);
             ++players;
         });
-        log::Info("leaderboards built players={}", players);
+        log::Info("leaderboards built players={} directory={} directoryBytes={}", players, p.directory.Size(),
+                  p.directory.MemoryBytes());
+        p.ghosts = std::make_unique<GhostPool>(POOLED_GHOSTS_PER_TROPHY);
+        p.matches = std::make_unique<MirroredMatchStore>(*p.storedMatches, *p.ghosts);
+        auto pooled = p.ghosts->Count();
+        log::Info("ghost pool built players={} seeds={} bytes={}", pooled.playerGhosts, pooled.seedGhosts,
+                  pooled.jsonBytes);
 
         p.router = std::make_unique<Router>(p.metrics);
         SignedApi api{_settings.pepper, p.jwt.get(), _clock};
@@ -109,7 +124,7 @@ bool ServerApp::Open(std::string* error) {
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
                                           *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows,
-                                          p.raceStarts});
+                                          p.raceStarts, p.directory, *p.ghosts, p.season});
         auto& router = *p.router;
         RegisterAccountApi(router, *p.context);
         RegisterMatchApi(router, *p.context);

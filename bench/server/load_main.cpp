@@ -112,9 +112,40 @@ struct Outcome {
     std::vector<double> latencies;  // milliseconds
 };
 
+// Requests of the read endpoints, signed before the clock starts and sent round robin, so that the
+// generator's own JSON and digest work does not compete with the server for the machine.
+constexpr std::size_t PRESIGNED_PER_CONNECTION = 64;
+
+bool IsPresigned(const std::string& endpoint) {
+    return endpoint == "find-opponent" || endpoint == "get-main-page" || endpoint == "get-leaderboard";
+}
+
 Outcome Drive(const Target& target, std::vector<Player>& players, const std::string& endpoint, double seconds) {
     std::vector<Outcome> perThread(players.size());
     std::atomic<std::uint64_t> counter{1};
+    struct Signed {
+        std::string body, hash;
+    };
+    std::vector<std::vector<Signed>> presigned(players.size());
+    if (IsPresigned(endpoint)) {
+        for (std::size_t t = 0; t < players.size(); ++t)
+            for (std::size_t i = 0; i < PRESIGNED_PER_CONNECTION; ++i) {
+                std::uint64_t n = counter.fetch_add(1);
+                Signed one;
+                if (endpoint == "find-opponent") {
+                    std::tie(one.body, one.hash) =
+                        Sign(players[t], zk::FindOpponentRequestDTO{{}, zk::LevelDTO{1, 1}, 4}, n);
+                } else if (endpoint == "get-main-page") {
+                    std::tie(one.body, one.hash) = Sign(players[t], zk::GetMainPageRequestDTO{}, n);
+                } else {
+                    zk::GetLeaderboardRequestDTO request;
+                    request.min = static_cast<int>(n % 50) * 10 + 1;
+                    request.max = request.min + 99;
+                    std::tie(one.body, one.hash) = Sign(players[t], request, n);
+                }
+                presigned[t].push_back(std::move(one));
+            }
+    }
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < players.size(); ++t) {
@@ -122,12 +153,17 @@ Outcome Drive(const Target& target, std::vector<Player>& players, const std::str
             Outcome& out = perThread[t];
             const Player& p = players[t];
             std::unique_ptr<Connection> connection;
-            while (Clock::now() < deadline) {
+            for (std::size_t sent = 0; Clock::now() < deadline; ++sent) {
                 if (!connection) connection = std::make_unique<Connection>(target);
                 std::uint64_t n = counter.fetch_add(1);
                 http::verb verb = http::verb::post;
                 std::string path, body, hash;
-                if (endpoint == "healthz") {
+                if (IsPresigned(endpoint)) {
+                    path = "/dune/" + endpoint;
+                    const auto& one = presigned[t][sent % PRESIGNED_PER_CONNECTION];
+                    body = one.body;
+                    hash = one.hash;
+                } else if (endpoint == "healthz") {
                     verb = http::verb::get;
                     path = "/healthz";
                 } else if (endpoint == "static") {
@@ -136,23 +172,11 @@ Outcome Drive(const Target& target, std::vector<Player>& players, const std::str
                 } else if (endpoint == "login") {
                     path = "/dune/login";
                     body = zk::ToJson(zk::LoginRequestDTO{p.id, p.password, 29, false});
-                } else if (endpoint == "find-opponent") {
-                    path = "/dune/find-opponent";
-                    std::tie(body, hash) = Sign(p, zk::FindOpponentRequestDTO{{}, zk::LevelDTO{1, 1}, 4}, n);
                 } else if (endpoint == "match-complete") {
                     path = "/dune/match-complete";
                     zk::MatchCompleteRequestDTO request;
                     request.result.push_back(Result(n));
                     request.version = 29;
-                    std::tie(body, hash) = Sign(p, request, n);
-                } else if (endpoint == "get-main-page") {
-                    path = "/dune/get-main-page";
-                    std::tie(body, hash) = Sign(p, zk::GetMainPageRequestDTO{}, n);
-                } else if (endpoint == "get-leaderboard") {
-                    path = "/dune/get-leaderboard";
-                    zk::GetLeaderboardRequestDTO request;
-                    request.min = static_cast<int>(n % 50) * 10 + 1;
-                    request.max = request.min + 99;
                     std::tie(body, hash) = Sign(p, request, n);
                 }
                 auto start = Clock::now();

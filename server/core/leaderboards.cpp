@@ -59,4 +59,11 @@ int Leaderboards::Size(const std::string& country) const {
     return board ? board->Size() : 0;
 }
 
+std::optional<int> Leaderboards::TrophyOf(std::int64_t key) const {
+    std::shared_lock lock(_mutex);
+    auto found = _players.find(key);
+    if (found == _players.end()) return std::nullopt;
+    return found->second.first;
+}
+
 }  // namespace zk::server

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,8 @@ class Leaderboards {
     // The player's position on a board; 0 when absent.
     int PositionOf(const std::string& country, std::int64_t key) const;
     int Size(const std::string& country) const;
+    // The player's trophies; none when the player is not on the boards.
+    std::optional<int> TrophyOf(std::int64_t key) const;
 
     // Changes with every change of any board, and with NoteProfileChange(): a view built from the boards
     // (and the players' names) at one version is current while the version stays the same. Read it before

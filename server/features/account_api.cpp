@@ -1,7 +1,9 @@
 // register, login, set-nickname, set-country.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <mutex>
 
 #include "common/crypto.h"
 #include "common/wire/account_dto.h"
@@ -22,6 +24,14 @@ bool IsNickname(const std::string& name) {
     return name.size() >= 3 && name.size() <= 20 && std::all_of(name.begin(), name.end(), [](char c) {
                return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128;
            });
+}
+
+// A player's nickname and country changes, each a store write and then an update of the in-memory
+// mirrors, are made one at a time per player, so the mirrors end where the store ends (two changes of one
+// player racing could otherwise commit in one order and reach the mirrors in the other).
+std::mutex& ProfileChangeLock(std::int64_t key) {
+    static std::array<std::mutex, 64> locks;
+    return locks[static_cast<std::size_t>(key) % locks.size()];
 }
 
 bool IsCountryCode(const std::string& code) {
@@ -54,6 +64,7 @@ HttpResponse Register(ServerContext& ctx, const HttpRequest& http) {
         key = ctx.accounts.Create(account);
     }
     if (!key) return Failure(500);
+    ctx.directory.Put(*key, account.userId, account.nickname, account.country);
     ctx.boards.Set(*key, 0, account.country);
     log::Info("register user={} country={}", account.userId, account.country);
     RegisterResponseDTO response;
@@ -123,7 +134,10 @@ void RegisterAccountApi(Router& router, ServerContext& ctx) {
             [&](const std::string& userId, const SetNicknameRequestDTO& request, SetNicknameResponseDTO& response) {
                 if (!IsNickname(request.nickname)) return 400;
                 auto account = ctx.accounts.FindByUserId(userId);
-                if (!account || !ctx.accounts.SetNickname(account->key, request.nickname)) return 401;
+                if (!account) return 401;
+                std::lock_guard lock(ProfileChangeLock(account->key));
+                if (!ctx.accounts.SetNickname(account->key, request.nickname)) return 401;
+                ctx.directory.SetNickname(account->key, request.nickname);
                 ctx.boards.NoteProfileChange();  // names are shown on the boards
                 response.success = true;
                 return 200;
@@ -135,7 +149,10 @@ void RegisterAccountApi(Router& router, ServerContext& ctx) {
                 std::string country = Lower(request.country);
                 if (!IsCountryCode(country)) return 400;
                 auto account = ctx.accounts.FindByUserId(userId);
-                if (!account || !ctx.accounts.SetCountry(account->key, country)) return 401;
+                if (!account) return 401;
+                std::lock_guard lock(ProfileChangeLock(account->key));
+                if (!ctx.accounts.SetCountry(account->key, country)) return 401;
+                ctx.directory.SetCountry(account->key, country);
                 // "unknown" is no board of its own.
                 ctx.boards.SetCountry(account->key, country == "unknown" ? std::string() : country);
                 response.success = true;

@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "server/core/leaderboards.h"
+#include "server/core/player_directory.h"
 #include "server/core/result_history.h"
+#include "server/features/ghost_pool.h"
+#include "server/features/season_cache.h"
 #include "server/features/top_rows_cache.h"
 #include "server/geo/geo_lookup.h"
 #include "server/protocol/jwt.h"
@@ -38,7 +41,21 @@ struct ServerContext {
     SignedApi api;
     TopRowsCache& topRows;
     RaceStarts& raceStarts;
+    // In-memory mirrors for the read endpoints (see each header): who the players are, the ghosts to hand
+    // out (fed by `matches`), the open season.
+    PlayerDirectory& directory;
+    GhostPool& ghosts;
+    SeasonCache& season;
 };
+
+// What the read endpoints need of the caller, from memory (the directory and the boards), or from the
+// store for a player the directory does not hold. None when the account does not exist.
+struct Caller {
+    std::int64_t key = 0;
+    int trophy = 0;
+    std::string country;  // as stored ("unknown" included)
+};
+std::optional<Caller> FindCaller(ServerContext& context, const std::string& userId);
 
 void RegisterAccountApi(Router& router, ServerContext& context);
 void RegisterMatchApi(Router& router, ServerContext& context);

@@ -1,9 +1,12 @@
 // get-main-page, get-leaderboard, and the seasons behind them.
 
 #include <cctype>
+#include <optional>
+#include <unordered_map>
 
 #include "common/wire/leaderboard_dto.h"
 #include "server/features/context.h"
+#include "server/features/leaderboard_json.h"
 #include "server/http/router.h"
 
 namespace zk::server {
@@ -17,16 +20,28 @@ std::string BoardCountry(std::string code) {
 
 std::vector<PlayerDTO> Rows(ServerContext& ctx, const std::string& country, int first, int last) {
     auto ranked = ctx.boards.Range(country, first, last);
-    std::vector<std::int64_t> keys;
-    keys.reserve(ranked.size());
-    for (const auto& [key, trophy] : ranked) keys.push_back(key);
-    auto rows = ctx.leaderboardStore.Rows(keys);
+    // Names from the directory; the store only for players it does not hold.
+    std::vector<std::optional<PlayerIdentity>> names;
+    names.reserve(ranked.size());
+    std::vector<std::int64_t> missing;
+    for (const auto& [key, trophy] : ranked) {
+        names.push_back(ctx.directory.Find(key));
+        if (!names.back()) missing.push_back(key);
+    }
+    std::unordered_map<std::int64_t, PlayerRow> rows;
+    if (!missing.empty()) rows = ctx.leaderboardStore.Rows(missing);
     std::vector<PlayerDTO> players;
     players.reserve(ranked.size());
     int order = first;
-    for (const auto& [key, trophy] : ranked) {
-        const auto& row = rows[key];
-        players.push_back(PlayerDTO{row.userId, order++, row.nickname, trophy, row.country});
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        auto [key, trophy] = ranked[i];
+        if (names[i]) {
+            players.push_back(PlayerDTO{std::move(names[i]->userId), order++, std::move(names[i]->nickname), trophy,
+                                        std::move(names[i]->country)});
+        } else {
+            const auto& row = rows[key];
+            players.push_back(PlayerDTO{row.userId, order++, row.nickname, trophy, row.country});
+        }
     }
     return players;
 }
@@ -43,13 +58,7 @@ std::pair<std::int64_t, std::int64_t> SeasonAround(const LeaderboardSettings& s,
 }  // namespace
 
 std::string TopRowsJson(ServerContext& ctx, const std::string& country) {
-    std::string text = "[";
-    for (const auto& row : Rows(ctx, country, 1, ctx.settings.leaderboard.mainPageRows)) {
-        if (text.size() > 1) text += ',';
-        text += ToJson(row);
-    }
-    text += ']';
-    return text;
+    return PlayersJson(Rows(ctx, country, 1, ctx.settings.leaderboard.mainPageRows));
 }
 
 std::string MainPageJson(const std::string& salt, int endDate, const std::string& leaderboard,
@@ -76,6 +85,7 @@ std::string MainPageJson(const std::string& salt, int endDate, const std::string
 Season CurrentSeason(ServerContext& ctx) {
     const auto& s = ctx.settings.leaderboard;
     auto now = ctx.now();
+    if (auto cached = ctx.season.Get(now)) return *cached;
     auto [start, end] = SeasonAround(s, now);
     Season season = ctx.leaderboardStore.OpenSeason(start, end);
     while (season.endsAt <= now) {
@@ -89,6 +99,7 @@ Season CurrentSeason(ServerContext& ctx) {
             log::Info("season closed id={} players={}", season.id, standings.size());
         season = ctx.leaderboardStore.OpenSeason(nextStart, nextEnd);
     }
+    ctx.season.Put(season);
     return season;
 }
 
@@ -98,35 +109,33 @@ void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
                    return ctx.api.HandleText<GetMainPageRequestDTO>(
                        http, [&](const std::string& userId, const GetMainPageRequestDTO& request,
                                  const std::string& salt, std::string& body) {
-                           auto account = ctx.accounts.FindByUserId(userId);
-                           if (!account) return 401;
+                           auto caller = FindCaller(ctx, userId);
+                           if (!caller) return 401;
                            Season season = CurrentSeason(ctx);
                            std::string country =
-                               BoardCountry(request.country.empty() ? account->country : request.country);
+                               BoardCountry(request.country.empty() ? caller->country : request.country);
                            std::uint64_t version = ctx.boards.Version();
                            auto global = ctx.topRows.Get("", version);
                            auto local = country.empty() ? nullptr : ctx.topRows.Get(country, version);
                            body = MainPageJson(salt, static_cast<int>(season.endsAt), *global, local ? *local : "[]",
-                                               account->trophy, static_cast<int>(ctx.now()));
+                                               caller->trophy, static_cast<int>(ctx.now()));
                            return 200;
                        });
                },
                {.neverWaits = true});
     router.Add("/dune/get-leaderboard",
                [&ctx](const HttpRequest& http) {
-                   return ctx.api.Handle<GetLeaderboardRequestDTO, GetLeaderboardResponseDTO>(
-                       http, [&](const std::string&, const GetLeaderboardRequestDTO& request,
-                                 GetLeaderboardResponseDTO& response) {
+                   return ctx.api.HandleText<GetLeaderboardRequestDTO>(
+                       http, [&](const std::string&, const GetLeaderboardRequestDTO& request, const std::string& salt,
+                                 std::string& body) {
                            if (request.min < 1 || request.max < request.min) return 400;
                            int last = std::min<long long>(request.max, static_cast<long long>(request.min) +
                                                                            ctx.settings.leaderboard.maxPageRows - 1);
                            std::string country = BoardCountry(request.country);
-                           if (!request.country.empty() && country.empty()) {
-                               response.success = true;  // the "unknown" country has no board
-                               return 200;
-                           }
-                           response.leaderboard = Rows(ctx, country, request.min, last);
-                           response.success = true;
+                           // The "unknown" country has no board: an empty page.
+                           bool noBoard = !request.country.empty() && country.empty();
+                           body = LeaderboardJson(
+                               salt, noBoard ? std::vector<PlayerDTO>{} : Rows(ctx, country, request.min, last));
                            return 200;
                        });
                },

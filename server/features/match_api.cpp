@@ -25,28 +25,28 @@ std::mt19937& Random() {
 
 // Takes up to `count` of `candidates` at random, keeping the nearest ones likelier: candidates arrive nearest
 // first, and a random pick among the first 2 × count mixes who is met without leaving the trophy band.
-void PickInto(std::vector<Ghost> candidates, std::size_t count, std::vector<Ghost>& out) {
+void PickInto(std::vector<PooledGhostRef> candidates, std::size_t count, std::vector<PooledGhostRef>& out) {
     std::size_t pool = std::min(candidates.size(), std::max<std::size_t>(count * 2, 1));
     std::shuffle(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(pool), Random());
     for (std::size_t i = 0; i < pool && out.size() < count; ++i) out.push_back(std::move(candidates[i]));
 }
 
+// The opponents come from the in-memory ghost pool (see GhostPool), which mirrors the store's ghosts.
 int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
-                  FindOpponentResponseDTO& response) {
+                  std::vector<PooledGhostRef>& chosen) {
     if (request.participants < 2 || request.participants > MAX_PARTICIPANTS || request.level.id < 0 ||
         request.level.version < 0)
         return 400;
-    auto account = ctx.accounts.FindByUserId(userId);
-    if (!account) return 401;
+    auto caller = FindCaller(ctx, userId);
+    if (!caller) return 401;
     const auto need = static_cast<std::size_t>(request.participants - 1);
     const auto& match = ctx.settings.match;
-    const int trophy = account->trophy;
+    const int trophy = caller->trophy;
 
     // Other players' runs, widening the trophy band until enough are found.
-    std::vector<Ghost> chosen;
     for (int band = match.initialBand;; band *= 2) {
-        auto found = ctx.matches.PlayerGhosts(request.level.id, request.level.version, account->key, trophy - band,
-                                              trophy + band, trophy, static_cast<int>(need * 2));
+        auto found = ctx.ghosts.PlayerGhosts(request.level.id, request.level.version, caller->key, trophy - band,
+                                             trophy + band, trophy, need * 2);
         if (found.size() >= need || band >= match.maxBand) {
             PickInto(std::move(found), need, chosen);
             break;
@@ -54,11 +54,10 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
     }
     // Seeds fill what players cannot, so that a new server always has opponents.
     if (chosen.size() < need) {
-        auto seeds =
-            ctx.matches.SeedGhosts(request.level.id, request.level.version, trophy, static_cast<int>(need * 4));
-        std::vector<Ghost> fill;
+        auto seeds = ctx.ghosts.SeedGhosts(request.level.id, request.level.version, trophy, need * 4);
+        std::vector<PooledGhostRef> fill;
         PickInto(std::move(seeds), need - chosen.size(), fill);
-        for (auto& ghost : fill) chosen.push_back(std::move(ghost));
+        chosen.insert(chosen.end(), fill.begin(), fill.end());
     }
     if (chosen.size() < need) {
         log::Warning("find-opponent short of ghosts level={} version={} need={} found={}", request.level.id,
@@ -68,11 +67,7 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
         for (std::size_t i = 0; chosen.size() < need; ++i) chosen.push_back(chosen[i]);
     }
     // A race can start now; a forfeit of it will count even if it looks like the last one (see RaceStarts).
-    ctx.raceStarts.Started(account->key);
-    for (auto& ghost : chosen)
-        response.opponents.push_back(
-            OpponentDTO{ghost.nickname, ghost.country, std::move(ghost.record), ghost.trophy, ghost.carId});
-    response.success = true;
+    ctx.raceStarts.Started(caller->key);
     return 200;
 }
 
@@ -139,14 +134,18 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
 }  // namespace
 
 void RegisterMatchApi(Router& router, ServerContext& ctx) {
-    router.Add(
-        "/dune/find-opponent",
-        [&ctx](const HttpRequest& http) {
-            return ctx.api.Handle<FindOpponentRequestDTO, FindOpponentResponseDTO>(
-                http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
-                          FindOpponentResponseDTO& response) { return FindOpponents(ctx, userId, request, response); });
-        },
-        {.neverWaits = true});
+    router.Add("/dune/find-opponent",
+               [&ctx](const HttpRequest& http) {
+                   return ctx.api.HandleText<FindOpponentRequestDTO>(
+                       http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
+                                 const std::string& salt, std::string& body) {
+                           std::vector<PooledGhostRef> chosen;
+                           int status = FindOpponents(ctx, userId, request, chosen);
+                           if (status == 200) body = OpponentsJson(salt, chosen);
+                           return status;
+                       });
+               },
+               {.neverWaits = true});
     router.Add("/dune/match-complete", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<MatchCompleteRequestDTO, MatchCompleteResponseDTO>(
             http, [&](const std::string& userId, const MatchCompleteRequestDTO& request,

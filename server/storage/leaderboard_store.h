@@ -28,6 +28,9 @@ class LeaderboardStore {
     virtual ~LeaderboardStore() = default;
     virtual void ForEachPlayer(
         const std::function<void(std::int64_t key, int trophy, const std::string& country)>& fn) = 0;
+    // Every player with what the boards show of them (at start, for the in-memory directory).
+    virtual void ForEachPlayerRow(
+        const std::function<void(std::int64_t key, int trophy, const PlayerRow& row)>& fn) = 0;
     virtual std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>& keys) = 0;
     // The open season, made (starting at `startsAt`, ending at `endsAt`) when none is open.
     virtual Season OpenSeason(std::int64_t startsAt, std::int64_t endsAt) = 0;

@@ -26,13 +26,6 @@ struct ResultEffect {
     int crowns = 0;
 };
 
-struct PlayerTotals {
-    int trophy = 0;
-    int gold = 0;
-    int crownLevel = 0;
-    int applied = 0;  // results applied by this call (the rest were recognised as applied before)
-};
-
 struct Ghost {
     std::string nickname;
     std::string country;
@@ -40,6 +33,22 @@ struct Ghost {
     int trophy = 0;
     int carId = 0;
     std::int64_t owner = 0;  // 0 for a seed ghost
+};
+
+// A ghost with the level it races on.
+struct StoredGhost {
+    int levelId = 0;
+    int levelVersion = 0;
+    Ghost ghost;
+};
+
+struct PlayerTotals {
+    int trophy = 0;
+    int gold = 0;
+    int crownLevel = 0;
+    int applied = 0;  // results applied by this call (the rest were recognised as applied before)
+    // The runs this call stored as the player's ghosts, in order, as stored (for in-memory mirrors).
+    std::vector<StoredGhost> ghosts;
 };
 
 struct SeedGhost {
@@ -76,6 +85,9 @@ class MatchStore {
     // Adds a seed ghost unless its key is stored already; true when added.
     virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
     virtual int CountGhosts(bool seeds) = 0;
+    // Every seed ghost, and of the players' ghosts the `perTrophy` stored last on each level, level version
+    // and trophy total; oldest first (to build an in-memory mirror at start).
+    virtual void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) = 0;
 };
 
 }  // namespace zk::server

@@ -18,6 +18,20 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
         });
     }
 
+    void ForEachPlayerRow(const std::function<void(std::int64_t, int, const PlayerRow&)>& fn) override {
+        _db.Read([&](Connection& c) {
+            auto q = c.Prepare("SELECT id, trophy, user_id, nickname, country FROM users");
+            PlayerRow row;
+            while (q.Step()) {
+                row.userId = q.Text(2);
+                row.nickname = q.Text(3);
+                row.country = q.Text(4);
+                fn(q.Int(0), static_cast<int>(q.Int(1)), row);
+            }
+            return 0;
+        });
+    }
+
     std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>& keys) override {
         return _db.Read([&](Connection& c) {
             std::unordered_map<std::int64_t, PlayerRow> rows;

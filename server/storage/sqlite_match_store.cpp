@@ -157,6 +157,8 @@ class SqliteMatchStore final : public MatchStore {
                                 .Bind(r.record)
                                 .Bind(now)
                                 .Run();
+                            totals.ghosts.push_back(StoredGhost{
+                                r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
                         }
                         history.push_back(item.digest);
                         ++totals.applied;
@@ -252,6 +254,31 @@ class SqliteMatchStore final : public MatchStore {
                        .Bind(g.record)
                        .Bind(now)
                        .Run() == 1;
+        });
+    }
+
+    void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override {
+        _db.Read([&](Connection& c) {
+            auto q = c.Prepare(
+                // Ranked on the small columns alone, so the records are read only for the ghosts kept.
+                "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
+                "COALESCE(g.user, 0) FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY user IS NULL, "
+                "level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
+                "WHERE g.user IS NULL OR r.recent <= ? ORDER BY g.at, g.id");
+            q.Bind(perTrophy);
+            StoredGhost g;
+            while (q.Step()) {
+                g.levelId = static_cast<int>(q.Int(0));
+                g.levelVersion = static_cast<int>(q.Int(1));
+                g.ghost.nickname = q.Text(2);
+                g.ghost.country = q.Text(3);
+                g.ghost.record = q.Text(4);
+                g.ghost.trophy = static_cast<int>(q.Int(5));
+                g.ghost.carId = static_cast<int>(q.Int(6));
+                g.ghost.owner = q.Int(7);
+                fn(g);
+            }
+            return 0;
         });
     }
 

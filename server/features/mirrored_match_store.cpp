@@ -1,0 +1,43 @@
+#include "server/features/mirrored_match_store.h"
+
+namespace zk::server {
+
+MirroredMatchStore::MirroredMatchStore(MatchStore& store, GhostPool& pool) : _store(store), _pool(pool) {
+    _store.ForEachGhost(static_cast<int>(_pool.PerTrophy()), [this](const StoredGhost& g) { _pool.Put(g); });
+}
+
+PlayerTotals MirroredMatchStore::ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
+                                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect,
+                                              int remembered, std::int64_t now, RaceStarts& starts,
+                                              const std::function<void(const PlayerTotals&)>& afterCommit) {
+    return _store.ApplyResults(key, results, effect, remembered, now, starts, [&](const PlayerTotals& totals) {
+        for (const auto& ghost : totals.ghosts) _pool.Put(ghost);
+        if (afterCommit) afterCommit(totals);
+    });
+}
+
+std::vector<Ghost> MirroredMatchStore::PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low,
+                                                    int high, int around, int limit) {
+    return _store.PlayerGhosts(levelId, levelVersion, exclude, low, high, around, limit);
+}
+
+std::vector<Ghost> MirroredMatchStore::SeedGhosts(int levelId, int levelVersion, int around, int limit) {
+    return _store.SeedGhosts(levelId, levelVersion, around, limit);
+}
+
+bool MirroredMatchStore::AddSeedGhost(const SeedGhost& g, std::int64_t now) {
+    // A seed's key is stored once, so putting it after the call returns cannot reorder two versions of it.
+    if (!_store.AddSeedGhost(g, now)) return false;
+    _pool.Put(StoredGhost{g.levelId, g.levelVersion, Ghost{g.nickname, g.country, g.record, g.trophy, g.carId, 0}});
+    return true;
+}
+
+int MirroredMatchStore::CountGhosts(bool seeds) {
+    return _store.CountGhosts(seeds);
+}
+
+void MirroredMatchStore::ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) {
+    _store.ForEachGhost(perTrophy, fn);
+}
+
+}  // namespace zk::server

@@ -1,0 +1,34 @@
+#pragma once
+// A MatchStore that keeps a GhostPool current: it forwards every call to the store it wraps and, after
+// each commit that stores a ghost (an applied result's run, a seed), puts the ghost into the pool, in
+// commit order. Everything that writes ghosts goes through it, so the pool never misses one.
+
+#include <memory>
+
+#include "server/features/ghost_pool.h"
+#include "server/storage/match_store.h"
+
+namespace zk::server {
+
+class MirroredMatchStore final : public MatchStore {
+  public:
+    // Fills `pool` from `store` (see MatchStore::ForEachGhost); both must outlive this object.
+    MirroredMatchStore(MatchStore& store, GhostPool& pool);
+
+    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
+                              const std::function<ResultEffect(const MatchResultDTO&, int trophy)>& effect,
+                              int remembered, std::int64_t now, RaceStarts& starts,
+                              const std::function<void(const PlayerTotals&)>& afterCommit) override;
+    std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
+                                    int limit) override;
+    std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override;
+    bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) override;
+    int CountGhosts(bool seeds) override;
+    void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override;
+
+  private:
+    MatchStore& _store;
+    GhostPool& _pool;
+};
+
+}  // namespace zk::server
