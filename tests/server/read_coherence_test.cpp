@@ -1,0 +1,214 @@
+// The read endpoints answer from memory (player directory, ghost pool, open season): every change must
+// show in the next answer, a restart must rebuild the same view from the store, and what the pool offers
+// must be what the store holds.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "server/features/context.h"
+#include "tests/server/ghost_runs.h"
+#include "tests/server/server_fixture.h"
+
+namespace zk::server::test {
+namespace {
+
+MatchResultDTO RaceRun(int order, int level, int samples) {
+    MatchResultDTO r;
+    r.time = TimeFor(samples);
+    r.order = order;
+    r.record = PlausibleRecord(samples);
+    r.level = LevelDTO{level, 1};
+    r.isCompleted = true;
+    r.participants = 2;
+    return r;
+}
+
+class ReadCoherenceTest : public ServerFixture {
+  protected:
+    void Upload(const Player& player, std::vector<MatchResultDTO> results) {
+        MatchCompleteRequestDTO request;
+        request.result = std::move(results);
+        request.version = 29;
+        EXPECT_EQ(Signed(player, "/dune/match-complete", request).status, 200);
+    }
+    HttpAnswer FindAnswer(const Player& player, int level, int participants) {
+        return Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{level, 1}, participants});
+    }
+    std::set<std::string> OfferedRecords(const Player& player, int level, int participants) {
+        auto answer = FindAnswer(player, level, participants);
+        auto found = Verified<FindOpponentResponseDTO>(player, answer);
+        EXPECT_EQ(answer.body, ToJson(found)) << "the answer text is the record's own JSON";
+        std::set<std::string> records;
+        for (const auto& o : found.opponents) records.insert(o.record);
+        return records;
+    }
+    GetLeaderboardResponseDTO Page(const Player& player, const std::string& country = "") {
+        GetLeaderboardRequestDTO request;
+        request.min = 1;
+        request.max = 50;
+        request.country = country;
+        auto answer = Signed(player, "/dune/get-leaderboard", request);
+        auto page = Verified<GetLeaderboardResponseDTO>(player, answer);
+        EXPECT_EQ(answer.body, ToJson(page)) << "the answer text is the record's own JSON";
+        return page;
+    }
+    GetMainPageResponseDTO MainPage(const Player& player) {
+        return Verified<GetMainPageResponseDTO>(player, Signed(player, "/dune/get-main-page", GetMainPageRequestDTO{}));
+    }
+    void Rename(const Player& player, const std::string& nickname) {
+        SetNicknameRequestDTO request;
+        request.nickname = nickname;
+        EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
+    }
+    void Move(const Player& player, const std::string& country) {
+        SetCountryRequestDTO request;
+        request.country = country;
+        EXPECT_EQ(Signed(player, "/dune/set-country", request).status, 200);
+    }
+    static const PlayerDTO* Row(const GetLeaderboardResponseDTO& page, const std::string& id) {
+        for (const auto& row : page.leaderboard)
+            if (row._id == id) return &row;
+        return nullptr;
+    }
+};
+
+TEST_F(ReadCoherenceTest, AGhostIsOfferedOnceItsUploadHasAnsweredAndTheNewestReplacesIt) {
+    Player racer = NewPlayer(), other = NewPlayer();
+    // No seeds and no runs on level 4: nothing to race against yet.
+    EXPECT_EQ(FindAnswer(other, 4, 2).status, 503);
+    Upload(racer, {RaceRun(1, 4, 12)});
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(12)}));
+    // The racer's newer run on the level is their one ghost there.
+    Upload(racer, {RaceRun(2, 4, 14)});
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(14)}));
+    // Never their own: the racer still finds nobody.
+    EXPECT_EQ(FindAnswer(racer, 4, 2).status, 503);
+    // An upload recognised as applied before stores nothing again.
+    Upload(racer, {RaceRun(1, 4, 12), RaceRun(2, 4, 14)});
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(14)}));
+
+    Restart();
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(14)}));
+    EXPECT_EQ(FindAnswer(racer, 4, 2).status, 503);
+}
+
+TEST_F(ReadCoherenceTest, NameAndCountryChangesShowAtOnceAndSurviveARestart) {
+    Player a = NewPlayer(), b = NewPlayer();
+    Upload(a, {RaceRun(1, 1, 10)});
+    auto before = Page(b);
+    ASSERT_NE(Row(before, a.id), nullptr);
+    EXPECT_EQ(Row(before, a.id)->nickname, Login(a).nickname);
+
+    Rename(a, "Speedy99");
+    Move(a, "FR");
+    auto after = Page(b);
+    ASSERT_NE(Row(after, a.id), nullptr);
+    EXPECT_EQ(Row(after, a.id)->nickname, "Speedy99");
+    EXPECT_EQ(Row(after, a.id)->country, "fr");
+    ASSERT_NE(Row(Page(b, "fr"), a.id), nullptr);
+    EXPECT_EQ(Row(Page(b, Login(b).country), a.id), nullptr) << "left the old country's board";
+    // The caller's own country picks the main page's country board.
+    auto main = MainPage(a);
+    ASSERT_EQ(main.countryLeaderboard.size(), 1U);
+    EXPECT_EQ(main.countryLeaderboard[0]._id, a.id);
+    EXPECT_EQ(main.myTrophy, 20);
+    Move(a, "unknown");
+    EXPECT_TRUE(MainPage(a).countryLeaderboard.empty());
+    EXPECT_EQ(Row(Page(b), a.id)->country, "unknown");
+
+    Rename(a, "Rebuilt7");
+    Restart();
+    auto rebuilt = Page(b);
+    ASSERT_NE(Row(rebuilt, a.id), nullptr);
+    EXPECT_EQ(Row(rebuilt, a.id)->nickname, "Rebuilt7");
+    EXPECT_EQ(Row(rebuilt, a.id)->country, "unknown");
+    EXPECT_EQ(Row(rebuilt, a.id)->trophy, 20);
+    EXPECT_EQ(MainPage(a).myTrophy, 20);
+}
+
+// Renamings of one player racing each other: the boards must end with the name the store kept.
+TEST_F(ReadCoherenceTest, RacingRenamesEndWithTheStoredName) {
+    Player a = NewPlayer(), viewer = NewPlayer();
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                SetNicknameRequestDTO request;
+                request.nickname = "Racer" + std::to_string(round) + std::to_string(t);
+                request.salt = std::to_string(100000 + round * 10 + t);
+                request.jwt = a.jwt;
+                SignedRaw(a, "/dune/set-nickname", ToJson(request), request.salt);
+            });
+        for (auto& thread : threads) thread.join();
+        auto stored = App().Context().accounts.FindByUserId(a.id);
+        ASSERT_TRUE(stored);
+        ASSERT_NE(Row(Page(viewer), a.id), nullptr);
+        EXPECT_EQ(Row(Page(viewer), a.id)->nickname, stored->nickname) << "round " << round;
+    }
+}
+
+// What the pool offers for a band is what the store would: the same trophies in the same order.
+TEST_F(ReadCoherenceTest, ThePoolAnswersAsTheStore) {
+    std::vector<Player> players;
+    for (int i = 0; i < 9; ++i) players.push_back(NewPlayer());
+    // Trophy totals before the level-5 run: 0, 20, 40, … (i wins on level 1 first); two players share each.
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        std::vector<MatchResultDTO> runs;
+        for (std::size_t w = 0; w < i / 2; ++w) runs.push_back(RaceRun(1, 1, 10 + static_cast<int>(w)));
+        runs.push_back(RaceRun(1, 5, 20 + static_cast<int>(i)));
+        Upload(players[i], runs);
+    }
+    auto& ctx = App().Context();
+    struct Case {
+        int low, high, around, limit;
+    };
+    const std::vector<Case> cases = {{0, 200, 40, 20},  {0, 200, 40, 3}, {30, 50, 40, 20},   {-50, 10, 0, 4},
+                                     {41, 200, 40, 20}, {0, 39, 40, 20}, {100, 200, 150, 5}, {25, 75, 50, 6}};
+    for (std::size_t p = 0; p < players.size(); p += 4) {
+        auto key = ctx.accounts.FindByUserId(players[p].id)->key;
+        for (const auto& c : cases) {
+            std::vector<int> fromStore, fromPool;
+            for (const auto& g : ctx.matches.PlayerGhosts(5, 1, key, c.low, c.high, c.around, c.limit)) {
+                EXPECT_NE(g.owner, key);
+                fromStore.push_back(g.trophy);
+            }
+            for (const auto& g :
+                 ctx.ghosts.PlayerGhosts(5, 1, key, c.low, c.high, c.around, static_cast<std::size_t>(c.limit)))
+                fromPool.push_back(g->trophy);
+            EXPECT_EQ(fromPool, fromStore) << "player " << p << " band " << c.low << ".." << c.high;
+        }
+    }
+    Restart();
+    auto& rebuilt = App().Context();
+    // Level 5's nine and the level-1 runs of those with wins: all fit the pool, all are rebuilt.
+    EXPECT_EQ(rebuilt.matches.CountGhosts(false), 16);
+    EXPECT_EQ(rebuilt.ghosts.Count().playerGhosts, 16U);
+}
+
+class SeasonCacheTest : public ReadCoherenceTest {
+  protected:
+    void Configure(ServerSettings& s) override {
+        s.leaderboard.seasonLengthSeconds = 3600;
+        s.leaderboard.firstSeasonStart = 1798000000;
+        s.leaderboard.seasonResetFloor = 0;
+    }
+};
+
+// The open season is remembered, but never served from its end on.
+TEST_F(SeasonCacheTest, TheOpenSeasonIsServedUntilItsEndAndNeverAfter) {
+    Player player = NewPlayer();
+    Advance(1798000000 + 100 - Now());
+    const int end = 1798000000 + 3600;
+    EXPECT_EQ(MainPage(player).endDate, end);
+    for (std::int64_t at : {end - 1, end, end + 1, end + 3600}) {
+        Advance(at - Now());
+        auto page = MainPage(player);
+        EXPECT_GT(page.endDate, at) << "at " << at;
+        EXPECT_LE(page.endDate, at + 3600) << "at " << at;
+    }
+}
+
+}  // namespace
+}  // namespace zk::server::test
