@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::string listen, db, settingsFile, dataDir;
     bool printDefaults = false;
     cli.add_option("--listen", listen, "HOST:PORT to serve on (default 127.0.0.1:8080)");
-    cli.add_option("--db", db, "sqlite:PATH (default: zipkart-server.db in the data directory)");
+    cli.add_option("--db", db, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: zipkart-server.db in the data directory)");
     cli.add_option("--settings", settingsFile, "JSON settings file; keys it lacks keep their defaults");
     cli.add_option("--data-dir", dataDir, "data directory (log, default database)");
     cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         auto& ctx = app.Context();
         std::cout << "players " << ctx.boards.Size("") << "\nplayer ghosts " << ctx.matches.CountGhosts(false)
                   << "\nseed ghosts " << ctx.matches.CountGhosts(true) << "\nsupport tickets "
-                  << ctx.support.CountTickets() << "\nschema version " << app.Db().SchemaVersion() << "\n";
+                  << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
     if (!app.Start(&error)) {

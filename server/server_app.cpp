@@ -12,6 +12,7 @@
 #include "server/http/http_server.h"
 #include "server/http/router.h"
 #include "server/seed.h"
+#include "server/storage/pg_stores.h"
 #include "server/storage/sqlite_stores.h"
 
 namespace zk::server {
@@ -25,7 +26,8 @@ constexpr std::size_t POOLED_GHOSTS_PER_TROPHY = 16;
 }  // namespace
 
 struct ServerApp::Parts {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Database> db;    // SQLite, or
+    std::unique_ptr<PgDatabase> pg;  // PostgreSQL
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<EconomyStore> economy;
     std::unique_ptr<MatchStore> matches;
@@ -66,7 +68,14 @@ ServerContext& ServerApp::Context() {
     return *_parts->context;
 }
 Database& ServerApp::Db() {
+    if (!_parts->db) throw DbError("the database is not SQLite");
     return *_parts->db;
+}
+PgDatabase* ServerApp::Pg() {
+    return _parts->pg.get();
+}
+int ServerApp::SchemaVersion() {
+    return _parts->pg ? _parts->pg->SchemaVersion() : _parts->db->SchemaVersion();
 }
 std::uint16_t ServerApp::Port() const {
     return _parts->http ? _parts->http->Port() : 0;
@@ -75,24 +84,45 @@ std::uint16_t ServerApp::GeoPort() const {
     return _parts->geoHttp ? _parts->geoHttp->Port() : 0;
 }
 
+void ServerApp::OpenSqlite() {
+    auto& p = *_parts;
+    std::filesystem::path path = DatabasePath(_settings);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    p.db = std::make_unique<Database>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
+    p.accounts = MakeSqliteAccountStore(*p.db);
+    p.economy = MakeSqliteEconomyStore(*p.db);
+    p.storedMatches = MakeSqliteMatchStore(*p.db);
+    p.leaderboardStore = MakeSqliteLeaderboardStore(*p.db);
+    p.tournaments = MakeSqliteTournamentStore(*p.db);
+    p.support = MakeSqliteSupportStore(*p.db);
+    p.keys = MakeSqliteKeyStore(*p.db);
+}
+
+void ServerApp::OpenPostgres() {
+    auto& p = *_parts;
+    p.pg = std::make_unique<PgDatabase>(_settings.db, _settings.dbConnections);
+    log::Info("database url={} schema={}", p.pg->ShownUrl(), p.pg->SchemaVersion());
+    p.accounts = MakePgAccountStore(*p.pg);
+    p.economy = MakePgEconomyStore(*p.pg);
+    p.storedMatches = MakePgMatchStore(*p.pg);
+    p.leaderboardStore = MakePgLeaderboardStore(*p.pg);
+    p.tournaments = MakePgTournamentStore(*p.pg);
+    p.support = MakePgSupportStore(*p.pg);
+    p.keys = MakePgKeyStore(*p.pg);
+}
+
 bool ServerApp::Open(std::string* error) {
     auto& p = *_parts;
     try {
-        if (!_settings.db.empty() && _settings.db.rfind("sqlite:", 0) != 0) {
-            if (error) *error = "only sqlite:PATH databases are supported by this build";
+        if (IsPgUrl(_settings.db)) {
+            OpenPostgres();
+        } else if (_settings.db.empty() || _settings.db.rfind("sqlite:", 0) == 0) {
+            OpenSqlite();
+        } else {
+            if (error) *error = "'db' must be sqlite:PATH or postgresql://USER@HOST:PORT/DB";
             return false;
         }
-        std::filesystem::path path = DatabasePath(_settings);
-        std::error_code ec;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        p.db = std::make_unique<Database>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
-        p.accounts = MakeSqliteAccountStore(*p.db);
-        p.economy = MakeSqliteEconomyStore(*p.db);
-        p.storedMatches = MakeSqliteMatchStore(*p.db);
-        p.leaderboardStore = MakeSqliteLeaderboardStore(*p.db);
-        p.tournaments = MakeSqliteTournamentStore(*p.db);
-        p.support = MakeSqliteSupportStore(*p.db);
-        p.keys = MakeSqliteKeyStore(*p.db);
 
         std::string key = _settings.jwtSecret;
         if (key.empty()) {

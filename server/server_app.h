@@ -13,6 +13,7 @@ namespace zk::server {
 
 struct ServerContext;
 class Database;
+class PgDatabase;
 
 class ServerApp {
   public:
@@ -34,17 +35,25 @@ class ServerApp {
     std::uint16_t GeoPort() const;
     const ServerSettings& Settings() const { return _settings; }
     ServerContext& Context();
+    // The SQLite database (DbError when the server runs on PostgreSQL).
     Database& Db();
+    // The PostgreSQL database, or null when the server runs on SQLite.
+    PgDatabase* Pg();
+    int SchemaVersion();
 
     struct Parts;
 
   private:
+    // Open the database the settings name and the stores on it; throw DbError on failure.
+    void OpenSqlite();
+    void OpenPostgres();
+
     ServerSettings _settings;
     std::function<std::int64_t()> _clock;
     std::unique_ptr<Parts> _parts;
 };
 
-// The database file the settings name: "sqlite:PATH", or zipkart-server.db in the data directory.
+// The SQLite database file the settings name: "sqlite:PATH", or zipkart-server.db in the data directory.
 std::string DatabasePath(const ServerSettings& settings);
 
 }  // namespace zk::server

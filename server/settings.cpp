@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/storage/pg_database.h"
+
 namespace zk::server {
 
 GameConfigDTO ServerSettings::DefaultGameConfig() {
@@ -38,6 +40,8 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
         return fail("'tournament' length and group size must be positive");
     if (s.match.initialBand < 1 || s.match.maxBand < s.match.initialBand)
         return fail("'match' bands must be positive and maxBand at least initialBand");
+    if (!s.db.empty() && s.db.rfind("sqlite:", 0) != 0 && !ParsePgUrl(s.db))
+        return fail("'db' must be sqlite:PATH or postgresql://USER@HOST:PORT/DB");
     if (s.dbSynchronous != "NORMAL" && s.dbSynchronous != "FULL")
         return fail("'dbSynchronous' must be \"NORMAL\" or \"FULL\"");
     return true;

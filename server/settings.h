@@ -96,7 +96,8 @@ ZK_RECORD(RemoteSettingsValues, AbTestValue, Timeout, ConnectionTimeout)
 
 struct ServerSettings {
     std::string listen = "127.0.0.1:8080";
-    // "sqlite:PATH"; empty means "zipkart-server.db" in the data directory.
+    // "sqlite:PATH", or "postgresql://USER[:PASSWORD]@HOST:PORT/DB" (logs show it without the password);
+    // empty means "zipkart-server.db" in the data directory.
     std::string db;
     std::string dataDir;
     // Threads serving HTTP; 0 means one per core, at most 8.
@@ -104,6 +105,7 @@ struct ServerSettings {
     // Threads for requests that may wait (on the database's single writer, on the password hash); this
     // many can wait at once, and writes that wait together are committed together.
     int workerThreads = 64;
+    // Connections to the database (the pool each backend keeps).
     int dbConnections = 8;
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
     std::string dbSynchronous = "NORMAL";

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "common/crypto.h"
-#include "server/storage/database.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
 
@@ -28,17 +27,9 @@ class EconomyTest : public ServerFixture {
     }
     // Sum of ledger deltas and the last recorded balance must both equal the stored gold.
     void ExpectLedgerMatches(const Player& player) {
-        auto [sum, last, gold] = App().Db().Read([&](Connection& c) {
-            auto q = c.Prepare(
-                "SELECT COALESCE(SUM(l.delta), 0), (SELECT balance FROM ledger WHERE user = u.id ORDER BY id DESC "
-                "LIMIT 1), "
-                "u.gold FROM users u LEFT JOIN ledger l ON l.user = u.id WHERE u.user_id = ? GROUP BY u.id");
-            q.Bind(player.id);
-            EXPECT_TRUE(q.Step());
-            return std::tuple{q.Int(0), q.Int(1), q.Int(2)};
-        });
-        EXPECT_EQ(sum, gold);
-        EXPECT_EQ(last, gold);
+        auto ledger = Ledger(player.id);
+        EXPECT_EQ(ledger.sum, ledger.gold);
+        EXPECT_EQ(ledger.lastBalance, ledger.gold);
     }
 };
 

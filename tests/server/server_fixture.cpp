@@ -5,11 +5,14 @@
 #include <boost/beast/http.hpp>
 
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 #include <random>
 
 #include "common/crypto.h"
 #include "common/hash_string_helper.h"
 #include "server/protocol/signature.h"
+#include "server/storage/database.h"
+#include "tests/server/pg_cluster.h"
 
 namespace zk::server::test {
 
@@ -44,6 +47,11 @@ HttpAnswer Send(std::uint16_t port, const std::string& method, const std::string
     return answer;
 }
 
+Backend& TestBackend() {
+    static Backend backend = Backend::Sqlite;
+    return backend;
+}
+
 void ServerFixture::SetUp() {
     std::random_device random;
     _dir = std::filesystem::temp_directory_path() /
@@ -52,6 +60,14 @@ void ServerFixture::SetUp() {
     _now = 1798000000;  // a Wednesday in December 2026
     _settings.listen = "127.0.0.1:0";
     _settings.db = "sqlite:" + (_dir / "server.db").string();
+    if (TestBackend() == Backend::Postgres) {
+        try {
+            _pgUrl = TestCluster().CreateDatabase();
+        } catch (const std::exception& e) {
+            FAIL() << "PostgreSQL for the tests: " << e.what();
+        }
+        _settings.db = _pgUrl;
+    }
     _settings.dataDir = _dir.string();
     _settings.threads = 4;
     _settings.workerThreads = 8;
@@ -77,6 +93,38 @@ void ServerFixture::TearDown() {
     _app.reset();
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);
+    if (!_pgUrl.empty()) {
+        try {
+            TestCluster().DropDatabase(_pgUrl);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "dropping the test database: " << e.what();
+        }
+    }
+}
+
+ServerFixture::LedgerTotals ServerFixture::Ledger(const std::string& userId) {
+    LedgerTotals totals;
+    if (!_pgUrl.empty()) {
+        pqxx::connection c(_pgUrl);
+        pqxx::nontransaction tx(c);
+        auto rows = tx.exec_params(
+            "SELECT COALESCE(SUM(l.delta), 0), (SELECT balance FROM ledger WHERE account = u.id ORDER BY id DESC "
+            "LIMIT 1), u.gold FROM users u LEFT JOIN ledger l ON l.account = u.id WHERE u.user_id = $1 GROUP BY u.id",
+            userId);
+        EXPECT_EQ(rows.size(), 1U);
+        if (rows.size() == 1)
+            totals = {rows[0][0].as<std::int64_t>(), rows[0][1].as<std::int64_t>(0), rows[0][2].as<std::int64_t>()};
+        return totals;
+    }
+    return App().Db().Read([&](Connection& c) {
+        auto q = c.Prepare(
+            "SELECT COALESCE(SUM(l.delta), 0), (SELECT balance FROM ledger WHERE user = u.id ORDER BY id DESC LIMIT "
+            "1), "
+            "u.gold FROM users u LEFT JOIN ledger l ON l.user = u.id WHERE u.user_id = ? GROUP BY u.id");
+        q.Bind(userId);
+        EXPECT_TRUE(q.Step());
+        return LedgerTotals{q.Int(0), q.Int(1), q.Int(2)};
+    });
 }
 
 Player ServerFixture::NewPlayer() {

@@ -22,6 +22,11 @@ namespace zk::server::test {
 inline constexpr const char* RECEIPT_PRIVATE_KEY = "1aba13a24bdc378f70e4b9959b5eb72dfeadfcfd779af132e67b8889ba66d14c";
 inline constexpr const char* SOCIAL_PRIVATE_KEY = "fed6cd6a7e97576ed58aec6e1029347b2a7a56162c56803f7634d5a7a980f135";
 
+// The database the fixture's servers run on. SQLite unless the test binary selects PostgreSQL (see
+// use_postgres.cpp), which runs the same tests on a fresh database of the binary's PostgreSQL cluster.
+enum class Backend { Sqlite, Postgres };
+Backend& TestBackend();
+
 struct HttpAnswer {
     int status = 0;
     std::string body;
@@ -75,6 +80,15 @@ class ServerFixture : public ::testing::Test {
     }
     bool ResponseHashMatches(const Player& player, const HttpAnswer& answer, const std::string& salt) const;
 
+    // The player's ledger read straight from the database: the sum of its deltas, the balance of its last
+    // row, and the stored gold.
+    struct LedgerTotals {
+        std::int64_t sum = 0;
+        std::int64_t lastBalance = 0;
+        std::int64_t gold = 0;
+    };
+    LedgerTotals Ledger(const std::string& userId);
+
     // A receipt of the local purchase service, as the game sends it (Base64 of the receipt text).
     static std::string SignedReceipt(const std::string& productId, const std::string& transactionId,
                                      const char* privateKey = RECEIPT_PRIVATE_KEY);
@@ -83,6 +97,7 @@ class ServerFixture : public ::testing::Test {
                             const std::string& appId = "zipkart") const;
 
     std::filesystem::path _dir;
+    std::string _pgUrl;  // this test's PostgreSQL database, when the backend is PostgreSQL
     ServerSettings _settings;
     std::shared_ptr<std::atomic<std::int64_t>> _clock = std::make_shared<std::atomic<std::int64_t>>(0);
     std::atomic<std::int64_t>& _now = *_clock;

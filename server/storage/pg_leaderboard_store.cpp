@@ -1,0 +1,190 @@
+#include <algorithm>
+
+#include "server/storage/pg_stores.h"
+
+namespace zk::server {
+
+namespace {
+
+// "{1,2,3}": an array parameter, so that one prepared statement takes any number of values.
+template <typename T>
+std::string ArrayText(const std::vector<T>& values) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text + "}";
+}
+
+class PgLeaderboardStore final : public LeaderboardStore {
+  public:
+    explicit PgLeaderboardStore(PgDatabase& db) : _db(db) {}
+
+    void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            for (const auto& row : tx.Exec("SELECT id, trophy, country FROM users"))
+                fn(row[0].as<std::int64_t>(), row[1].as<int>(), row[2].as<std::string>());
+            return 0;
+        });
+    }
+
+    void ForEachPlayerRow(const std::function<void(std::int64_t, int, const PlayerRow&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            PlayerRow player;
+            for (const auto& row : tx.Exec("SELECT id, trophy, user_id, nickname, country FROM users")) {
+                player.userId = row[2].as<std::string>();
+                player.nickname = row[3].as<std::string>();
+                player.country = row[4].as<std::string>();
+                fn(row[0].as<std::int64_t>(), row[1].as<int>(), player);
+            }
+            return 0;
+        });
+    }
+
+    std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>& keys) override {
+        return _db.Read([&](PgTx& tx) {
+            std::unordered_map<std::int64_t, PlayerRow> rows;
+            if (keys.empty()) return rows;
+            for (const auto& row : tx.Exec(
+                     "SELECT id, user_id, nickname, country FROM users WHERE id = ANY($1::BIGINT[])", ArrayText(keys)))
+                rows.emplace(row[0].as<std::int64_t>(),
+                             PlayerRow{row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<std::string>()});
+            return rows;
+        });
+    }
+
+    Season OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
+        constexpr const char* FIND = "SELECT id, starts_at, ends_at FROM seasons WHERE NOT closed ORDER BY id LIMIT 1";
+        auto read = [](const pqxx::row& r) {
+            return Season{r[0].as<std::int64_t>(), r[1].as<std::int64_t>(), r[2].as<std::int64_t>()};
+        };
+        auto open = _db.Read([&](PgTx& tx) { return tx.Exec(FIND); });
+        if (!open.empty()) return read(open[0]);
+        Season season;
+        _db.Write([&](PgTx& tx) {
+            // At most one open season (a unique index): when another server opened one meanwhile, it is that.
+            tx.Exec("INSERT INTO seasons (starts_at, ends_at) VALUES ($1, $2) ON CONFLICT DO NOTHING", startsAt,
+                    endsAt);
+            season = read(tx.Exec(FIND).at(0));
+            return true;
+        });
+        return season;
+    }
+
+    bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
+                     std::int64_t nextStart, std::int64_t nextEnd,
+                     const std::function<void(std::int64_t, int)>& onReset) override {
+        std::vector<std::pair<std::int64_t, int>> reset;
+        std::vector<std::int64_t> keys;
+        std::vector<int> trophies;
+        for (const auto& [key, trophy] : standings) {
+            keys.push_back(key);
+            trophies.push_back(trophy);
+        }
+        // Every player's turn is held: a later upload's leaderboard change must not come before the resets.
+        return _db.WriteForAll(
+            [&](PgTx& tx) {
+                reset.clear();
+                if (tx.Exec("UPDATE seasons SET closed = TRUE WHERE id = $1 AND NOT closed", seasonId)
+                        .affected_rows() != 1)
+                    return false;
+                if (!keys.empty()) {
+                    tx.Exec(
+                        "INSERT INTO season_results (season, position, account, trophy) "
+                        "SELECT $1, s.position, s.account, s.trophy "
+                        "FROM unnest($2::BIGINT[], $3::INTEGER[]) WITH ORDINALITY AS s (account, trophy, position)",
+                        seasonId, ArrayText(keys), ArrayText(trophies));
+                }
+                if (resetFloor > 0) {
+                    for (const auto& row : tx.Exec(
+                             "UPDATE users SET trophy = $1 + (trophy - $1) / 2 WHERE trophy > $1 RETURNING id, trophy",
+                             resetFloor))
+                        reset.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
+                }
+                tx.Exec("INSERT INTO seasons (starts_at, ends_at) VALUES ($1, $2)", nextStart, nextEnd);
+                return true;
+            },
+            [&] {
+                if (onReset)
+                    for (const auto& [key, trophy] : reset) onReset(key, trophy);
+            });
+    }
+
+    std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t seasonId) override {
+        return _db.Read([&](PgTx& tx) {
+            std::vector<std::pair<std::int64_t, int>> rows;
+            for (const auto& row :
+                 tx.Exec("SELECT account, trophy FROM season_results WHERE season = $1 ORDER BY position", seasonId))
+                rows.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
+            return rows;
+        });
+    }
+
+  private:
+    PgDatabase& _db;
+};
+
+class PgSupportStore final : public SupportStore {
+  public:
+    explicit PgSupportStore(PgDatabase& db) : _db(db) {}
+    std::int64_t AddTicket(const std::string& email, const std::string& content, const std::string& gameId,
+                           std::int64_t now) override {
+        std::int64_t id = 0;
+        _db.Write([&](PgTx& tx) {
+            id = tx.Exec(
+                       "INSERT INTO support_tickets (email, content, game_id, at) VALUES ($1, $2, $3, $4) RETURNING id",
+                       email, content, gameId, now)
+                     .at(0)[0]
+                     .as<std::int64_t>();
+            return true;
+        });
+        return id;
+    }
+    int CountTickets() override {
+        return _db.Read([](PgTx& tx) {
+            return static_cast<int>(tx.Exec("SELECT COUNT(*) FROM support_tickets").at(0)[0].as<std::int64_t>());
+        });
+    }
+
+  private:
+    PgDatabase& _db;
+};
+
+class PgKeyStore final : public KeyStore {
+  public:
+    explicit PgKeyStore(PgDatabase& db) : _db(db) {}
+    std::string GetOrCreate(const std::string& name, const std::function<std::string()>& make) override {
+        std::string value;
+        _db.Write([&](PgTx& tx) {
+            auto stored = tx.Exec("SELECT value FROM server_keys WHERE name = $1", name);
+            if (!stored.empty()) {
+                value = stored[0][0].as<std::string>();
+                return false;
+            }
+            // Two servers starting together: the second's insert waits for the first and then keeps its value.
+            tx.Exec("INSERT INTO server_keys (name, value) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING", name,
+                    make());
+            value = tx.Exec("SELECT value FROM server_keys WHERE name = $1", name).at(0)[0].as<std::string>();
+            return true;
+        });
+        return value;
+    }
+
+  private:
+    PgDatabase& _db;
+};
+
+}  // namespace
+
+std::unique_ptr<LeaderboardStore> MakePgLeaderboardStore(PgDatabase& db) {
+    return std::make_unique<PgLeaderboardStore>(db);
+}
+std::unique_ptr<SupportStore> MakePgSupportStore(PgDatabase& db) {
+    return std::make_unique<PgSupportStore>(db);
+}
+std::unique_ptr<KeyStore> MakePgKeyStore(PgDatabase& db) {
+    return std::make_unique<PgKeyStore>(db);
+}
+
+}  // namespace zk::server

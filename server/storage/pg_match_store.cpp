@@ -1,0 +1,254 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "server/core/rules.h"
+#include "server/storage/pg_stores.h"
+
+namespace zk::server {
+
+namespace {
+
+// Ghosts at or above `around` (part 0, nearest first) and below it (part 1, nearest first), one statement.
+constexpr const char* GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(account, 0) AS owner";
+
+Ghost ReadGhost(const pqxx::row& r) {
+    Ghost g;
+    g.nickname = r[0].as<std::string>();
+    g.country = r[1].as<std::string>();
+    g.record = r[2].as<std::string>();
+    g.trophy = r[3].as<int>();
+    g.carId = r[4].as<int>();
+    g.owner = r[5].as<std::int64_t>();
+    return g;
+}
+
+// Rows come above `around` first (ascending), then below (descending); merges them by closeness.
+std::vector<Ghost> Nearest(const pqxx::result& rows, int around, int limit) {
+    std::vector<Ghost> all;
+    all.reserve(rows.size());
+    for (const auto& row : rows) all.push_back(ReadGhost(row));
+    std::stable_sort(all.begin(), all.end(), [around](const Ghost& a, const Ghost& b) {
+        return std::abs(a.trophy - around) < std::abs(b.trophy - around);
+    });
+    if (static_cast<int>(all.size()) > limit) all.resize(static_cast<std::size_t>(limit));
+    return all;
+}
+
+std::string TwoSided(const char* where, const char* upBound, const char* downBound) {
+    std::string columns = std::string("SELECT 0 AS part, ") + GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    std::string down = std::string("SELECT 1 AS part, ") + GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    return "SELECT nickname, country, record, trophy, car_id, owner FROM ((" + columns + " AND " + upBound +
+           " ORDER BY trophy ASC LIMIT $L) UNION ALL (" + down + " AND " + downBound +
+           " ORDER BY trophy DESC LIMIT $L)) g ORDER BY part, CASE WHEN part = 0 THEN trophy "
+           "ELSE -trophy END";
+}
+
+std::string WithLimit(std::string sql, const char* parameter) {
+    for (std::size_t at = sql.find("$L"); at != std::string::npos; at = sql.find("$L")) sql.replace(at, 2, parameter);
+    return sql;
+}
+
+const std::string PLAYER_GHOSTS =
+    WithLimit(TwoSided("level_id = $1 AND level_version = $2 AND account IS NOT NULL AND account <> $3",
+                       "trophy >= $4 AND "
+                       "trophy <= $5",
+                       "trophy >= $6 AND trophy < $7"),
+              "$8");
+const std::string SEED_GHOSTS = WithLimit(
+    TwoSided("level_id = $1 AND level_version = $2 AND account IS NULL", "trophy >= $3", "trophy < $3"), "$4");
+
+class PgMatchStore final : public MatchStore {
+  public:
+    explicit PgMatchStore(PgDatabase& db) : _db(db) {}
+
+    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
+                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect, int remembered,
+                              std::int64_t now, RaceStarts& starts,
+                              const std::function<void(const PlayerTotals&)>& afterCommit) override {
+        PlayerTotals totals;
+        // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
+        // start; kept across a run again of the transaction; given back when the upload ends up not applied.
+        bool tookStart = false;
+        bool askedStart = false;
+        try {
+            _db.WriteFor(
+                key,
+                [&](PgTx& tx) {
+                    totals = PlayerTotals{};
+                    auto user = tx.Exec(
+                        "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results "
+                        "FROM users WHERE id = $1 FOR UPDATE",
+                        key);
+                    if (user.empty()) throw DbError("no such account");
+                    const auto& u = user[0];
+                    totals.trophy = u[0].as<int>();
+                    std::int64_t gold = u[1].as<std::int64_t>();
+                    totals.crownLevel = u[2].as<int>();
+                    int maxTrophy = u[3].as<int>();
+                    std::string nickname = u[4].as<std::string>();
+                    std::string country = u[5].as<std::string>();
+                    std::vector<std::uint64_t> history = DecodeHistory(pqxx::binarystring(u[6]).str());
+                    totals.gold = static_cast<int>(gold);
+
+                    std::vector<std::uint64_t> digests;
+                    std::vector<bool> forfeits;
+                    for (const auto& item : results) {
+                        digests.push_back(item.digest);
+                        forfeits.push_back(IsForfeit(item.result));
+                    }
+                    // Whether a race start is there is asked only when it could matter.
+                    auto recognition = RecogniseApplied(history, digests, forfeits, true);
+                    if (recognition.usesRaceStart) {
+                        if (!askedStart) {
+                            tookStart = starts.Take(key);
+                            askedStart = true;
+                        }
+                        if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
+                    }
+                    std::size_t skip = recognition.alreadyApplied;
+                    if (skip == results.size()) return false;      // nothing new: change nothing
+                    if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
+                    askedStart = true;
+
+                    std::string tournamentId;
+                    {
+                        auto joined = tx.Exec(
+                            "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id "
+                            "= t.id WHERE t.starts_at <= $1 AND t.ends_at > $1 AND m.account = $2 "
+                            "ORDER BY t.starts_at DESC LIMIT 1",
+                            now, key);
+                        if (!joined.empty()) tournamentId = joined[0][0].as<std::string>();
+                    }
+
+                    for (std::size_t i = skip; i < results.size(); ++i) {
+                        const auto& item = results[i];
+                        const auto& r = item.result;
+                        int before = totals.trophy;
+                        ResultEffect e = effect(r, before);
+                        totals.trophy = e.trophyAfter;
+                        maxTrophy = std::max(maxTrophy, totals.trophy);
+                        totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
+                        if (e.gold > 0) {
+                            gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
+                            tx.Exec(
+                                "INSERT INTO ledger (account, delta, balance, reason, ref, at) "
+                                "VALUES ($1, $2, $3, 'race', '', $4)",
+                                key, e.gold, gold, now);
+                        }
+                        if (e.crowns > 0 && !tournamentId.empty()) {
+                            tx.Exec(
+                                "UPDATE tournament_members SET crowns = crowns + $1 WHERE tournament_id = $2 AND "
+                                "account = $3",
+                                e.crowns, tournamentId, key);
+                        }
+                        tx.Exec(
+                            "INSERT INTO match_results (account, race_time, place, participants, level_id, "
+                            "level_version, car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
+                            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+                            key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId, r.isCompleted,
+                            r.isVideoWatched, totals.trophy - before, e.gold, e.crowns, item.ghostVerdict, now);
+                        if (item.ghostVerdict == "ok") {
+                            tx.Exec(
+                                "INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, "
+                                "car_id, record, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                                "ON CONFLICT (account, level_id) DO UPDATE SET level_version = excluded.level_version, "
+                                "trophy = excluded.trophy, nickname = excluded.nickname, country = excluded.country, "
+                                "car_id = excluded.car_id, record = excluded.record, at = excluded.at",
+                                key, r.level.id, r.level.version, before, nickname, country, r.carId, r.record, now);
+                            totals.ghosts.push_back(StoredGhost{
+                                r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
+                        }
+                        history.push_back(item.digest);
+                        ++totals.applied;
+                    }
+                    totals.gold = static_cast<int>(gold);
+                    auto keep = static_cast<std::size_t>(std::max(remembered, 0));
+                    if (history.size() > keep)
+                        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
+                    // One write of the player's row for the whole upload.
+                    tx.Exec(
+                        "UPDATE users SET trophy = $1, max_trophy = $2, crown_level = $3, gold = $4, "
+                        "recent_results = $5 WHERE id = $6",
+                        totals.trophy, maxTrophy, totals.crownLevel, gold, PgTx::Bytes(EncodeHistory(history)), key);
+                    return true;
+                },
+                [&] {
+                    if (afterCommit) afterCommit(totals);
+                });
+        } catch (...) {
+            if (tookStart) starts.GiveBack(key);
+            throw;
+        }
+        if (totals.applied == 0 && tookStart) starts.GiveBack(key);
+        return totals;
+    }
+
+    std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
+                                    int limit) override {
+        return _db.Read([&](PgTx& tx) {
+            return Nearest(tx.Exec(PLAYER_GHOSTS, levelId, levelVersion, exclude, std::max(low, around), high, low,
+                                   std::min(high + 1, around), limit),
+                           around, limit);
+        });
+    }
+
+    std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override {
+        return _db.Read([&](PgTx& tx) {
+            return Nearest(tx.Exec(SEED_GHOSTS, levelId, levelVersion, around, limit), around, limit);
+        });
+    }
+
+    bool AddSeedGhost(const SeedGhost& g, std::int64_t now) override {
+        return _db.Write([&](PgTx& tx) {
+            return tx.Exec(
+                         "INSERT INTO ghosts (seed_key, level_id, level_version, trophy, nickname, country, car_id, "
+                         "record, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (seed_key) DO NOTHING",
+                         g.seedKey, g.levelId, g.levelVersion, g.trophy, g.nickname, g.country, g.carId, g.record, now)
+                       .affected_rows() == 1;
+        });
+    }
+
+    void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            // Ranked on the small columns alone, so the records are read only for the ghosts kept.
+            auto rows = tx.Exec(
+                "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
+                "COALESCE(g.account, 0) FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY account IS "
+                "NULL, level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = "
+                "g.id WHERE g.account IS NULL OR r.recent <= $1 ORDER BY g.at, g.id",
+                perTrophy);
+            StoredGhost g;
+            for (const auto& row : rows) {
+                g.levelId = row[0].as<int>();
+                g.levelVersion = row[1].as<int>();
+                g.ghost.nickname = row[2].as<std::string>();
+                g.ghost.country = row[3].as<std::string>();
+                g.ghost.record = row[4].as<std::string>();
+                g.ghost.trophy = row[5].as<int>();
+                g.ghost.carId = row[6].as<int>();
+                g.ghost.owner = row[7].as<std::int64_t>();
+                fn(g);
+            }
+            return 0;
+        });
+    }
+
+    int CountGhosts(bool seeds) override {
+        return _db.Read([&](PgTx& tx) {
+            auto rows = tx.Exec(seeds ? "SELECT COUNT(*) FROM ghosts WHERE account IS NULL"
+                                      : "SELECT COUNT(*) FROM ghosts WHERE account IS NOT NULL");
+            return static_cast<int>(rows[0][0].as<std::int64_t>());
+        });
+    }
+
+  private:
+    PgDatabase& _db;
+};
+
+}  // namespace
+
+std::unique_ptr<MatchStore> MakePgMatchStore(PgDatabase& db) {
+    return std::make_unique<PgMatchStore>(db);
+}
+
+}  // namespace zk::server

@@ -1,0 +1,353 @@
+// The PostgreSQL backend: its URL, its start (errors, migrations), and the store contracts that only show
+// under concurrency, run on both backends.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pqxx/pqxx>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "common/wire/economy_dto.h"
+#include "server/core/rules.h"
+#include "server/storage/pg_migrations.h"
+#include "server/storage/pg_stores.h"
+#include "server/storage/sqlite_stores.h"
+#include "tests/server/pg_cluster.h"
+#include "tests/server/server_fixture.h"
+
+extern char** environ;
+
+namespace zk::server::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PgUrlTest, AcceptsWellFormedUrlsAndShowsThemWithoutThePassword) {
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"postgresql://zk@db.example:5432/zipkart", true, "postgresql://zk@db.example:5432/zipkart"},
+        {"postgresql://zk:s3cret@127.0.0.1:5432/zipkart", true, "postgresql://zk@127.0.0.1:5432/zipkart"},
+        {"postgres://zk:s3cret@localhost/zipkart", true, "postgres://zk@localhost/zipkart"},
+        {"postgresql://zk@[::1]:6432/zipkart?sslmode=disable&password=s3cret", true,
+         "postgresql://zk@[::1]:6432/zipkart?sslmode=disable"},
+        {"postgresql://127.0.0.1:5432/zipkart", false, ""},  // no user
+        {"postgresql://:pw@127.0.0.1:5432/zipkart", false, ""},
+        {"postgresql://zk@127.0.0.1:5432", false, ""},  // no database
+        {"postgresql://zk@127.0.0.1:5432/", false, ""},
+        {"postgresql://zk@:5432/zipkart", false, ""},  // no host
+        {"postgresql://zk@127.0.0.1:port/zipkart", false, ""},
+        {"postgresql://zk@127.0.0.1:70000/zipkart", false, ""},
+        {"mysql://zk@127.0.0.1:5432/zipkart", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        auto parsed = ParsePgUrl(c.url, &why);
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.url << " " << why;
+        if (parsed) {
+            EXPECT_EQ(parsed->shown, c.shown) << c.url;
+            EXPECT_EQ(parsed->connect, c.url);
+        } else {
+            EXPECT_FALSE(why.empty()) << c.url;
+        }
+    }
+}
+
+struct Run {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+    std::string log;     // the server's log file
+};
+
+// Runs zipkart-server with `args` (its data directory a fresh temporary folder) to its end.
+Run RunServer(std::vector<std::string> args) {
+    fs::path dir = fs::temp_directory_path() / ("zk-pg-cli-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    args.insert(args.begin(), {ZK_SERVER_BINARY, "--data-dir", dir.string()});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string output = (dir / "output.txt").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.output = read(output);
+    run.log = read(dir / "zipkart-server.log");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return run;
+}
+
+TEST(PgServerTest, ABadOrUnreachableDatabaseIsAClearErrorWithoutThePassword) {
+    auto malformed = RunServer({"--db", "postgresql://s3cretpw@/zipkart", "stats"});
+    EXPECT_EQ(malformed.exitCode, 2) << malformed.output;
+    EXPECT_NE(malformed.output.find("'db' must be sqlite:PATH or postgresql://USER@HOST:PORT/DB"), std::string::npos)
+        << malformed.output;
+    EXPECT_EQ(malformed.output.find("s3cretpw"), std::string::npos) << malformed.output;
+
+    // Port 1 on loopback: nothing listens there.
+    auto unreachable = RunServer({"--db", "postgresql://zk:s3cretpw@127.0.0.1:1/zipkart", "stats"});
+    EXPECT_EQ(unreachable.exitCode, 1) << unreachable.output;
+    EXPECT_NE(unreachable.output.find("cannot connect to postgresql://zk@127.0.0.1:1/zipkart"), std::string::npos)
+        << unreachable.output;
+    EXPECT_EQ(unreachable.output.find("s3cretpw"), std::string::npos) << unreachable.output;
+    EXPECT_EQ(unreachable.log.find("s3cretpw"), std::string::npos) << unreachable.log;
+}
+
+TEST(PgServerTest, RunsOnAUrlWithAPasswordAndLogsItWithout) {
+    std::string url = TestCluster().CreateDatabase();
+    std::string withPassword = url;
+    withPassword.replace(withPassword.find("postgres@"), 9, "postgres:s3cretpw@");  // trust: any password does
+    auto run = RunServer({"--db", withPassword, "stats"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("schema version " + std::to_string(LatestPgSchemaVersion())), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.log.find("database url=" + url), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("s3cretpw"), std::string::npos) << run.log;
+    EXPECT_EQ(run.output.find("s3cretpw"), std::string::npos) << run.output;
+    TestCluster().DropDatabase(url);
+}
+
+TEST(PgMigrationsTest, ServersStartingTogetherMigrateOnce) {
+    std::string url = TestCluster().CreateDatabase(false);
+    std::vector<std::thread> servers;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 4; ++i)
+        servers.emplace_back([&] {
+            try {
+                PgDatabase db(url, 1);
+                if (db.SchemaVersion() != LatestPgSchemaVersion()) ++failures;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                ++failures;
+            }
+        });
+    for (auto& t : servers) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    {
+        pqxx::connection c(url);
+        pqxx::nontransaction tx(c);
+        auto rows = tx.exec("SELECT version, COUNT(*) FROM schema_migrations GROUP BY version ORDER BY version");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(LatestPgSchemaVersion()));
+        for (const auto& row : rows) EXPECT_EQ(row[1].as<int>(), 1) << "version " << row[0].as<int>();
+    }
+    TestCluster().DropDatabase(url);
+}
+
+// The stores of one backend on a fresh database.
+class StoreContractTest : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Postgres) {
+            try {
+                _url = TestCluster().CreateDatabase();
+                _pg = std::make_unique<PgDatabase>(_url, 8);
+            } catch (const std::exception& e) {
+                FAIL() << "PostgreSQL for the tests: " << e.what();
+            }
+            accounts = MakePgAccountStore(*_pg);
+            economy = MakePgEconomyStore(*_pg);
+            matches = MakePgMatchStore(*_pg);
+            leaderboard = MakePgLeaderboardStore(*_pg);
+            tournaments = MakePgTournamentStore(*_pg);
+        } else {
+            _file = fs::temp_directory_path() / ("zk-store-contract-" + std::to_string(std::random_device{}()) + ".db");
+            _sqlite = std::make_unique<Database>(_file.string(), 8, "NORMAL");
+            accounts = MakeSqliteAccountStore(*_sqlite);
+            economy = MakeSqliteEconomyStore(*_sqlite);
+            matches = MakeSqliteMatchStore(*_sqlite);
+            leaderboard = MakeSqliteLeaderboardStore(*_sqlite);
+            tournaments = MakeSqliteTournamentStore(*_sqlite);
+        }
+    }
+    void TearDown() override {
+        accounts.reset();
+        economy.reset();
+        matches.reset();
+        leaderboard.reset();
+        tournaments.reset();
+        _pg.reset();
+        _sqlite.reset();
+        std::error_code ec;
+        if (!_file.empty())
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(_file.string() + suffix, ec);
+        if (!_url.empty()) TestCluster().DropDatabase(_url);
+    }
+
+    std::int64_t NewAccount(int gold) {
+        static std::atomic<int> counter{0};
+        auto key =
+            accounts->Create(zk::server::NewAccount{"u" + std::to_string(++counter), "hash", "nick", "de", gold, NOW});
+        EXPECT_TRUE(key.has_value());
+        return key.value_or(0);
+    }
+
+    // Runs `fn(i)` on `n` threads at once.
+    template <typename Fn>
+    static void Together(int n, Fn fn) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < n) std::this_thread::yield();
+                fn(i);
+            });
+        for (auto& t : threads) t.join();
+    }
+
+    static constexpr std::int64_t NOW = 1798000000;
+    std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<EconomyStore> economy;
+    std::unique_ptr<MatchStore> matches;
+    std::unique_ptr<LeaderboardStore> leaderboard;
+    std::unique_ptr<TournamentStore> tournaments;
+
+  private:
+    std::string _url;
+    fs::path _file;
+    std::unique_ptr<PgDatabase> _pg;
+    std::unique_ptr<Database> _sqlite;
+};
+
+TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditOnce) {
+    std::int64_t key = NewAccount(1500);
+    // Cars 1, 2 and 3 cost 1000 each: only one purchase fits the balance.
+    std::atomic<int> bought{0}, poor{0};
+    Together(6, [&](int i) {
+        auto outcome = economy->BuyCar(key, 1 + i % 3, 1000, NOW);
+        if (outcome.status == static_cast<int>(BuyCarStatus::SUCCESSFUL)) ++bought;
+        if (outcome.status == static_cast<int>(BuyCarStatus::NOT_ENOUGH_GOLD)) ++poor;
+        EXPECT_GE(outcome.gold, 0);
+    });
+    EXPECT_EQ(bought.load(), 1);
+    EXPECT_EQ(economy->Gold(key), 500);
+    // One store transaction sent by several devices at once is credited once.
+    std::atomic<int> credited{0};
+    Together(6, [&](int) {
+        auto outcome = economy->CreditPurchase(key, "tx-1", "gold.small", 700, NOW);
+        if (outcome.status == static_cast<int>(PurchaseStatus::SUCCESSFUL))
+            ++credited;
+        else
+            EXPECT_EQ(outcome.status, static_cast<int>(PurchaseStatus::ALREADY_PURCHASED));
+    });
+    EXPECT_EQ(credited.load(), 1);
+    EXPECT_EQ(economy->Gold(key), 1200);
+    auto account = accounts->FindByKey(key);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->cars.size(), 2U);
+}
+
+TEST_P(StoreContractTest, ConcurrentUploadsOfOnePlayerApplyInOrderAndShowAfterCommitInThatOrder) {
+    std::int64_t key = NewAccount(0);
+    RaceStarts starts;
+    std::mutex seenMutex;
+    std::vector<int> seen;  // trophies as the after-commit actions saw them
+    constexpr int UPLOADS = 24;
+    Together(UPLOADS, [&](int i) {
+        ResultToApply item;
+        item.digest = 1000 + static_cast<std::uint64_t>(i);
+        item.result.isCompleted = true;
+        item.result.record = "r";
+        item.result.participants = 4;
+        item.result.order = 1;
+        item.ghostVerdict = "not a ghost";
+        auto totals = matches->ApplyResults(
+            key, {item},
+            [](const MatchResultDTO&, int trophy) {
+                return ResultEffect{trophy + 1, 10, 1};
+            },
+            64, NOW, starts,
+            [&](const PlayerTotals& t) {
+                std::lock_guard lock(seenMutex);
+                seen.push_back(t.trophy);
+            });
+        EXPECT_EQ(totals.applied, 1);
+    });
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(UPLOADS));
+    for (int i = 0; i < UPLOADS; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i + 1) << "after-commit " << i;
+    auto account = accounts->FindByKey(key);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->trophy, UPLOADS);
+    EXPECT_EQ(account->gold, 10 * UPLOADS);
+    EXPECT_EQ(account->crownLevel, rules::MAX_CROWN_LEVEL);
+}
+
+TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {
+    std::int64_t key = NewAccount(0);
+    ASSERT_TRUE(tournaments->Create(Tournament{"T1", NOW - 1000, NOW - 10}));
+    tournaments->Join("T1", key, 50, NOW - 900);
+    std::atomic<int> paid{0};
+    Together(6, [&](int) {
+        auto outcome = tournaments->Claim("T1", key, NOW);
+        if (outcome.status == ClaimOutcome::Status::Paid)
+            ++paid;
+        else
+            EXPECT_EQ(outcome.status, ClaimOutcome::Status::AlreadyClaimed);
+    });
+    EXPECT_EQ(paid.load(), 1);
+    EXPECT_EQ(economy->Gold(key), rules::TournamentReward(1));
+
+    RaceStarts starts;
+    ResultToApply item;
+    item.digest = 7;
+    item.result.isCompleted = true;
+    item.result.record = "r";
+    matches->ApplyResults(key, {item},
+                          [](const MatchResultDTO&, int) {
+                              return ResultEffect{900, 0, 0};
+                          },
+                          8, NOW, starts, {});
+    Season season = leaderboard->OpenSeason(NOW - 100, NOW);
+    std::atomic<int> closed{0}, resets{0};
+    Together(4, [&](int) {
+        if (leaderboard->CloseSeason(season.id, {{key, 900}}, 500, NOW, NOW + 100,
+                                     [&](std::int64_t resetKey, int trophy) {
+                                         EXPECT_EQ(resetKey, key);
+                                         EXPECT_EQ(trophy, 700);
+                                         ++resets;
+                                     }))
+            ++closed;
+    });
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_EQ(resets.load(), 1);
+    EXPECT_EQ(accounts->FindByKey(key)->trophy, 700);
+    EXPECT_EQ(leaderboard->SeasonStandings(season.id), (std::vector<std::pair<std::int64_t, int>>{{key, 900}}));
+    Season next = leaderboard->OpenSeason(0, 0);
+    EXPECT_NE(next.id, season.id);
+    EXPECT_EQ(next.startsAt, NOW);
+    EXPECT_EQ(next.endsAt, NOW + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+
+}  // namespace
+}  // namespace zk::server::test
