@@ -286,6 +286,9 @@ TEST_P(StoreContractTest, ConcurrentUploadsOfOnePlayerApplyInOrderAndShowAfterCo
             },
             64, NOW, starts,
             [&](const PlayerTotals& t) {
+                // A mirror slow at every other upload: a later upload that committed meanwhile must still show
+                // after this one.
+                if (t.trophy % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 std::lock_guard lock(seenMutex);
                 seen.push_back(t.trophy);
             });

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "common/record.h"
@@ -26,6 +27,9 @@ inline constexpr const char* SOCIAL_PRIVATE_KEY = "fed6cd6a7e97576ed58aec6e10293
 // use_postgres.cpp), which runs the same tests on a fresh database of the binary's PostgreSQL cluster.
 enum class Backend { Sqlite, Postgres };
 Backend& TestBackend();
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 struct HttpAnswer {
     int status = 0;
