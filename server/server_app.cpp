@@ -23,6 +23,8 @@ constexpr auto ROLLOVER_INTERVAL = std::chrono::seconds(1);
 // Players' ghosts kept in memory per level, version and trophy total: find-opponent takes at most 14 (twice
 // the 7 opponents of an 8-player race) besides the caller's own.
 constexpr std::size_t POOLED_GHOSTS_PER_TROPHY = 16;
+// How often the ghost pool looks for seeds another process stored.
+constexpr auto SEED_CHECK_INTERVAL = std::chrono::seconds(5);
 }  // namespace
 
 struct ServerApp::Parts {
@@ -30,7 +32,7 @@ struct ServerApp::Parts {
     std::unique_ptr<PgDatabase> pg;  // PostgreSQL
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<EconomyStore> economy;
-    std::unique_ptr<MatchStore> matches;
+    std::unique_ptr<MirroredMatchStore> matches;
     std::unique_ptr<LeaderboardStore> leaderboardStore;
     std::unique_ptr<TournamentStore> tournaments;
     std::unique_ptr<SupportStore> support;
@@ -214,6 +216,10 @@ bool ServerApp::Start(std::string* error) {
         log::Error("rollover failed error=\"{}\"", e.what());
     }
     p.http->RunEvery(ROLLOVER_INTERVAL, [context] { RollOver(*context); });
+    MirroredMatchStore* matches = p.matches.get();
+    p.http->RunEvery(SEED_CHECK_INTERVAL, [matches] {
+        if (matches->RefreshSeeds()) log::Info("seed ghosts reloaded");
+    });
     if (!p.http->Start(error)) return false;
     log::Info("listening address={}:{} threads={} workers={}", options.host, p.http->Port(), options.threads,
               options.workerThreads);

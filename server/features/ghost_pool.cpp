@@ -90,6 +90,24 @@ void GhostPool::Put(const StoredGhost& stored) {
     }
 }
 
+void GhostPool::ReplaceSeeds(const std::vector<StoredGhost>& seeds) {
+    std::vector<std::pair<std::pair<int, int>, PooledGhostRef>> refs;
+    refs.reserve(seeds.size());
+    for (const auto& seed : seeds) refs.emplace_back(std::pair{seed.levelId, seed.levelVersion}, MakeRef(seed.ghost));
+    std::unique_lock lock(_mutex);
+    for (auto& [id, level] : _levels) {
+        for (const auto& [trophy, list] : level.seeds)
+            for (const auto& g : list) _stats.jsonBytes -= g->json.size();
+        level.seeds.clear();
+    }
+    _stats.seedGhosts = 0;
+    for (auto& [id, ref] : refs) {
+        _stats.jsonBytes += ref->json.size();
+        ++_stats.seedGhosts;
+        _levels[id].seeds[ref->trophy].push_front(std::move(ref));
+    }
+}
+
 std::vector<PooledGhostRef> GhostPool::Nearest(const ByTrophy& ghosts, std::int64_t exclude, int low, int high,
                                                int around, std::size_t limit) {
     // The ones at `around` or above, ascending, and those below, descending; then merged by closeness.

@@ -44,6 +44,9 @@ class GhostPool {
     // Adds a seed ghost (owner 0), or makes a player's ghost their one on its level.
     void Put(const StoredGhost& stored);
 
+    // Makes `seeds` (owner 0 each) the pool's seed ghosts, in place of those it held.
+    void ReplaceSeeds(const std::vector<StoredGhost>& seeds);
+
     // As MatchStore::PlayerGhosts: up to `limit` players' ghosts of the level other than `exclude`, with
     // trophies in [low, high], those nearest `around` first (above before below on a tie).
     std::vector<PooledGhostRef> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high,

@@ -26,9 +26,19 @@ std::vector<Ghost> MirroredMatchStore::SeedGhosts(int levelId, int levelVersion,
 }
 
 bool MirroredMatchStore::AddSeedGhost(const SeedGhost& g, std::int64_t now) {
-    // A seed's key is stored once, so putting it after the call returns cannot reorder two versions of it.
+    std::lock_guard lock(_seedMutex);
     if (!_store.AddSeedGhost(g, now)) return false;
     _pool.Put(StoredGhost{g.levelId, g.levelVersion, Ghost{g.nickname, g.country, g.record, g.trophy, g.carId, 0}});
+    return true;
+}
+
+bool MirroredMatchStore::RefreshSeeds() {
+    std::lock_guard lock(_seedMutex);
+    if (static_cast<std::size_t>(_store.CountGhosts(true)) == _pool.Count().seedGhosts) return false;
+    std::vector<StoredGhost> seeds;
+    // No players' ghosts: only the seeds.
+    _store.ForEachGhost(0, [&seeds](const StoredGhost& g) { seeds.push_back(g); });
+    _pool.ReplaceSeeds(seeds);
     return true;
 }
 

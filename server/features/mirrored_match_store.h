@@ -1,9 +1,11 @@
 #pragma once
 // A MatchStore that keeps a GhostPool current: it forwards every call to the store it wraps and, after
 // each commit that stores a ghost (an applied result's run, a seed), puts the ghost into the pool, in
-// commit order. Everything that writes ghosts goes through it, so the pool never misses one.
+// commit order. Everything that writes ghosts in this process goes through it; seeds another process
+// adds (a `seed` run beside the server) are picked up by RefreshSeeds.
 
 #include <memory>
+#include <mutex>
 
 #include "server/features/ghost_pool.h"
 #include "server/storage/match_store.h"
@@ -26,9 +28,15 @@ class MirroredMatchStore final : public MatchStore {
     int CountGhosts(bool seeds) override;
     void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override;
 
+    // Reloads the seed ghosts when the store holds another number of them than the pool (a cheap count;
+    // the server calls it now and then). True when they were reloaded.
+    bool RefreshSeeds();
+
   private:
     MatchStore& _store;
     GhostPool& _pool;
+    // Held by seed additions and reloads, so that a reload cannot drop a seed added meanwhile.
+    std::mutex _seedMutex;
 };
 
 }  // namespace zk::server

@@ -86,7 +86,7 @@ class MatchStore {
     virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
     virtual int CountGhosts(bool seeds) = 0;
     // Every seed ghost, and of the players' ghosts the `perTrophy` stored last on each level, level version
-    // and trophy total; oldest first (to build an in-memory mirror at start).
+    // and trophy total (none when 0); oldest first (to build an in-memory mirror at start).
     virtual void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) = 0;
 };
 

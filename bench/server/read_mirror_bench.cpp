@@ -1,0 +1,142 @@
+// The read endpoints' in-memory mirrors at scale: the player directory with 1,000,000 players (memory per
+// player, load time from the database, look-ups) and the ghost pool (a pick, and its memory bound).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "common/ghost_record.h"
+#include "server/core/player_directory.h"
+#include "server/features/ghost_pool.h"
+#include "server/storage/database.h"
+#include "server/storage/sqlite_stores.h"
+
+namespace {
+
+constexpr int PLAYERS = 1'000'000;
+
+std::string UserId(int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%024x", i * 2654435761U);
+    return text;
+}
+
+// A database of PLAYERS accounts, made once per run in a temporary folder.
+zk::server::Database& PlayersDatabase() {
+    static auto dir = std::filesystem::temp_directory_path() / ("zk_read_mirror_bench_" + std::to_string(getpid()));
+    static zk::server::Database db = [] {
+        std::filesystem::create_directories(dir);
+        return zk::server::Database((dir / "players.db").string(), 2, "OFF");
+    }();
+    static bool filled = [] {
+        db.Write([](zk::server::Connection& c) {
+            for (int i = 0; i < PLAYERS; ++i)
+                c.Prepare("INSERT INTO users (user_id, nickname, country, trophy, created_at) VALUES (?, ?, ?, ?, 0)")
+                    .Bind(UserId(i))
+                    .Bind("Guest" + std::to_string(10000 + i % 90000))
+                    .Bind(i % 7 == 0 ? "unknown" : "de")
+                    .Bind(i % 3000)
+                    .Run();
+            return true;
+        });
+        std::atexit([] { std::filesystem::remove_all(dir); });
+        return true;
+    }();
+    (void)filled;
+    return db;
+}
+
+// Loads the directory from the database as the server does at start; reports memory per player.
+void BM_DirectoryLoadFromDatabase(benchmark::State& state) {
+    auto& db = PlayersDatabase();
+    auto store = zk::server::MakeSqliteLeaderboardStore(db);
+    std::size_t bytes = 0, held = 0;
+    for (auto _ : state) {
+        zk::server::PlayerDirectory directory;
+        directory.Reserve(PLAYERS);
+        store->ForEachPlayerRow([&](std::int64_t key, int, const zk::server::PlayerRow& row) {
+            directory.Put(key, row.userId, row.nickname, row.country);
+        });
+        bytes = directory.MemoryBytes();
+        held = directory.Size();
+    }
+    state.counters["players"] = static_cast<double>(held);
+    state.counters["bytesPerPlayer"] = static_cast<double>(bytes) / static_cast<double>(held);
+}
+BENCHMARK(BM_DirectoryLoadFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+zk::server::PlayerDirectory& Directory() {
+    static auto* directory = [] {
+        auto* d = new zk::server::PlayerDirectory;  // kept for the whole run
+        for (int i = 0; i < PLAYERS; ++i) d->Put(i + 1, UserId(i), "Guest" + std::to_string(10000 + i), "de");
+        return d;
+    }();
+    return *directory;
+}
+
+// What a read endpoint asks: the caller's key by user id, then a row's names by key.
+void BM_DirectoryLookUp(benchmark::State& state) {
+    auto& directory = Directory();
+    std::mt19937 random(1);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4096; ++i) ids.push_back(UserId(static_cast<int>(random() % PLAYERS)));
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto key = directory.KeyOf(ids[n++ % ids.size()]);
+        benchmark::DoNotOptimize(directory.Find(*key));
+    }
+}
+BENCHMARK(BM_DirectoryLookUp);
+
+// A pool as full as a level gets: 16 ghosts on each of 3,000 trophy totals, each a 300-sample run.
+zk::server::GhostPool& FullPool(std::size_t& recordBytes) {
+    static std::size_t bytes = 0;
+    static auto* pool = [] {
+        zk::RecordDTO run;
+        run.df = {0, 60};
+        run.uf = {30};
+        for (int k = 0; k < 299; ++k) {
+            run.posX.push_back(123456 + k * 1000);
+            run.posY.push_back(-18765);
+            run.velX.push_back(27000);
+            run.velY.push_back(-4100);
+            run.rot.push_back(-35000 + k);
+        }
+        std::string record = zk::GhostRecordToJson(run);
+        bytes = record.size();
+        auto* p = new zk::server::GhostPool(16);  // kept for the whole run
+        std::int64_t owner = 1;
+        for (int trophy = 0; trophy < 3000; ++trophy)
+            for (int i = 0; i < 16; ++i)
+                p->Put(
+                    zk::server::StoredGhost{1, 1, zk::server::Ghost{"Guest12345", "de", record, trophy, 0, owner++}});
+        return p;
+    }();
+    recordBytes = bytes;
+    return *pool;
+}
+
+// find-opponent's pick for an 8-player race: the 14 nearest in a band of ±50.
+void BM_GhostPoolPick(benchmark::State& state) {
+    std::size_t recordBytes = 0;
+    auto& pool = FullPool(recordBytes);
+    std::mt19937 random(2);
+    for (auto _ : state) {
+        int trophy = static_cast<int>(random() % 3000);
+        benchmark::DoNotOptimize(pool.PlayerGhosts(1, 1, 7, trophy - 50, trophy + 50, trophy, 14));
+    }
+    auto stats = pool.Count();
+    state.counters["ghosts"] = static_cast<double>(stats.playerGhosts);
+    state.counters["recordBytes"] = static_cast<double>(recordBytes);
+    state.counters["poolMB"] = static_cast<double>(stats.jsonBytes) / 1e6;
+}
+BENCHMARK(BM_GhostPoolPick);
+
+}  // namespace
+
+BENCHMARK_MAIN();
