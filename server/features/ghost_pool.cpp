@@ -5,17 +5,17 @@
 #include <limits>
 #include <mutex>
 
-#include "common/wire/match_dto.h"
+#include "server/features/leaderboard_json.h"
 
 namespace zk::server {
 
 namespace {
 
-PooledGhostRef MakeRef(const Ghost& g) {
+PooledGhostRef MakeRef(const Ghost& g, std::string_view recordJson) {
     auto pooled = std::make_shared<PooledGhost>();
     pooled->owner = g.owner;
     pooled->trophy = g.trophy;
-    pooled->json = ToJson(OpponentDTO{g.nickname, g.country, g.record, g.trophy, g.carId});
+    pooled->json = OpponentJson(g, recordJson);
     return pooled;
 }
 
@@ -25,6 +25,32 @@ std::int64_t Distance(int trophy, int around) {
 
 }  // namespace
 
+std::string RecordJson(const std::string& record) {
+    std::string out;
+    AppendJsonString(out, record);
+    return out;
+}
+
+std::string OpponentJson(const Ghost& g, std::string_view recordJson) {
+    // The keys and their order are OpponentDTO's.
+    std::string written = recordJson.empty() ? RecordJson(g.record) : std::string();
+    if (recordJson.empty()) recordJson = written;
+    std::string out;
+    out.reserve(recordJson.size() + g.nickname.size() + g.country.size() + 80);
+    out += "{\"nickname\":";
+    AppendJsonString(out, g.nickname);
+    out += ",\"country\":";
+    AppendJsonString(out, g.country);
+    out += ",\"record\":";
+    out += recordJson;
+    out += ",\"trophy\":";
+    out += std::to_string(g.trophy);
+    out += ",\"carId\":";
+    out += std::to_string(g.carId);
+    out += '}';
+    return out;
+}
+
 std::string OpponentsJson(const std::string& salt, const std::vector<PooledGhostRef>& opponents) {
     // The keys and their order are FindOpponentResponseDTO's.
     std::size_t size = salt.size() + 64;
@@ -32,7 +58,7 @@ std::string OpponentsJson(const std::string& salt, const std::vector<PooledGhost
     std::string body;
     body.reserve(size);
     body += "{\"salt\":";
-    body += nlohmann::ordered_json(salt).dump();
+    AppendJsonString(body, salt);
     body += ",\"success\":true,\"opponents\":[";
     for (std::size_t i = 0; i < opponents.size(); ++i) {
         if (i > 0) body += ',';
@@ -64,9 +90,9 @@ void GhostPool::RemoveOwner(int levelId, std::int64_t owner) {
     if (list.empty()) players.erase(bucket);
 }
 
-void GhostPool::Put(const StoredGhost& stored) {
+void GhostPool::Put(const StoredGhost& stored, std::string_view recordJson) {
     // The JSON is written before the lock: it is most of the work.
-    PooledGhostRef ref = MakeRef(stored.ghost);
+    PooledGhostRef ref = MakeRef(stored.ghost, recordJson);
     std::unique_lock lock(_mutex);
     Level& level = _levels[{stored.levelId, stored.levelVersion}];
     _stats.jsonBytes += ref->json.size();
@@ -93,7 +119,8 @@ void GhostPool::Put(const StoredGhost& stored) {
 void GhostPool::ReplaceSeeds(const std::vector<StoredGhost>& seeds) {
     std::vector<std::pair<std::pair<int, int>, PooledGhostRef>> refs;
     refs.reserve(seeds.size());
-    for (const auto& seed : seeds) refs.emplace_back(std::pair{seed.levelId, seed.levelVersion}, MakeRef(seed.ghost));
+    for (const auto& seed : seeds)
+        refs.emplace_back(std::pair{seed.levelId, seed.levelVersion}, MakeRef(seed.ghost, {}));
     std::unique_lock lock(_mutex);
     for (auto& [id, level] : _levels) {
         for (const auto& [trophy, list] : level.seeds)

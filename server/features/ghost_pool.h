@@ -17,6 +17,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,6 +33,12 @@ struct PooledGhost {
 };
 using PooledGhostRef = std::shared_ptr<const PooledGhost>;
 
+// The OpponentDTO JSON of `ghost`; `recordJson` is its record as a JSON string (quoted, escaped), written
+// beforehand, or empty to have it written here (most of the work: a record is about 10 KB).
+std::string OpponentJson(const Ghost& ghost, std::string_view recordJson = {});
+// `record` as a JSON string, for OpponentJson.
+std::string RecordJson(const std::string& record);
+
 // A successful find-opponent answer's text: FindOpponentResponseDTO's JSON with `salt` and `opponents`.
 std::string OpponentsJson(const std::string& salt, const std::vector<PooledGhostRef>& opponents);
 
@@ -41,8 +48,9 @@ class GhostPool {
     explicit GhostPool(std::size_t perTrophy);
 
     std::size_t PerTrophy() const { return _perTrophy; }
-    // Adds a seed ghost (owner 0), or makes a player's ghost their one on its level.
-    void Put(const StoredGhost& stored);
+    // Adds a seed ghost (owner 0), or makes a player's ghost their one on its level. `recordJson` as for
+    // OpponentJson: written before a writer's turn, it keeps the work out of its after-commit actions.
+    void Put(const StoredGhost& stored, std::string_view recordJson = {});
 
     // Makes `seeds` (owner 0 each) the pool's seed ghosts, in place of those it held.
     void ReplaceSeeds(const std::vector<StoredGhost>& seeds);

@@ -1,5 +1,9 @@
 #include "server/features/mirrored_match_store.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace zk::server {
 
 MirroredMatchStore::MirroredMatchStore(MatchStore& store, GhostPool& pool) : _store(store), _pool(pool) {
@@ -10,8 +14,18 @@ PlayerTotals MirroredMatchStore::ApplyResults(std::int64_t key, const std::vecto
                                               const std::function<ResultEffect(const MatchResultDTO&, int)>& effect,
                                               int remembered, std::int64_t now, RaceStarts& starts,
                                               const std::function<void(const PlayerTotals&)>& afterCommit) {
+    // The runs' JSON is written here, before the writer's turn, not in its after-commit actions (which
+    // hold up every later write).
+    std::vector<std::pair<const std::string*, std::string>> written;
+    for (const auto& item : results)
+        if (item.ghostVerdict == "ok") written.emplace_back(&item.result.record, RecordJson(item.result.record));
     return _store.ApplyResults(key, results, effect, remembered, now, starts, [&](const PlayerTotals& totals) {
-        for (const auto& ghost : totals.ghosts) _pool.Put(ghost);
+        // Stored ghosts come in the order of the results: match them up in one pass.
+        std::size_t next = 0;
+        for (const auto& ghost : totals.ghosts) {
+            while (next < written.size() && *written[next].first != ghost.ghost.record) ++next;
+            _pool.Put(ghost, next < written.size() ? std::string_view(written[next++].second) : std::string_view());
+        }
         if (afterCommit) afterCommit(totals);
     });
 }

@@ -162,6 +162,12 @@ TEST(ReadAnswerTextTest, IsTheRecordsOwnJson) {
         std::string out;
         AppendJsonString(out, text);
         EXPECT_EQ(out, nlohmann::ordered_json(text).dump()) << text;
+        // An opponent's text, with its record written beforehand or not.
+        Ghost ghost{text, "us", text + "{\"posX\":[1]}", -3, 2, 9};
+        std::string expected =
+            ToJson(OpponentDTO{ghost.nickname, ghost.country, ghost.record, ghost.trophy, ghost.carId});
+        EXPECT_EQ(OpponentJson(ghost), expected) << text;
+        EXPECT_EQ(OpponentJson(ghost, RecordJson(ghost.record)), expected) << text;
     }
     std::vector<PlayerDTO> rows;
     for (std::size_t i = 0; i < texts.size(); ++i)
