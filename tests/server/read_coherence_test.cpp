@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <thread>
 
 #include "server/features/context.h"
 #include "server/features/mirrored_match_store.h"
-#include "server/storage/sqlite_stores.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
 
@@ -192,34 +190,29 @@ TEST_F(ReadCoherenceTest, ThePoolAnswersAsTheStore) {
 
 // Seeds stored by another process (a `seed` run beside the server) reach the pool when it looks again.
 TEST_F(ReadCoherenceTest, SeedsStoredElsewhereAreReloaded) {
-    auto inner = MakeSqliteMatchStore(App().Db());
-    GhostPool pool(16);
-    MirroredMatchStore mirrored(*inner, pool);
-    EXPECT_FALSE(mirrored.RefreshSeeds()) << "nothing new";
-    auto elsewhere = MakeSqliteMatchStore(App().Db());
-    for (int i = 0; i < 3; ++i) {
-        SeedGhost seed;
-        seed.seedKey = "elsewhere/" + std::to_string(i);
-        seed.levelId = 6;
-        seed.levelVersion = 1;
-        seed.trophy = 100 * i;
-        seed.nickname = "Seedy";
-        seed.country = "se";
-        seed.record = PlausibleRecord(10 + i);
-        ASSERT_TRUE(elsewhere->AddSeedGhost(seed, Now()));
-    }
-    EXPECT_TRUE(mirrored.RefreshSeeds());
-    EXPECT_EQ(pool.SeedGhosts(6, 1, 0, 10).size(), 3U);
-    EXPECT_EQ(pool.Count().seedGhosts, 3U);
-    EXPECT_FALSE(mirrored.RefreshSeeds()) << "reloaded once";
-    // The running server's own pool takes them on its timer.
     Player player = NewPlayer();
-    bool offered = false;
-    for (int i = 0; i < 200 && !offered; ++i) {
-        offered = FindAnswer(player, 6, 4).status == 200;
-        if (!offered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(FindAnswer(player, 6, 4).status, 503);
+    auto& mirrored = dynamic_cast<MirroredMatchStore&>(App().Context().matches);
+    EXPECT_FALSE(mirrored.RefreshSeeds()) << "nothing new";
+    {
+        ServerApp elsewhere(Settings(), [this] { return Now(); });
+        std::string error;
+        ASSERT_TRUE(elsewhere.Open(&error)) << error;
+        for (int i = 0; i < 3; ++i) {
+            SeedGhost seed;
+            seed.seedKey = "elsewhere/" + std::to_string(i);
+            seed.levelId = 6;
+            seed.levelVersion = 1;
+            seed.trophy = 100 * i;
+            seed.nickname = "Seedy";
+            seed.country = "se";
+            seed.record = PlausibleRecord(10 + i);
+            ASSERT_TRUE(elsewhere.Context().matches.AddSeedGhost(seed, Now()));
+        }
     }
-    EXPECT_TRUE(offered);
+    mirrored.RefreshSeeds();  // the server's own timer may have been first
+    EXPECT_FALSE(mirrored.RefreshSeeds()) << "reloaded once";
+    EXPECT_EQ(App().Context().ghosts.Count().seedGhosts, 3U);
     EXPECT_EQ(OfferedRecords(player, 6, 4).size(), 3U);
 }
 
