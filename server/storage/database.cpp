@@ -166,17 +166,34 @@ Database::Database(const std::string& path, int poolSize, const std::string& syn
             this);
     }
     RunMigrations(*_connections.front());
+    _writerConnection = std::make_unique<Connection>(path, synchronous);
+    sqlite3_wal_hook(
+        _writerConnection->Handle(),
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<Database*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
+            return SQLITE_OK;
+        },
+        this);
     _checkpointConnection = std::make_unique<Connection>(path, synchronous);
+    _writer = std::thread([this] { WriterLoop(); });
     _checkpointer = std::thread([this] { CheckpointLoop(); });
 }
 
 Database::~Database() {
+    // The checkpointer first (it may hold the writer), then the writer, which finishes what is queued.
     {
         std::lock_guard lock(_checkpointMutex);
         _stopping = true;
     }
     _checkpointWake.notify_all();
     if (_checkpointer.joinable()) _checkpointer.join();
+    {
+        std::lock_guard lock(_writeMutex);
+        _writerStopping = true;
+    }
+    _writerWake.notify_all();
+    if (_writer.joinable()) _writer.join();
+    sqlite3_wal_checkpoint_v2(_checkpointConnection->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 void Database::CheckpointLoop() {
@@ -185,10 +202,7 @@ void Database::CheckpointLoop() {
     while (true) {
         bool stopping = _checkpointWake.wait_for(lock, CHECKPOINT_INTERVAL, [this] { return _stopping; });
         lock.unlock();
-        if (stopping) {
-            sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            return;
-        }
+        if (stopping) return;  // the destructor copies the rest once the writer has stopped
         // PASSIVE never waits for readers or the writer; a busy moment just leaves pages for the next round.
         auto passive = [&](int* logFrames) {
             std::lock_guard copying(_checkpointRun);
@@ -217,16 +231,16 @@ void Database::CheckpointLoop() {
 
 void Database::HoldWriter() {
     std::unique_lock lock(_writeMutex);
-    _writeDone.wait(lock, [this] { return !_writerBusy; });
-    _writerBusy = true;
+    _writerHeld = true;
+    _writerIdle.wait(lock, [this] { return !_writerBusy; });
 }
 
 void Database::ReleaseWriter() {
     {
         std::lock_guard lock(_writeMutex);
-        _writerBusy = false;
+        _writerHeld = false;
     }
-    _writeDone.notify_all();
+    _writerWake.notify_all();
 }
 
 Database::ReadTransaction::ReadTransaction(Connection& c) : connection(c) {
@@ -259,30 +273,41 @@ Database::Lease::~Lease() {
 }
 
 bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
-    WriteJob job{&fn, &afterCommit, false, false, nullptr};
+    WriteJob job{&fn, &afterCommit, false, nullptr};
     std::unique_lock lock(_writeMutex);
+    if (_writerStopping) throw DbError("database closing");
     _writeQueue.push_back(&job);
-    while (true) {
-        _writeDone.wait(lock, [&] { return job.done || !_writerBusy; });
-        if (job.done) break;
-        // Nobody is writing: lead one batch of everything waiting (our own job included), then hand over.
-        _writerBusy = true;
-        std::vector<WriteJob*> batch;
-        batch.swap(_writeQueue);
-        lock.unlock();
-        RunBatch(batch);
-        lock.lock();
-        for (auto* done : batch) done->done = true;
-        _writerBusy = false;
-        _writeDone.notify_all();
-    }
+    const std::uint64_t batch = _startedBatch + 1;
+    if (!_writerBusy) _writerWake.notify_one();
+    _batchDone[batch % DONE_SIGNALS].wait(lock, [&] { return _finishedBatch >= batch; });
     if (job.error) std::rethrow_exception(job.error);
     return job.kept;
 }
 
+void Database::WriterLoop() {
+    std::unique_lock lock(_writeMutex);
+    while (true) {
+        _writerWake.wait(lock, [this] { return (!_writeQueue.empty() && !_writerHeld) || _writerStopping; });
+        if (_writeQueue.empty()) return;  // stopping, and nothing left to write
+        std::vector<WriteJob*> batch;
+        batch.swap(_writeQueue);
+        const std::uint64_t number = ++_startedBatch;
+        _writerBusy = true;
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        _writerBusy = false;
+        _finishedBatch = number;
+        bool held = _writerHeld;
+        lock.unlock();
+        if (held) _writerIdle.notify_all();
+        _batchDone[number % DONE_SIGNALS].notify_all();
+        lock.lock();
+    }
+}
+
 void Database::RunBatch(std::vector<WriteJob*>& batch) {
-    Lease lease(*this);
-    Connection& c = *lease.connection;
+    Connection& c = *_writerConnection;
     // Transaction control through prepared statements: a batch runs two per write, and parsing them
     // again each time was a good part of the writer's own time.
     try {

@@ -4,11 +4,12 @@
 //
 // Reads lease any free connection (WAL lets them run beside the writer). Every change runs inside
 // Write(): its function's changes are kept when it returns true and undone when it returns false or
-// throws. Writes that arrive together are committed together (group commit): the first caller runs the
-// waiting functions one after another in one transaction, each inside its own savepoint, and commits
-// once; every caller returns only after the commit that holds its change. Code that mirrors committed
-// state in memory (the leaderboard index) passes an after-commit action; these run after the commit in
-// the order of the changes, before any later change, so the mirror sees changes in commit order.
+// throws. One writer thread with a connection of its own (its page cache stays warm) runs the changes:
+// the writes that waited while it was busy are run one after another in one transaction, each inside its
+// own savepoint, and committed once (group commit); every caller returns only after the commit that holds
+// its change. Code that mirrors committed state in memory (the leaderboard index) passes an after-commit
+// action; these run on the writer thread after the commit, in the order of the changes, before any later
+// change, so the mirror sees changes in commit order.
 //
 // Errors inside this layer are thrown as DbError and caught at the service boundary.
 
@@ -118,9 +119,9 @@ class Database {
         return fn(*lease.connection);
     }
 
-    // Runs `fn` inside a write transaction; its changes are committed when it returns true and undone
-    // otherwise. Rethrows what `fn` threw, and DbError when the commit fails. `afterCommit` runs after a
-    // successful commit, in commit order. `fn` must not call Write itself.
+    // Runs `fn` inside a write transaction, on the writer thread; its changes are committed when it returns
+    // true and undone otherwise. Rethrows what `fn` threw, and DbError when the commit fails. `afterCommit`
+    // runs after a successful commit, in commit order. `fn` and `afterCommit` must not call Write.
     bool Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit = {});
 
     // Schema version after migrations.
@@ -147,15 +148,28 @@ class Database {
         const std::function<bool(Connection&)>* fn;
         const std::function<void()>* afterCommit;
         bool kept = false;
-        bool done = false;
         std::exception_ptr error;
     };
-    // Runs a batch of jobs in one transaction (the caller is the batch's leader).
+    // The writer thread: takes every waiting job as one batch, runs it, wakes its callers, and goes on at
+    // once when more wait (no caller has to wake up to lead the next batch).
+    void WriterLoop();
+    // Runs a batch of jobs in one transaction on the writer's connection.
     void RunBatch(std::vector<WriteJob*>& batch);
+    std::unique_ptr<Connection> _writerConnection;
     std::mutex _writeMutex;
-    std::condition_variable _writeDone;
+    std::condition_variable _writerWake;
     std::vector<WriteJob*> _writeQueue;
+    // Batches are numbered; a job queued while batch n runs belongs to batch n + 1. Callers wait on the
+    // signal of their batch's number (a few in turn), so a finished batch wakes only its own callers.
+    static constexpr std::size_t DONE_SIGNALS = 4;
+    std::condition_variable _batchDone[DONE_SIGNALS];
+    std::uint64_t _startedBatch = 0;
+    std::uint64_t _finishedBatch = 0;
     bool _writerBusy = false;
+    bool _writerHeld = false;
+    bool _writerStopping = false;
+    std::condition_variable _writerIdle;
+    std::thread _writer;
     // Frames in the write-ahead log after the last commit.
     std::atomic<int> _logFrames{0};
 
@@ -163,7 +177,8 @@ class Database {
     // a checkpoint's syncs (the connections' own automatic checkpoints are off); now and then it holds
     // the writer off for a moment so that the log can start over (see CheckpointLoop).
     void CheckpointLoop();
-    // Takes the writer's turn (waiting for a batch in progress), so that no write runs until released.
+    // Stops the writer between batches (waiting for a batch in progress), so that no write runs until
+    // released.
     void HoldWriter();
     void ReleaseWriter();
     std::unique_ptr<Connection> _checkpointConnection;
