@@ -203,12 +203,13 @@ bool ServerApp::Start(std::string* error) {
     int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     options.threads = _settings.threads > 0 ? _settings.threads : std::min(cores, 8);
     options.workerThreads = std::max(1, _settings.workerThreads);
+    options.hashThreads = _settings.passwordHashThreads > 0 ? _settings.passwordHashThreads : std::max(1, cores / 4);
     options.maxBodyBytes = static_cast<std::size_t>(_settings.maxBodyBytes);
     options.trustedProxies = _settings.trustedProxies;
     Router* router = p.router.get();
     p.http = std::make_unique<HttpServer>(
         options, [router](const HttpRequest& r) { return router->Dispatch(r); },
-        [router](const std::string& path) { return router->MayWait(path); });
+        [router](const std::string& path) { return router->Placement(path); });
     ServerContext* context = p.context.get();
     try {
         RollOver(*context);  // what came due while the server was stopped
@@ -221,8 +222,8 @@ bool ServerApp::Start(std::string* error) {
         if (matches->RefreshSeeds()) log::Info("seed ghosts reloaded");
     });
     if (!p.http->Start(error)) return false;
-    log::Info("listening address={}:{} threads={} workers={}", options.host, p.http->Port(), options.threads,
-              options.workerThreads);
+    log::Info("listening address={}:{} threads={} workers={} hash_threads={}", options.host, p.http->Port(),
+              options.threads, options.workerThreads, options.hashThreads);
 
     if (!_settings.geo.listen.empty()) {
         HttpServer::Options geoOptions;

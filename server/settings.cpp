@@ -28,6 +28,7 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
     if (s.pepper.empty()) return fail("'pepper' must not be empty");
     if (s.jwtLifetimeSeconds <= 0) return fail("'jwtLifetimeSeconds' must be positive");
     if (s.passwordHashIterations < 1) return fail("'passwordHashIterations' must be at least 1");
+    if (s.passwordHashThreads < 0) return fail("'passwordHashThreads' must not be negative");
     if (s.maxBodyBytes < 1024) return fail("'maxBodyBytes' must be at least 1024");
     if (s.config.arenaConfigs.empty()) return fail("'config.arenaConfigs' must not be empty");
     for (const auto& arena : s.config.arenaConfigs)

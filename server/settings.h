@@ -102,9 +102,13 @@ struct ServerSettings {
     std::string dataDir;
     // Threads serving HTTP; 0 means one per core, at most 8.
     int threads = 0;
-    // Threads for requests that may wait (on the database's single writer, on the password hash); this
-    // many can wait at once, and writes that wait together are committed together.
+    // Threads for requests that may wait (on the database's single writer); this many can wait at once,
+    // and writes that wait together are committed together.
     int workerThreads = 64;
+    // Threads for login and register, which spend their time in the deliberately slow password hash; a flood
+    // of them queues here and leaves the other threads to everybody else. 0: a quarter of the cores (at
+    // least one).
+    int passwordHashThreads = 0;
     // Connections to the database (the pool each backend keeps).
     int dbConnections = 8;
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
@@ -137,9 +141,10 @@ struct ServerSettings {
 
     static GameConfigDTO DefaultGameConfig();
 };
-ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, dbConnections, dbSynchronous, maxBodyBytes,
-          seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations, minVersion, androidAdmobRate,
-          iOSAdmobRate, trustedProxies, economy, leaderboard, tournament, match, social, geo, remoteSettings, config)
+ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
+          dbSynchronous, maxBodyBytes, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations,
+          minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard, tournament, match, social,
+          geo, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

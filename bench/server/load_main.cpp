@@ -233,7 +233,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", seconds, "per endpoint");
     cli.add_option("--endpoints", endpoints);
     cli.add_option("--hash-iterations", iterations, "the server's passwordHashIterations, to put login in context");
-    cli.add_option("--server-threads", serverThreads, "the server's HTTP threads, to put login in context");
+    cli.add_option("--server-threads", serverThreads, "the server's hashing threads, to put login in context");
+    int mixedLogins = 0;
+    cli.add_option("--mixed-logins", mixedLogins,
+                   "then drive match-complete and, at the same time, login over this many more connections");
     CLI11_PARSE(cli, argc, argv);
     Target server, staticServer;
     if (!ParseTarget(serverText, server) || server.host != "127.0.0.1") {
@@ -266,9 +269,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("%-16s %12s %10s %10s %10s %9s\n", "endpoint", "requests/s", "p50 ms", "p99 ms", "max ms", "failures");
+    std::printf("%-20s %12s %10s %10s %10s %9s\n", "endpoint", "requests/s", "p50 ms", "p99 ms", "max ms", "failures");
     auto report = [&](const std::string& name, const Outcome& o) {
-        std::printf("%-16s %12.0f %10.3f %10.3f %10.3f %9llu\n", name.c_str(),
+        std::printf("%-20s %12.0f %10.3f %10.3f %10.3f %9llu\n", name.c_str(),
                     static_cast<double>(o.requests) / seconds, Percentile(o.latencies, 0.5),
                     Percentile(o.latencies, 0.99), o.latencies.empty() ? 0.0 : o.latencies.back(),
                     static_cast<unsigned long long>(o.failures));
@@ -277,6 +280,18 @@ int main(int argc, char** argv) {
     if (!staticText.empty() && ParseTarget(staticText, staticServer))
         report("nginx static", Drive(staticServer, players, "static", seconds));
     for (const auto& endpoint : endpoints) report(endpoint, Drive(server, players, endpoint, seconds));
+    if (mixedLogins > 0) {
+        // A login flood beside the writes: the writes' latency should not notice it.
+        std::vector<Player> loginPlayers;
+        for (int i = 0; i < mixedLogins; ++i)
+            loginPlayers.push_back(players[static_cast<std::size_t>(i) % players.size()]);
+        Outcome logins;
+        std::thread flood([&] { logins = Drive(server, loginPlayers, "login", seconds); });
+        Outcome writes = Drive(server, players, "match-complete", seconds);
+        flood.join();
+        report("mixed match-complete", writes);
+        report("mixed login", logins);
+    }
 
     // What the password hash allows: one verification per login, `serverThreads` at a time.
     auto hash = zk::server::HashPassword("benchmark-password", iterations);

@@ -126,8 +126,9 @@ HttpResponse Login(ServerContext& ctx, const HttpRequest& http) {
 }  // namespace
 
 void RegisterAccountApi(Router& router, ServerContext& ctx) {
-    router.Add("/dune/register", [&ctx](const HttpRequest& http) { return Register(ctx, http); });
-    router.Add("/dune/login", [&ctx](const HttpRequest& http) { return Login(ctx, http); });
+    // Both run the slow password hash: on its own threads, so that a flood of them leaves the writes alone.
+    router.Add("/dune/register", [&ctx](const HttpRequest& http) { return Register(ctx, http); }, {.hashes = true});
+    router.Add("/dune/login", [&ctx](const HttpRequest& http) { return Login(ctx, http); }, {.hashes = true});
     router.Add("/dune/set-nickname", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<SetNicknameRequestDTO, SetNicknameResponseDTO>(
             http,

@@ -73,11 +73,12 @@ struct HttpServer::Impl {
 
     Options options;
     Handler handler;
-    MayWait mayWait;
+    Placement placement;
     // Declared before what uses them, so they are destroyed last: pending work (sessions) goes first.
     std::vector<std::unique_ptr<Loop>> loops;
     std::vector<WorkGuard> guards;
     std::optional<asio::thread_pool> workers;
+    std::optional<asio::thread_pool> hashers;
     // Lives on loops[0]; only touched from its thread (accepts, and the close at shutdown).
     std::optional<tcp::acceptor> acceptor;
     std::size_t nextLoop = 0;
@@ -91,7 +92,21 @@ struct HttpServer::Impl {
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
 
-    Impl(Options o, Handler h, MayWait w) : options(std::move(o)), handler(std::move(h)), mayWait(std::move(w)) {}
+    Impl(Options o, Handler h, Placement p) : options(std::move(o)), handler(std::move(h)), placement(std::move(p)) {}
+
+    // The pool that runs the handler of `path`; none for the I/O thread.
+    asio::thread_pool* PoolFor(const std::string& path) {
+        if (!workers || !placement) return nullptr;
+        switch (placement(path)) {
+            case RunsOn::IoThread:
+                return nullptr;
+            case RunsOn::Worker:
+                return &*workers;
+            case RunsOn::HashThread:
+                return hashers ? &*hashers : &*workers;
+        }
+        return &*workers;
+    }
 
     void Accept();
     void Arm(Periodic& periodic);
@@ -210,8 +225,8 @@ class Session : public std::enable_shared_from_this<Session> {
         bool keepAlive = message.keep_alive();
         _server.inFlight.fetch_add(1);
         _busy = true;
-        if (_server.workers && _server.mayWait && _server.mayWait(request.path)) {
-            asio::post(*_server.workers, [self = shared_from_this(), request = std::move(request), keepAlive] {
+        if (auto* pool = _server.PoolFor(request.path)) {
+            asio::post(*pool, [self = shared_from_this(), request = std::move(request), keepAlive] {
                 HttpResponse response = self->_server.handler(request);
                 asio::post(self->_socket.get_executor(), [self, response = std::move(response), keepAlive]() mutable {
                     self->Write(std::move(response), keepAlive);
@@ -289,8 +304,8 @@ void HttpServer::Impl::Accept() {
     });
 }
 
-HttpServer::HttpServer(Options options, Handler handler, MayWait mayWait)
-    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(mayWait))) {}
+HttpServer::HttpServer(Options options, Handler handler, Placement placement)
+    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(placement))) {}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -311,8 +326,10 @@ bool HttpServer::Start(std::string* error) {
         impl.loops.push_back(std::make_unique<Impl::Loop>(1));
         impl.guards.push_back(asio::make_work_guard(*impl.loops.back()));
     }
-    if (impl.mayWait && impl.options.workerThreads > 0)
+    if (impl.placement && impl.options.workerThreads > 0) {
         impl.workers.emplace(static_cast<std::size_t>(impl.options.workerThreads));
+        if (impl.options.hashThreads > 0) impl.hashers.emplace(static_cast<std::size_t>(impl.options.hashThreads));
+    }
 
     beast::error_code ec;
     auto address = asio::ip::make_address(impl.options.host, ec);
@@ -360,6 +377,7 @@ void HttpServer::Stop() {
     impl.threads.clear();
     // A handler still running on a worker finishes; its answer is dropped with the stopped loops.
     if (impl.workers) impl.workers->join();
+    if (impl.hashers) impl.hashers->join();
 }
 
 bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& port) {

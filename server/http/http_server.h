@@ -1,8 +1,9 @@
 #pragma once
 // An HTTP/1.1 server on Boost.Beast: one acceptor, keep-alive sessions, one event loop per I/O thread (a
-// connection stays on the loop it was given, so its work needs no locks), and a separate pool of worker
-// threads for handlers that may wait (on the database's writer, on a deliberately slow password hash):
-// while they wait, the I/O threads go on serving everybody else.
+// connection stays on the loop it was given, so its work needs no locks), a separate pool of worker
+// threads for handlers that may wait (on the database's writer): while they wait, the I/O threads go on
+// serving everybody else; and a small pool of its own for handlers that run the deliberately slow password
+// hash, so that a flood of logins neither takes the workers nor more cores than that pool has.
 //
 // Bodies over the limit get 413 without reaching the handler; malformed HTTP closes the connection. A
 // connection idle (or stuck in one request) for a minute is closed. Stop() stops accepting, lets requests
@@ -25,8 +26,8 @@ namespace zk::server {
 class HttpServer {
   public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    // True when the handler of `path` may wait; such requests run on the worker threads.
-    using MayWait = std::function<bool(const std::string& path)>;
+    // Where the handler of `path` runs (see RunsOn).
+    using Placement = std::function<RunsOn(const std::string& path)>;
 
     struct Options {
         std::string host = "127.0.0.1";
@@ -36,14 +37,16 @@ class HttpServer {
         int threads = 2;
         // Worker threads for handlers that may wait; as many requests can wait at once (the rest queue).
         int workerThreads = 4;
+        // Threads for handlers placed on the hashing threads; the rest queue. 0: they run on the workers.
+        int hashThreads = 0;
         std::size_t maxBodyBytes = 1 << 20;
         // Peers allowed to name the real client in X-Forwarded-For.
         std::vector<std::string> trustedProxies;
     };
 
-    // `handler` must be thread-safe and must not throw (it is the subsystem boundary). Without `mayWait`
+    // `handler` must be thread-safe and must not throw (it is the subsystem boundary). Without `placement`
     // every handler runs on an I/O thread.
-    HttpServer(Options options, Handler handler, MayWait mayWait = {});
+    HttpServer(Options options, Handler handler, Placement placement = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -20,6 +20,11 @@ struct HttpRequest {
     std::string remoteAddress;
 };
 
+// Where a request's handler runs: on the connection's I/O thread (it never waits), on a worker (it may wait
+// for the database's writer), or on a hashing thread (it spends its time in the deliberately slow password
+// hash, so a flood of such requests queues there instead of taking the workers from everybody else).
+enum class RunsOn { IoThread, Worker, HashThread };
+
 struct HttpResponse {
     HttpResponse() = default;
     HttpResponse(int statusCode, std::string text, std::string type = "application/json; charset=utf-8")

@@ -12,9 +12,10 @@ void Router::Add(const std::string& path, Handler handler, RouteOptions options)
     _routes[path] = Route{std::move(handler), options};
 }
 
-bool Router::MayWait(const std::string& path) const {
+RunsOn Router::Placement(const std::string& path) const {
     auto found = _routes.find(path);
-    return found != _routes.end() && !found->second.options.neverWaits;
+    if (found == _routes.end() || found->second.options.neverWaits) return RunsOn::IoThread;
+    return found->second.options.hashes ? RunsOn::HashThread : RunsOn::Worker;
 }
 
 HttpResponse Router::Dispatch(const HttpRequest& request) const {

@@ -17,6 +17,9 @@ struct RouteOptions {
     bool quiet = false;
     // The handler never waits for the database's writer or a slow hash, so it may run on an I/O thread.
     bool neverWaits = false;
+    // The handler spends most of its time in the deliberately slow password hash (login, register): it runs
+    // on the hashing threads.
+    bool hashes = false;
 };
 
 class Router {
@@ -27,8 +30,8 @@ class Router {
     // Call before serving.
     void Add(const std::string& path, Handler handler, RouteOptions options = {});
     HttpResponse Dispatch(const HttpRequest& request) const;
-    // False only for paths whose handler never waits (unknown paths answer at once).
-    bool MayWait(const std::string& path) const;
+    // Where the handler of `path` runs (unknown paths answer at once, on the I/O thread).
+    RunsOn Placement(const std::string& path) const;
 
   private:
     struct Route {

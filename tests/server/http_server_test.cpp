@@ -7,6 +7,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -56,7 +58,7 @@ TEST(HttpServerTest, AWaitingHandlerDoesNotHoldUpOtherConnectionsOnItsThread) {
             if (request.path == "/slow") gate.WaitOpen();
             return HttpResponse{200, "{\"path\":\"" + request.path + "\"}"};
         },
-        [](const std::string& path) { return path == "/slow"; });
+        [](const std::string& path) { return path == "/slow" ? RunsOn::Worker : RunsOn::IoThread; });
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
 
@@ -73,6 +75,50 @@ TEST(HttpServerTest, AWaitingHandlerDoesNotHoldUpOtherConnectionsOnItsThread) {
     server.Stop();
 }
 
+// A flood of slow-hash requests fills only the hashing threads: a write placed on the workers is answered
+// while every hashing thread is busy, and no more hashing handlers run at once than there are threads.
+TEST(HttpServerTest, HashingHandlersQueueOnTheirOwnThreadsAndLeaveTheWorkersFree) {
+    Gate gate;
+    std::atomic<int> inside{0}, most{0};
+    HttpServer::Options options;
+    options.threads = 1;
+    options.workerThreads = 2;
+    options.hashThreads = 1;
+    HttpServer server(
+        options,
+        [&](const HttpRequest& request) {
+            if (request.path == "/hash") {
+                int now = ++inside;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                gate.WaitOpen();
+                --inside;
+            }
+            return HttpResponse{200, "{\"path\":\"" + request.path + "\"}"};
+        },
+        [](const std::string& path) { return path == "/hash" ? RunsOn::HashThread : RunsOn::Worker; });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    std::vector<std::future<test::HttpAnswer>> hashing;
+    for (int i = 0; i < 3; ++i)
+        hashing.push_back(
+            std::async(std::launch::async, [&] { return test::Send(server.Port(), "POST", "/hash", ""); }));
+    gate.WaitReached();
+    auto write = std::async(std::launch::async, [&] { return test::Send(server.Port(), "POST", "/write", ""); });
+    // Were the hashing requests on the workers, both would be stuck at the gate and this would never answer.
+    bool answered = write.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(answered);
+    gate.Open();
+    if (answered) {
+        EXPECT_EQ(write.get().body, R"({"path":"/write"})");
+    }
+    for (auto& reply : hashing) EXPECT_EQ(reply.get().status, 200);
+    EXPECT_EQ(most.load(), 1);
+    server.Stop();
+}
+
 TEST(HttpServerTest, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
     HttpServer::Options options;
     options.workerThreads = 1;
@@ -81,7 +127,7 @@ TEST(HttpServerTest, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
         [](const HttpRequest& request) {
             return HttpResponse{200, request.body};
         },
-        [](const std::string& path) { return path == "/waits"; });
+        [](const std::string& path) { return path == "/waits" ? RunsOn::Worker : RunsOn::IoThread; });
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
 
