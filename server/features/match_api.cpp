@@ -84,8 +84,15 @@ bool IsKnownCar(const ServerSettings& settings, int carId) {
 int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
                     MatchCompleteResponseDTO& response) {
     if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return 413;
-    auto account = ctx.accounts.FindByUserId(userId);
-    if (!account) return 401;
+    // Only the player's key is needed here (the writer reads the totals itself): from the directory, which
+    // holds every player, or from the store for one it does not.
+    std::int64_t key = 0;
+    if (auto known = ctx.directory.KeyOf(userId))
+        key = *known;
+    else if (auto account = ctx.accounts.FindByUserId(userId))
+        key = account->key;
+    else
+        return 401;
     GhostLimits limits = GhostLimitsFor(ctx.settings.match.maxCarSpeed);
     std::vector<ResultToApply> batch;
     batch.reserve(request.result.size());
@@ -118,7 +125,6 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
         return e;
     };
     Leaderboards& boards = ctx.boards;
-    std::int64_t key = account->key;
     auto totals =
         ctx.matches.ApplyResults(key, batch, effect, ctx.settings.match.rememberedResults, ctx.now(), ctx.raceStarts,
                                  [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); });
