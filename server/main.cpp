@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     std::string listen, db, settingsFile, dataDir;
     bool printDefaults = false;
     cli.add_option("--listen", listen, "HOST:PORT to serve on (default 127.0.0.1:8080)");
-    cli.add_option("--db", db, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: zipkart-server.db in the data directory)");
+    cli.add_option("--db", db,
+                   "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: zipkart-server.db in the data directory)");
     cli.add_option("--settings", settingsFile, "JSON settings file; keys it lacks keep their defaults");
     cli.add_option("--data-dir", dataDir, "data directory (log, default database)");
     cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path logDir =
         settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir);
+    zk::log::SetFileLevel(settings.logLevel == "debug"     ? zk::log::Level::Debug
+                          : settings.logLevel == "warning" ? zk::log::Level::Warning
+                          : settings.logLevel == "error"   ? zk::log::Level::Error
+                                                           : zk::log::Level::Info);
     zk::log::Open(logDir, "zipkart-server.log");
 
     // Block the stop signals before any thread starts, so that only the waiting thread below receives them.

@@ -43,6 +43,8 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
         return fail("'match' bands must be positive and maxBand at least initialBand");
     if (!s.db.empty() && s.db.rfind("sqlite:", 0) != 0 && !ParsePgUrl(s.db))
         return fail("'db' must be sqlite:PATH or postgresql://USER@HOST:PORT/DB");
+    if (s.logLevel != "debug" && s.logLevel != "info" && s.logLevel != "warning" && s.logLevel != "error")
+        return fail("'logLevel' must be \"debug\", \"info\", \"warning\" or \"error\"");
     if (s.dbSynchronous != "NORMAL" && s.dbSynchronous != "FULL")
         return fail("'dbSynchronous' must be \"NORMAL\" or \"FULL\"");
     return true;

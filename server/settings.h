@@ -114,6 +114,9 @@ struct ServerSettings {
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
     std::string dbSynchronous = "NORMAL";
     int maxBodyBytes = 1 << 20;
+    // Lowest level written to the log file: "debug" (also one line per request, which under load is
+    // megabytes a second), "info", "warning" or "error".
+    std::string logLevel = "info";
     // Seed ghosts loaded at start when the database has none (see `zipkart-server seed`).
     std::string seedGhostDir = "assets/ghosts";
     // Mixed into every request and response digest; must equal the game's.
@@ -142,9 +145,9 @@ struct ServerSettings {
     static GameConfigDTO DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
-          dbSynchronous, maxBodyBytes, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds, passwordHashIterations,
-          minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard, tournament, match, social,
-          geo, remoteSettings, config)
+          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
+          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard,
+          tournament, match, social, geo, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

@@ -45,6 +45,10 @@ TEST(ServerSettingsTest, BadFilesAreRefusedWithoutQuotingThem) {
     EXPECT_NE(error.find("threads"), std::string::npos) << error;
     EXPECT_FALSE(LoadServerSettings(Write("zk-bad3.json", R"({"pepper":""})"), s, &error));
     EXPECT_FALSE(LoadServerSettings(Write("zk-bad4.json", R"({"config":{"arenaConfigs":[]}})"), s, &error));
+    EXPECT_FALSE(LoadServerSettings(Write("zk-bad5.json", R"({"logLevel":"verbose"})"), s, &error));
+    EXPECT_NE(error.find("logLevel"), std::string::npos) << error;
+    EXPECT_FALSE(LoadServerSettings(Write("zk-bad6.json", R"({"passwordHashThreads":-1})"), s, &error));
+    EXPECT_NE(error.find("passwordHashThreads"), std::string::npos) << error;
     EXPECT_FALSE(LoadServerSettings("/no/such/file.json", s, &error));
     EXPECT_EQ(s.listen, "kept");
 }
