@@ -46,10 +46,12 @@ std::string GiftController::GetCrownGiftDeltaTimePrettyText() const {
                                   : TimeController::GetPrettyTimeText(GetCrownGiftDeltaTimestamp(), false);
 }
 
-void GiftController::ClaimFreeGift(std::function<void(bool, int)> onComplete) {
-    if (!IsFreeGiftClaimable() || !_links.network) return;
+template <typename Answer>
+std::function<void(const Answer&)> GiftController::ClaimAnswerHandler(
+    std::function<void(bool, int)> onComplete, void (*takeGiftState)(GiftController&, const Answer&),
+    void (NotificationController::*rescheduleNotification)()) {
     Ref<GiftController> self(this);
-    _links.network->ClaimFreeGiftRequest([self, onComplete](const ClaimFreeGiftResponseDTO& answer) {
+    return [self, onComplete = std::move(onComplete), takeGiftState, rescheduleNotification](const Answer& answer) {
         if (!self) return;
         if (!answer.success) {
             if (onComplete) onComplete(false, 0);
@@ -57,30 +59,32 @@ void GiftController::ClaimFreeGift(std::function<void(bool, int)> onComplete) {
         }
         const Links& links = self->_links;
         if (links.time) links.time->SetServerTimestamp(answer.currentTime);
-        self->_freeGiftTime = answer.nextFreeGiftTime;
+        takeGiftState(*self, answer);
         if (links.user) links.user->SetGold(answer.gold);
         if (onComplete) onComplete(true, answer.rewardedGold);
-        if (links.notification) links.notification->SetFreeGiftNotification();
-    });
+        if (links.notification) (links.notification->*rescheduleNotification)();
+    };
+}
+
+void GiftController::ClaimFreeGift(std::function<void(bool, int)> onComplete) {
+    if (!IsFreeGiftClaimable() || !_links.network) return;
+    _links.network->ClaimFreeGiftRequest(ClaimAnswerHandler<ClaimFreeGiftResponseDTO>(
+        std::move(onComplete),
+        [](GiftController& gifts, const ClaimFreeGiftResponseDTO& answer) {
+            gifts._freeGiftTime = answer.nextFreeGiftTime;
+        },
+        &NotificationController::SetFreeGiftNotification));
 }
 
 void GiftController::ClaimCrownGift(std::function<void(bool, int)> onComplete) {
     if (!IsCrownGiftClaimable() || !_links.network) return;
-    Ref<GiftController> self(this);
-    _links.network->ClaimCrownGiftRequest([self, onComplete](const ClaimCrownGiftResponseDTO& answer) {
-        if (!self) return;
-        if (!answer.success) {
-            if (onComplete) onComplete(false, 0);
-            return;
-        }
-        const Links& links = self->_links;
-        if (links.time) links.time->SetServerTimestamp(answer.currentTime);
-        self->_crownGiftTime = answer.nextCrownGiftTime;
-        self->SetCrownLevel(answer.crownLevel);
-        if (links.user) links.user->SetGold(answer.gold);
-        if (onComplete) onComplete(true, answer.rewardedGold);
-        if (links.notification) links.notification->SetCrownGiftNotification();
-    });
+    _links.network->ClaimCrownGiftRequest(ClaimAnswerHandler<ClaimCrownGiftResponseDTO>(
+        std::move(onComplete),
+        [](GiftController& gifts, const ClaimCrownGiftResponseDTO& answer) {
+            gifts._crownGiftTime = answer.nextCrownGiftTime;
+            gifts.SetCrownLevel(answer.crownLevel);
+        },
+        &NotificationController::SetCrownGiftNotification));
 }
 
 }  // namespace zk

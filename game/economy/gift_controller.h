@@ -65,6 +65,14 @@ class GiftController : public Component {
 
   private:
     int Now() const;
+    // The answer handling both claims share, over either claim's answer record: nothing but the caller's
+    // onComplete(false, 0) on failure; on success the server time, then the gift's own state
+    // (`takeGiftState`), the gold, onComplete(true, rewardedGold) and the gift's notification rescheduled.
+    // The handler does nothing once this controller is gone.
+    template <typename Answer>
+    std::function<void(const Answer&)> ClaimAnswerHandler(std::function<void(bool, int)> onComplete,
+                                                          void (*takeGiftState)(GiftController&, const Answer&),
+                                                          void (NotificationController::*rescheduleNotification)());
 
     Links _links;
     int _crownLevel = 0;

@@ -1,13 +1,23 @@
 #pragma once
-// A fresh folder for a test's key-value store file, unique per process and per instance (CTest runs test
-// cases in parallel processes), removed when the instance goes.
+// Folders for tests' files. TempStore: a fresh folder for a test's key-value store file, unique per process
+// and per instance (CTest runs test cases in parallel processes), removed when the instance goes.
+// PerTestDir: the folder a fixture keeps for the running test case (made and removed by the fixture).
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zk::testing_support {
+
+// `prefix`-<process id>-<test name> in GoogleTest's temporary folder. Only while a test runs.
+inline std::filesystem::path PerTestDir(std::string_view prefix) {
+    return std::filesystem::path(testing::TempDir()) / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+}
 
 class TempStore {
   public:

@@ -28,9 +28,9 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
         StartViews(screen, mode);
         ads = &network->Owner().AddComponent<AdvertisementController>();
         EndGamePage::Links links;
-        links.matchMaking = match.get();
+        links.matchMaking = match;
         links.user = user;
-        links.ranks = ranks.get();
+        links.ranks = ranks;
         links.ads = ads;
         // The crown table's shape: 3 for a win down to 0 for the last place, none for a race alone.
         links.crownAmountForRace = [](int order, int count) { return count < 2 ? 0 : std::max(3 - (order - 1), 0); };

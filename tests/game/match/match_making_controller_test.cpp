@@ -9,20 +9,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/config/config_controller.h"
 #include "game/ui/menu_scene_controller.h"
-#include "game/ui/rank_controller.h"
 #include "tests/game/profile/profile_fixture.h"
+#include "tests/support/match_controllers.h"
 
 namespace zk {
 namespace {
 
 class MatchMakingTest : public testing_support::ProfileFixture {
   protected:
-    std::unique_ptr<ConfigController> config;
-    std::unique_ptr<RankController> ranks;
+    std::unique_ptr<testing_support::MatchControllers> matching;
+    MatchMakingController* match = nullptr;
     SyncController* sync = nullptr;
-    std::unique_ptr<MatchMakingController> match;
     std::vector<std::string> scenes;
     int crownLevel = 0;
     int tournamentPoints = 0;
@@ -31,21 +29,10 @@ class MatchMakingTest : public testing_support::ProfileFixture {
     void SetUp() override {
         ProfileFixture::SetUp();
         user->GetUserFromLocalData();
-        config = std::make_unique<ConfigController>(*store);
-        config->Init(0);
-        ranks = std::make_unique<RankController>(*config, [this] { return user->GetUserTrophy(); });
-        sync = &network->Owner().AddComponent<SyncController>(*store, settings);
         SyncController::Links syncLinks;
-        syncLinks.network = network;
-        syncLinks.user = user;
         syncLinks.setCrownLevel = [this](int level) { serverCrownLevel = level; };
-        sync->Init(syncLinks);
-        match = std::make_unique<MatchMakingController>(random);
+        sync = &client.AddSync(std::move(syncLinks));
         MatchMakingController::Links links;
-        links.network = network;
-        links.sync = sync;
-        links.user = user;
-        links.ranks = ranks.get();
         // The crown table's shape: more for better places, none for a race alone.
         links.crownAmountForRace = [](int order, int participants) {
             return participants < 2 ? 0 : order == 1 ? 3 : order == 2 ? 1 : 0;
@@ -53,7 +40,8 @@ class MatchMakingTest : public testing_support::ProfileFixture {
         links.addCrowns = [this](int crowns) { crownLevel += crowns; };
         links.addTournamentPoints = [this](int points) { tournamentPoints += points; };
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
-        match->Init(links);
+        matching = std::make_unique<testing_support::MatchControllers>(client, *store, random, std::move(links));
+        match = &matching->match;
         MenuSceneController::DeltaTrophy = 0;
         MenuSceneController::ShowRankUpCelebration = false;
     }

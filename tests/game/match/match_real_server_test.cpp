@@ -1,110 +1,52 @@
 // Matchmaking against the real zipkart-server, in-process on loopback with its own database: a server seeded
 // with ghosts answers a search with racers carrying their runs and takes the finished race, whose totals then
 // replace the local ones; a server without any ghost answers with an error, which the search reports.
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/run_frames.h"
-
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "engine/net/connectivity_monitor.h"
-#include "engine/net/curl_http_client.h"
-#include "engine/store/credential_store.h"
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
 #include "game/match/match_making_controller.h"
-#include "game/net/network_controller.h"
-#include "game/net/time_controller.h"
-#include "game/profile/sync_controller.h"
-#include "game/profile/user_controller.h"
-#include "game/ui/rank_controller.h"
 #include "server/features/context.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/loopback_client_fixture.h"
+#include "tests/support/match_controllers.h"
 
 namespace zk {
 namespace {
 
-class MatchRealServerTest : public testing::Test {
+class MatchRealServerTest : public testing_support::LoopbackClientFixture {
   protected:
-    std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / ("zk-match-server-" + std::to_string(getpid()) + "-" +
-                                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     testing_support::InProcessServer backend;
-    TestClock clock;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<KeyValueStore> store;
-    MemoryCredentialStore credentials;
-    ManualConnectivityMonitor connectivity;
-    TimeController time;
     Random random{5};
-    std::unique_ptr<ConfigController> config;
-    std::unique_ptr<RankController> ranks;
-    std::unique_ptr<MatchMakingController> match;
-    NetworkController* network = nullptr;
-    UserController* user = nullptr;
-    SyncController* sync = nullptr;
+    std::unique_ptr<testing_support::MatchControllers> matching;
+    MatchMakingController* match = nullptr;
 
     void TearDown() override {
-        match.reset();
+        matching.reset();
         engine.reset();
         backend.Stop();
-        store.reset();
-        std::filesystem::remove_all(dir);
+        LoopbackClientFixture::TearDown();
     }
 
     // A fresh server (seeded with the shipped ghosts or empty) and a logged-in client.
     void Start(bool seeded) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         std::string error;
         ASSERT_TRUE(backend.Start(dir, seeded ? std::string(ZIPKART_SOURCE_DIR) + "/assets/ghosts" : "", error))
             << error;
-        BuildSettings settings;
         settings.serverUrl = backend.ApiUrl();
         settings.geolocationUrl = backend.GeoUrl();
-        store = std::make_unique<KeyValueStore>(dir / "client" / "store.db");
-        engine = std::make_unique<Engine>(clock);
-        auto& http = engine->AddSystem<CurlHttpClient>();
-        auto& hub = engine->CreateObject("ControllerManager");
-        network = &hub.AddComponent<NetworkController>(http, connectivity, settings);
-        user = &hub.AddComponent<UserController>(*store, credentials, settings);
-        sync = &hub.AddComponent<SyncController>(*store, settings);
-        NetworkController::Links networkLinks;
-        networkLinks.user = user;
-        network->Init(std::move(networkLinks));
-        config = std::make_unique<ConfigController>(*store);
-        config->Init(0);
-        ranks = std::make_unique<RankController>(*config, [this] { return user->GetUserTrophy(); });
-
-        UserController::Links userLinks;
-        userLinks.network = network;
-        userLinks.time = &time;
+        StartClient();
         bool loggedIn = false;
-        user->InitUser(userLinks, [&](bool ok) { loggedIn = ok; });
+        user->InitUser(client.UserLinks(time), [&](bool ok) { loggedIn = ok; });
         ASSERT_TRUE(RunUntil([&] { return loggedIn; }));
-        SyncController::Links syncLinks;
-        syncLinks.network = network;
-        syncLinks.user = user;
-        sync->Init(syncLinks);
-
-        match = std::make_unique<MatchMakingController>(random);
+        client.AddSync();
         MatchMakingController::Links links;
-        links.network = network;
-        links.sync = sync;
-        links.user = user;
-        links.ranks = ranks.get();
         links.openScene = [](const std::string&) {};
-        match->Init(links);
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        return testing_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(60));
+        matching = std::make_unique<testing_support::MatchControllers>(client, *store, random, std::move(links));
+        match = &matching->match;
     }
     std::optional<bool> Search(int participants) {
         std::optional<bool> found;
@@ -131,7 +73,7 @@ TEST_F(MatchRealServerTest, ASeededServerFindsRacersWithRunsAndTakesTheResult) {
     match->OnMatchEnded(1, false, record, 3000, 0, 8);
     EXPECT_EQ(user->GetUserTrophy(), 20);
     EXPECT_FALSE(user->IsUserInGame());
-    ASSERT_TRUE(RunUntil([&] { return sync->Queue().empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return client.sync->Queue().empty(); }));
     // The server's totals replaced the local ones.
     auto account = backend.App().Context().accounts.FindByUserId(user->GetUserId());
     ASSERT_TRUE(account.has_value());

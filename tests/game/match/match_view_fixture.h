@@ -1,7 +1,8 @@
 #pragma once
 // The match views on an offscreen screen: the profile controllers on a scripted backend (ProfileFixture), the
-// popup layer with the small popups and the three search layouts, ranks, the car catalogue and matchmaking
-// whose scene switches are recorded. The player is stored as a registered racer before the run starts.
+// popup layer with the small popups and the three search layouts, the car catalogue, and matchmaking with its
+// ranks (MatchControllers) whose scene switches are recorded. The player is stored as a registered racer before the run
+// starts.
 
 #include <memory>
 #include <string>
@@ -20,16 +21,18 @@
 #include "game/ui/popup_controller.h"
 #include "game/ui/rank_controller.h"
 #include "tests/game/profile/profile_fixture.h"
+#include "tests/support/match_controllers.h"
 #include "tests/support/ui_probe.h"
 
 namespace zk::testing_support {
 
 class MatchViewFixture : public ProfileFixture {
   protected:
-    std::unique_ptr<ConfigController> config;
-    std::unique_ptr<RankController> ranks;
+    std::unique_ptr<MatchControllers> matching;
+    ConfigController* config = nullptr;
+    RankController* ranks = nullptr;
+    MatchMakingController* match = nullptr;
     std::unique_ptr<GarageController> garage;
-    std::unique_ptr<MatchMakingController> match;
     SyncController* sync = nullptr;
     PresentSystem* present = nullptr;
     PopupController* popups = nullptr;
@@ -59,7 +62,8 @@ class MatchViewFixture : public ProfileFixture {
     void StartViews(int screenWidth, PresentMode mode) {
         width = screenWidth;
         popups = nullptr;
-        match.reset();
+        match = nullptr;
+        matching.reset();
         StartRun();
         user->GetUserFromLocalData();
         PresentSettings presentSettings;
@@ -67,32 +71,23 @@ class MatchViewFixture : public ProfileFixture {
         presentSettings.width = screenWidth;
         presentSettings.height = 720;
         present = &engine->AddSystem<PresentSystem>(presentSettings);
-        config = std::make_unique<ConfigController>(*store);
-        config->Init(0);
-        ranks = std::make_unique<RankController>(*config, [this] { return user->GetUserTrophy(); });
-        garage = std::make_unique<GarageController>(*config, ShippedCarTemplates());
-        sync = &network->Owner().AddComponent<SyncController>(*store, settings);
-        SyncController::Links syncLinks;
-        syncLinks.network = network;
-        syncLinks.user = user;
-        sync->Init(syncLinks);
-        match = std::make_unique<MatchMakingController>(random);
+        sync = &client.AddSync();
         MatchMakingController::Links links;
-        links.network = network;
-        links.sync = sync;
-        links.user = user;
-        links.ranks = ranks.get();
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
-        match->Init(links);
+        matching = std::make_unique<MatchControllers>(client, *store, random, std::move(links));
+        config = &matching->config;
+        ranks = &matching->ranks;
+        match = &matching->match;
+        garage = std::make_unique<GarageController>(*config, ShippedCarTemplates());
 
         popups = &network->Owner().AddComponent<PopupController>();
         popups->IsNetworkConnected = [this] { return connectivity.IsConnected(); };
         PopupLinks popupLinks;
-        popupLinks.ranks = ranks.get();
+        popupLinks.ranks = ranks;
         popupLinks.store = store.get();
         popupLinks.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         BuildPopupLayer(*engine, *popups, popupLinks);
-        MatchViewLinks viewLinks{match.get(), user, ranks.get(), garage.get()};
+        MatchViewLinks viewLinks{match, user, ranks, garage.get()};
         RegisterFindOpponentPopups(*engine, *popups, viewLinks);
         MenuSceneController::DeltaTrophy = 0;
         MenuSceneController::ShowRankUpCelebration = false;

@@ -41,7 +41,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         ads = &network->Owner().AddComponent<AdvertisementController>();
         MenuLinks menuLinks;
         menuLinks.popups = popups;
-        menuLinks.ranks = ranks.get();
+        menuLinks.ranks = ranks;
         menuLinks.trophies = [this] { return user->GetUserTrophy(); };
         menuLinks.play = [this](int participants) { menu->OnPlayButtonClicked(participants); };
         menuLinks.settingsClicked = [this] { menu->OnSettingsClicked(); };
@@ -53,8 +53,8 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         MenuSceneController::Links& links = menu->links;
         links.user = user;
         links.popups = popups;
-        links.ranks = ranks.get();
-        links.matchMaking = match.get();
+        links.ranks = ranks;
+        links.matchMaking = match;
         links.store = store.get();
         links.ads = ads;
         links.restartGame = [this] { ++restarts; };
@@ -64,7 +64,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.buyGold = [this](int type) { bought.push_back(type); };
         links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         menu->CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks.get());
+        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks);
         menu->MainMenuUI = layout.menu;
         menu->RankButton = layout.rankButton;
         menu->RankParent = &layout.rankButton->Owner();

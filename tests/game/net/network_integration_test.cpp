@@ -8,23 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/run_frames.h"
 #include <nlohmann/json.hpp>
 
 #include "common/crypto.h"
 #include "common/hash_string_helper.h"
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/net/connectivity_monitor.h"
-#include "engine/net/curl_http_client.h"
-#include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
 #include "game/net/network_controller.h"
-#include "game/net/time_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "tests/engine/net/loopback_http_server.h"
+#include "tests/support/loopback_client_fixture.h"
 
 namespace zk {
 namespace {
@@ -142,59 +135,31 @@ class LoopbackBackend {
     LoopbackHttpServer _server;  // last: stops before the state its handler uses goes away
 };
 
-class NetworkIntegrationTest : public testing::Test {
+class NetworkIntegrationTest : public testing_support::LoopbackClientFixture {
   protected:
-    std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / ("zk-net-integration-" + std::to_string(getpid()) + "-" +
-                                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    BuildSettings settings;
     std::unique_ptr<LoopbackBackend> backend;
-    TestClock clock;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<KeyValueStore> store;
-    MemoryCredentialStore credentials;
-    ManualConnectivityMonitor connectivity;
-    TimeController time;
-    NetworkController* network = nullptr;
-    UserController* user = nullptr;
-    SyncController* sync = nullptr;
 
     void SetUp() override {
-        std::filesystem::remove_all(dir);
+        LoopbackClientFixture::SetUp();
         backend = std::make_unique<LoopbackBackend>(settings.pepper);
         settings.serverUrl = backend->BaseUrl();
         settings.geolocationUrl = backend->GeoUrl();
-        store = std::make_unique<KeyValueStore>(dir / "store.db");
-        engine = std::make_unique<Engine>(clock);
-        auto& http = engine->AddSystem<CurlHttpClient>();
-        auto& hub = engine->CreateObject("ControllerManager");
-        network = &hub.AddComponent<NetworkController>(http, connectivity, settings);
-        user = &hub.AddComponent<UserController>(*store, credentials, settings);
-        sync = &hub.AddComponent<SyncController>(*store, settings);
         NetworkController::Links links;
-        links.user = user;
         links.timeoutSeconds = [] { return 2; };
         links.connectionTimeoutSeconds = [] { return 2; };
-        network->Init(std::move(links));
-    }
-    void TearDown() override {
-        engine.reset();
-        store.reset();
-        std::filesystem::remove_all(dir);
+        StartClient(std::move(links));
     }
 
     bool RunUntil(const std::function<bool()>& done) {
-        return testing_support::RunFramesUntil(*engine, clock, done, std::chrono::seconds(30));
+        return LoopbackClientFixture::RunUntil(done, std::chrono::seconds(30));
     }
 };
 
 TEST_F(NetworkIntegrationTest, RegistersLogsInSetsNicknameAndCountryAndUploadsResults) {
     bool loggedIn = false;
     UserController::Links links;
-    links.network = network;
-    links.time = &time;
     links.hasCountry = [](std::string_view code) { return code == "fr"; };
-    user->InitUser(links, [&](bool ok) { loggedIn = ok; });
+    user->InitUser(client.UserLinks(time, std::move(links)), [&](bool ok) { loggedIn = ok; });
     ASSERT_TRUE(RunUntil([&] { return loggedIn && user->IsUserSetCountry(); }));
     EXPECT_EQ(user->GetUserId(), "u-1");
     EXPECT_EQ(user->GetUserToken(), "jwt-1");
@@ -207,12 +172,9 @@ TEST_F(NetworkIntegrationTest, RegistersLogsInSetsNicknameAndCountryAndUploadsRe
         return nickname == "Zoomer" && user->CurrentUser().NickName == "Zoomer";
     }));
 
-    SyncController::Links syncLinks;
-    syncLinks.network = network;
-    syncLinks.user = user;
-    sync->Init(syncLinks);
-    sync->SyncMatchResult(1, false, R"({"s":[]})", LevelDTO{2, 1}, true, 3000, 0, 4);
-    ASSERT_TRUE(RunUntil([&] { return sync->Queue().empty(); }));
+    SyncController& sync = client.AddSync();
+    sync.SyncMatchResult(1, false, R"({"s":[]})", LevelDTO{2, 1}, true, 3000, 0, 4);
+    ASSERT_TRUE(RunUntil([&] { return sync.Queue().empty(); }));
     EXPECT_EQ(user->GetUserTrophy(), 30);
     EXPECT_EQ(user->GetGold(), 150);
     EXPECT_FALSE(store->HasKey("match_result_collection"));
@@ -242,7 +204,8 @@ TEST_F(NetworkIntegrationTest, SlowDroppedRefusedAndUnreadableAnswersEachFailThe
             success = answer.success;
         });
         ASSERT_TRUE(RunUntil([&] { return calls > 0; })) << reply.status << " " << reply.body.substr(0, 20);
-        for (int i = 0; i < 5; ++i) RunUntil([] { return true; });
+        int frames = 0;
+        RunUntil([&] { return ++frames > 5; });  // a few more frames: no second call comes
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(success) << reply.body.substr(0, 20);
     }

@@ -1,8 +1,7 @@
 #pragma once
 // The profile controllers on a test engine: a real key-value store in a temporary folder, credentials in
-// memory, and a NetworkController on a scripted HTTP client. Frames advance a test clock by exact steps.
-
-#include <unistd.h>
+// memory, and the network and user controllers (ClientControllers) on a scripted HTTP client. Frames advance
+// a test clock by exact steps.
 
 #include <filesystem>
 #include <functional>
@@ -25,14 +24,14 @@
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "tests/engine/net/fake_http_client.h"
+#include "tests/support/client_controllers.h"
+#include "tests/support/temp_store.h"
 
 namespace zk::testing_support {
 
 class ProfileFixture : public testing::Test {
   protected:
-    std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / ("zk-profile-" + std::to_string(getpid()) + "-" +
-                                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir = PerTestDir("zk-profile");
     BuildSettings settings;
     TestClock clock;
     std::unique_ptr<Engine> engine;
@@ -43,6 +42,7 @@ class ProfileFixture : public testing::Test {
     Random random{11};
     int deviceUtc = 1'700'000'000;
     TimeController time{[this] { return deviceUtc; }};
+    ClientControllers client;
     NetworkController* network = nullptr;
     UserController* user = nullptr;
 
@@ -67,21 +67,18 @@ class ProfileFixture : public testing::Test {
         engine.reset();
         http.pending.clear();
         engine = std::make_unique<Engine>(clock);
-        auto& hub = engine->CreateObject("ControllerManager");
-        network = &hub.AddComponent<NetworkController>(http, connectivity, settings);
-        user = &hub.AddComponent<UserController>(*store, credentials, settings);
         NetworkController::Links links;
-        links.user = user;
         links.uniformInt = [this](int min, int max) { return random.Range(min, max); };
-        network->Init(std::move(links));
+        client =
+            ClientControllers::Create(*engine, {http, connectivity, *store, credentials, settings}, std::move(links));
+        network = client.network;
+        user = client.user;
     }
 
     UserController::Links UserLinks() {
         UserController::Links links;
-        links.network = network;
-        links.time = &time;
         links.hasCountry = [](std::string_view code) { return code == "de" || code == "fr"; };
-        return links;
+        return client.UserLinks(time, std::move(links));
     }
 
     // One frame of `seconds` on the test clock.

@@ -22,13 +22,10 @@ class SyncControllerTest : public testing_support::ProfileFixture {
     void StartSync() {
         StartRun();
         user->GetUserFromLocalData();
-        sync = &network->Owner().AddComponent<SyncController>(*store, settings);
         SyncController::Links links;
-        links.network = network;
-        links.user = user;
         links.setCrownLevel = [this](int level) { crownLevel = level; };
         links.reportUploadQueueLength = [this](int length) { reportedLengths.push_back(length); };
-        sync->Init(std::move(links));
+        sync = &client.AddSync(std::move(links));
     }
     void Race(int order, int levelId) {
         sync->SyncMatchResult(order, false, R"({"v":1})", LevelDTO{levelId, 1}, true, 4512, 2, 4);
