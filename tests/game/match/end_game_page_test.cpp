@@ -15,6 +15,7 @@ namespace zk {
 namespace {
 
 using testing_support::BoxOf;
+using testing_support::OpponentsAnswer;
 using testing_support::Overflowing;
 
 class EndGamePageTest : public testing_support::MatchViewFixture {

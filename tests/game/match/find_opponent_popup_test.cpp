@@ -13,6 +13,7 @@ namespace zk {
 namespace {
 
 using testing_support::BoxOf;
+using testing_support::OpponentsAnswer;
 using testing_support::Overflowing;
 
 class FindOpponentPopupTest : public testing_support::MatchViewFixture {
@@ -120,31 +121,13 @@ TEST_P(FindOpponentLayoutTest, EachLayoutSearchesRevealsTheOpponentsAndStartsThe
 INSTANTIATE_TEST_SUITE_P(Screens, FindOpponentLayoutTest, ::testing::Values(1280, 1560));
 
 TEST_F(FindOpponentPopupTest, AFailedSearchShowsTheNoConnectionPopupAndLeavesTheRecordAlone) {
-    enum class Answer { None, Plain, Signed };
-    struct Case {
-        const char* name;
-        Answer answer;
-        long status;
-        std::string body;
-    };
-    const Case cases[] = {
-        {"no answer", Answer::None, 0, ""},
-        {"server error", Answer::Plain, 500, "oops"},
-        {"garbage", Answer::Signed, 200, "{\"salt\":\"77\",\"success\":tru"},
-        {"forged", Answer::Plain, 200, OpponentsAnswer(3)},
-        {"refused", Answer::Signed, 200, R"({"salt":"77","success":false})"},
-        {"no opponents", Answer::Signed, 200, OpponentsAnswer(0)},
-        {"wrong types", Answer::Signed, 200, R"({"salt":"77","success":true,"opponents":[{"trophy":"many"}]})"},
-    };
-    for (const Case& c : cases) {
+    for (const testing_support::BackendAnswer& c : testing_support::BadOpponentAnswers(4)) {
         SCOPED_TRACE(c.name);
         StartViews(1280, PresentMode::Headless);
         std::string before = store->GetString(UserController::CURRENT_USER_KEY);
         popups->ShowFindOpponentPopup(4);
         Seconds(0.4);
-        if (c.answer == Answer::None) http.Fail();
-        if (c.answer == Answer::Plain) http.AnswerStatus(c.status, c.body);
-        if (c.answer == Answer::Signed) AnswerSigned(c.body);
+        Deliver(c);
         Seconds(0.6);
         EXPECT_NE(dynamic_cast<NoConnectionPopup*>(popups->ActivePopup()), nullptr);
         EXPECT_EQ(Search(), nullptr);

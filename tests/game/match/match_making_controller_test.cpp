@@ -16,6 +16,8 @@
 namespace zk {
 namespace {
 
+using testing_support::OpponentsAnswer;
+
 class MatchMakingTest : public testing_support::ProfileFixture {
   protected:
     std::unique_ptr<testing_support::MatchControllers> matching;
@@ -46,18 +48,6 @@ class MatchMakingTest : public testing_support::ProfileFixture {
         MenuSceneController::ShowRankUpCelebration = false;
     }
 
-    static std::string Opponents(int count) {
-        nlohmann::json list = nlohmann::json::array();
-        for (int i = 0; i < count; ++i) {
-            list.push_back({{"nickname", "Ghost" + std::to_string(i)},
-                            {"country", "fr"},
-                            {"record", ""},
-                            {"trophy", 100 + i},
-                            {"carId", i % 3}});
-        }
-        return nlohmann::json{{"salt", "77"}, {"success", true}, {"opponents", list}}.dump();
-    }
-
     // Starts a search; the answer is left pending.
     std::vector<bool> Search(int participants, int forLevel = -1) {
         results.clear();
@@ -66,7 +56,7 @@ class MatchMakingTest : public testing_support::ProfileFixture {
     }
     void StartFoundMatch(int participants) {
         Search(participants);
-        AnswerSigned(Opponents(participants - 1));
+        AnswerSigned(OpponentsAnswer(participants - 1));
         ASSERT_EQ(results, std::vector<bool>{true});
         match->StartMatch();
         ASSERT_TRUE(user->IsUserInGame());
@@ -101,27 +91,10 @@ TEST_F(MatchMakingTest, TheRandomLevelNeverRepeatsThePreviousOneAndAChosenLevelI
 }
 
 TEST_F(MatchMakingTest, AFailedSearchReportsFalseLeavesNoOpponentsAndStartsNoRace) {
-    enum class Answer { None, Unsigned, Signed };
-    struct Case {
-        const char* name;
-        Answer answer;
-        long status;
-        std::string body;
-    };
-    const Case cases[] = {
-        {"no answer", Answer::None, 0, ""},
-        {"server error", Answer::Unsigned, 503, "{}"},
-        {"garbage", Answer::Signed, 200, "<html>not json"},
-        {"unsigned", Answer::Unsigned, 200, Opponents(3)},
-        {"refused", Answer::Signed, 200, R"({"salt":"77","success":false,"opponents":[]})"},
-        {"too few", Answer::Signed, 200, Opponents(2)},
-    };
-    for (const Case& c : cases) {
+    for (const testing_support::BackendAnswer& c : testing_support::BadOpponentAnswers(4)) {
         SCOPED_TRACE(c.name);
         Search(4);
-        if (c.answer == Answer::None) http.Fail();
-        if (c.answer == Answer::Unsigned) http.AnswerStatus(c.status, c.body);
-        if (c.answer == Answer::Signed) AnswerSigned(c.body);
+        Deliver(c);
         EXPECT_EQ(results, std::vector<bool>{false});
         EXPECT_FALSE(match->GetOpponents().has_value());
         match->StartMatch();
@@ -133,11 +106,11 @@ TEST_F(MatchMakingTest, AFailedSearchReportsFalseLeavesNoOpponentsAndStartsNoRac
 TEST_F(MatchMakingTest, AFoundMatchStartsUnlessCancelledAndOnlyTheLatestSearchCounts) {
     Search(4);
     Search(8);  // the player searched again before the first answer came
-    AnswerSigned(Opponents(3));
+    AnswerSigned(OpponentsAnswer(3));
     EXPECT_EQ(results, std::vector<bool>{false});  // the older search's answer is not taken
     EXPECT_FALSE(match->GetOpponents().has_value());
     results.clear();
-    AnswerSigned(Opponents(9));  // more than asked for: the race takes the first seven
+    AnswerSigned(OpponentsAnswer(9));  // more than asked for: the race takes the first seven
     EXPECT_EQ(results, std::vector<bool>{true});
     ASSERT_TRUE(match->GetOpponents().has_value());
     EXPECT_EQ(match->GetOpponents()->size(), 7u);

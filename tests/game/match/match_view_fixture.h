@@ -99,20 +99,6 @@ class MatchViewFixture : public ProfileFixture {
         for (int i = 0; i < std::max(1, static_cast<int>(seconds / step + 0.5)); ++i) Frame(step);
     }
 
-    static std::string OpponentsAnswer(int count) {
-        nlohmann::json list = nlohmann::json::array();
-        const char* names[] = {"Mila", "Kenji_Drift", "Zoe", "BigWheelBob", "Ana", "Rustam", "Ivo", "Lucia"};
-        const char* countries[] = {"fr", "jp", "gb", "us", "br", "kz", "bg", "it"};
-        for (int i = 0; i < count; ++i) {
-            list.push_back({{"nickname", names[i % 8]},
-                            {"country", countries[i % 8]},
-                            {"record", ""},
-                            {"trophy", 280 + 7 * i},
-                            {"carId", i % 6}});
-        }
-        return nlohmann::json{{"salt", "77"}, {"success", true}, {"opponents", list}}.dump();
-    }
-
     GameObject* Find(const std::string& name) const { return engine->Find(name); }
     bool Visible(const std::string& name) const {
         GameObject* object = Find(name);

@@ -25,6 +25,7 @@
 #include "game/profile/user_controller.h"
 #include "tests/engine/net/fake_http_client.h"
 #include "tests/support/client_controllers.h"
+#include "tests/support/opponent_answers.h"
 #include "tests/support/temp_store.h"
 
 namespace zk::testing_support {
@@ -94,6 +95,20 @@ class ProfileFixture : public testing::Test {
     }
     void AnswerSigned(const std::string& body, const std::string& salt = "77") {
         http.AnswerStatus(200, body, {{"hash", ServerDigest(body, salt)}});
+    }
+    // Answers the oldest request as `answer` says.
+    void Deliver(const BackendAnswer& answer) {
+        switch (answer.delivery) {
+            case Delivery::Dropped:
+                http.Fail();
+                break;
+            case Delivery::Plain:
+                http.AnswerStatus(answer.status, answer.body);
+                break;
+            case Delivery::Signed:
+                AnswerSigned(answer.body);
+                break;
+        }
     }
     bool PendingIs(std::string_view endpoint) const {
         return !http.pending.empty() && http.pending.front().request.url.ends_with(endpoint);
