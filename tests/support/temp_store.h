@@ -15,8 +15,9 @@ namespace zk::testing_support {
 
 // `prefix`-<process id>-<test name> in GoogleTest's temporary folder. Only while a test runs.
 inline std::filesystem::path PerTestDir(std::string_view prefix) {
-    return std::filesystem::path(testing::TempDir()) / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
-                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    return std::filesystem::path(::testing::TempDir()) /
+           (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 class TempStore {

@@ -17,7 +17,7 @@ TEST(TournamentControllerTest, RewardByFinalPlace) {
     for (auto [place, gold] : table) EXPECT_EQ(TournamentController::GetReward(place), gold) << place;
 }
 
-using TournamentPopupTest = testing::PopupFixture;
+using TournamentPopupTest = testing_support::PopupFixture;
 
 TEST_F(TournamentPopupTest, TheLeaderboardOpensWhenTheActiveTournamentIsNotTheOneLastJoined) {
     const struct {

@@ -14,10 +14,9 @@
 namespace zk {
 namespace {
 
-class MainMenuUITest : public testing::PopupFixture {
+class MainMenuUITest : public testing_support::PopupFixture {
   protected:
     MainMenuUITest() {
-        present = engine.GetSystem<PresentSystem>();
         Canvas& canvas = ui::CreateCanvas(engine, "MenuCanvas", 0);
         GameObject& root = canvas.Owner();
         RectTransform& dragArea = ui::CreateStretched(root, "DragArea", {0, 0}, {1, 1});
@@ -35,23 +34,6 @@ class MainMenuUITest : public testing::PopupFixture {
         Frame();
     }
 
-    void Mouse(Uint32 type, Vec2 screen) {
-        SDL_Event event{};
-        event.type = type;
-        int x = static_cast<int>(screen.x);
-        int y = present->ScreenHeight() - static_cast<int>(screen.y);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.x = x;
-            event.button.y = y;
-            event.button.button = SDL_BUTTON_LEFT;
-        }
-        present->QueueEvent(event);
-        Frame();
-    }
-
     // Press at `from` (fractions of the screen), move in a straight line over `frames` frames, release at
     // `to`; then let any slide finish.
     void Swipe(Vec2 from, Vec2 to, int frames) {
@@ -66,7 +48,6 @@ class MainMenuUITest : public testing::PopupFixture {
 
     float AreaX() const { return menu->DragArea->AnchoredPosition().x; }
 
-    PresentSystem* present = nullptr;
     MainMenuUI* menu = nullptr;
     std::vector<std::string> clicks;
     int dragBegins = 0;

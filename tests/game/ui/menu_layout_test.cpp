@@ -4,28 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/present/gfx/affine.h"
-#include "engine/present/present_system.h"
-#include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_tree.h"
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
 #include "game/ui/main_menu_ui.h"
 #include "game/ui/menu_layout.h"
 #include "game/ui/popup_controller.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/rank_info_popup.h"
+#include "tests/game/ui/stored_ranks.h"
+#include "tests/game/ui/ui_fixture.h"
 #include "tests/support/ui_probe.h"
 
 namespace zk {
@@ -34,20 +25,12 @@ namespace {
 using testing_support::Overflowing;
 using testing_support::ShotDir;
 
-class MenuLayoutTest : public ::testing::TestWithParam<int> {
+class MenuLayoutTest : protected testing_support::StoredRanks,
+                       public ::testing::WithParamInterface<int>,
+                       public testing_support::UiFixture {
   protected:
-    MenuLayoutTest()
-        : _dir(std::filesystem::temp_directory_path() / ("zk-menu-layout-" + std::to_string(::getpid()))),
-          store(_dir / "store.db"),
-          engine(clock),
-          config(store),
-          ranks(config, [this] { return trophy; }) {
-        config.Init(0);
-        PresentSettings settings;
-        settings.mode = PresentMode::Offscreen;
-        settings.width = GetParam();
-        settings.height = 720;
-        present = &engine.AddSystem<PresentSystem>(settings);
+    MenuLayoutTest() : UiFixture(Offscreen(GetParam(), 720)) {
+        trophy = 300;
         GameObject& hub = engine.CreateObject("ControllerManager");
         popups = &hub.AddComponent<PopupController>();
         PopupLinks popupLinks;
@@ -63,31 +46,7 @@ class MenuLayoutTest : public ::testing::TestWithParam<int> {
         layout = BuildMenuLayout(engine, links);
         Seconds(0.1);
     }
-    ~MenuLayoutTest() override { std::filesystem::remove_all(_dir); }
 
-    void Frame() {
-        clock.AdvanceSeconds(1.0 / 60.0);
-        engine.RunFrame();
-    }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-    }
-    void Mouse(Uint32 type, Vec2 screen) {
-        SDL_Event event{};
-        event.type = type;
-        int x = static_cast<int>(screen.x);
-        int y = present->ScreenHeight() - static_cast<int>(screen.y);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.x = x;
-            event.button.y = y;
-            event.button.button = SDL_BUTTON_LEFT;
-        }
-        present->QueueEvent(event);
-        Frame();
-    }
     Vec2 CentreOf(const char* name) {
         GameObject* object = engine.Find(name);
         EXPECT_NE(object, nullptr) << name;
@@ -105,15 +64,7 @@ class MenuLayoutTest : public ::testing::TestWithParam<int> {
         ASSERT_TRUE(present->SaveScreenshot(file)) << file;
     }
 
-    std::filesystem::path _dir;
-    KeyValueStore store;
-    TestClock clock;
-    Engine engine;
-    ConfigController config;
-    int trophy = 300;
     int gold = 12500;
-    RankController ranks;
-    PresentSystem* present = nullptr;
     PopupController* popups = nullptr;
     MenuLayout layout;
     std::vector<int> plays;

@@ -12,7 +12,7 @@
 namespace zk {
 namespace {
 
-using testing::PopupFixture;
+using testing_support::PopupFixture;
 
 class PopupControllerTest : public PopupFixture {};
 

@@ -1,29 +1,24 @@
 #pragma once
-// A headless engine on the test clock with a popup canvas, a dark backdrop and a popup manager, and
+// A headless engine on the test clock (UiFixture) with a popup canvas, a dark backdrop and a popup manager, and
 // templates of plain popups registered under the manager's template names.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/present/present_system.h"
 #include "engine/present/ui/canvas.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/ui_factory.h"
 #include "game/ui/popup.h"
 #include "game/ui/popup_controller.h"
+#include "tests/game/ui/ui_fixture.h"
 
-namespace zk::testing {
+namespace zk::testing_support {
 
-class PopupFixture : public ::testing::Test {
+class PopupFixture : public UiFixture {
   protected:
-    PopupFixture() : engine(clock) {
-        PresentSettings settings;
-        settings.mode = PresentMode::Headless;
-        engine.AddSystem<PresentSystem>(settings);
+    PopupFixture() {
         GameObject& canvas = ui::CreateCanvas(engine, "PopupCanvas", 100).Owner();
         GameObject& dark = ui::CreateStretched(canvas, "DarkImage", {0, 0}, {1, 1}).Owner();
         dark.SetActive(false);
@@ -47,16 +42,6 @@ class PopupFixture : public ::testing::Test {
         });
     }
 
-    // Runs frames of 1/60 s for about `seconds` (at least one frame).
-    void Seconds(double seconds) {
-        int frames = std::max(1, static_cast<int>(seconds * 60.0 + 0.5));
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    void Frame() {
-        clock.AdvanceSeconds(1.0 / 60.0);
-        engine.RunFrame();
-    }
-
     bool DarkOn() const { return popups->DarkImage->ActiveSelf(); }
     std::string ActiveName() const { return popups->ActivePopup() ? popups->ActivePopup()->Owner().Name() : ""; }
     // Popups alive (not being destroyed) anywhere in the scene.
@@ -66,9 +51,7 @@ class PopupFixture : public ::testing::Test {
         return n;
     }
 
-    TestClock clock;
-    Engine engine;
     PopupController* popups = nullptr;
 };
 
-}  // namespace zk::testing
+}  // namespace zk::testing_support

@@ -2,30 +2,16 @@
 // gold and trophy tables per finishing position.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
-#include "game/ui/rank_controller.h"
+#include "tests/game/ui/stored_ranks.h"
 
 namespace zk {
 namespace {
 
-class RankControllerTest : public ::testing::Test {
+class RankControllerTest : protected testing_support::StoredRanks, public ::testing::Test {
   protected:
-    RankControllerTest()
-        : _dir(std::filesystem::temp_directory_path() / ("zk-rank-" + std::to_string(::getpid()))),
-          store(_dir / "store.db"),
-          config(store),
-          ranks(config, [this] { return trophy; }) {
-        config.Init(0);
-    }
-    ~RankControllerTest() override { std::filesystem::remove_all(_dir); }
-
     void SetArenas(std::vector<std::pair<int, int>> baseAndGold) {
         GameConfigDTO table;
         for (auto [base, gold] : baseAndGold) {
@@ -36,12 +22,6 @@ class RankControllerTest : public ::testing::Test {
         }
         config.SetConfigDictionary(table);
     }
-
-    std::filesystem::path _dir;
-    KeyValueStore store;
-    ConfigController config;
-    int trophy = 0;
-    RankController ranks;
 };
 
 TEST_F(RankControllerTest, RankAndProgressOfTrophyTotalsWithTheDefaultTable) {

@@ -1,39 +1,29 @@
 // The rank button, the arena list and the rank-up celebration on a headless menu.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/present/ui/button.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
 #include "game/ui/rank_button.h"
 #include "game/ui/rank_controller.h"
 #include "game/ui/rank_info_element.h"
 #include "game/ui/rank_info_popup.h"
 #include "game/ui/rankup_celebration_ui.h"
 #include "tests/game/ui/popup_fixture.h"
+#include "tests/game/ui/stored_ranks.h"
 
 namespace zk {
 namespace {
 
-class RankViewsTest : public testing::PopupFixture {
+class RankViewsTest : protected testing_support::StoredRanks, public testing_support::PopupFixture {
   protected:
-    RankViewsTest()
-        : _dir(std::filesystem::temp_directory_path() / ("zk-rank-views-" + std::to_string(::getpid()))),
-          store(_dir / "store.db"),
-          config(store),
-          ranks(config, [this] { return trophy; }) {
-        config.Init(0);
+    RankViewsTest() {
         for (int i = 0; i < 13; ++i) ranks.RankSprites.push_back(Sprite::RoundedRect(static_cast<float>(i + 1)));
         RegisterRankInfo();
     }
-    ~RankViewsTest() override { std::filesystem::remove_all(_dir); }
 
     // Text and image children of `parent`, for the components that want them.
     // The test badges are rounded rectangles whose radius is their rank.
@@ -87,12 +77,6 @@ class RankViewsTest : public testing::PopupFixture {
         rankButton.Popups = popups;
         return rankButton;
     }
-
-    std::filesystem::path _dir;
-    KeyValueStore store;
-    ConfigController config;
-    int trophy = 0;
-    RankController ranks;
 };
 
 TEST_F(RankViewsTest, RankButtonShowsTheArenaAndAnimatesItsBarAfterTheDelay) {

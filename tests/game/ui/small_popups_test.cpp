@@ -1,9 +1,6 @@
 // The nickname, rate-us and no-connection popups through the popup manager.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,15 +11,14 @@
 #include "game/ui/no_connection_popup.h"
 #include "game/ui/rate_us_popup.h"
 #include "tests/game/ui/popup_fixture.h"
+#include "tests/support/temp_store.h"
 
 namespace zk {
 namespace {
 
-class SmallPopupsTest : public testing::PopupFixture {
+class SmallPopupsTest : public testing_support::PopupFixture {
   protected:
-    SmallPopupsTest()
-        : _dir(std::filesystem::temp_directory_path() / ("zk-small-popups-" + std::to_string(::getpid()))),
-          store(_dir / "store.db") {
+    SmallPopupsTest() : store(folder.File()) {
         engine.RegisterTemplate(popups->NicknamePopup, [this](Engine& e) -> GameObject& {
             GameObject& object = e.CreateObject("NicknamePopup");
             object.AddComponent<RectTransform>().SetSize({600, 360});
@@ -54,7 +50,6 @@ class SmallPopupsTest : public testing::PopupFixture {
             return object;
         });
     }
-    ~SmallPopupsTest() override { std::filesystem::remove_all(_dir); }
 
     template <typename T>
     T& Active() {
@@ -63,7 +58,7 @@ class SmallPopupsTest : public testing::PopupFixture {
         return *popup;
     }
 
-    std::filesystem::path _dir;
+    testing_support::TempStore folder;
     KeyValueStore store;
     std::vector<std::string> accepted;
     std::vector<std::string> clickEvents;
