@@ -1,8 +1,11 @@
 #pragma once
 // Looking at drawn UI in tests: where screenshots go, texts wider or higher than their boxes, an object's
-// rectangle on the screen and whether two rectangles overlap, and mouse input: an event, a tap on an object.
+// rectangle on the screen, whether rectangles overlap or lie inside another, and mouse input: an event, a tap on an
+// object.
 
 #include <SDL.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,6 +67,19 @@ inline ScreenBox BoxOf(const GameObject& object) {
     auto a = toScreen.Apply({r.x, r.y});
     auto b = toScreen.Apply({r.XMax(), r.YMax()});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Every one of `parts` (none missing) inside `area`, and no two of them overlapping.
+inline void ExpectInsideAndApart(const std::vector<const GameObject*>& parts, const ScreenBox& area) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        ASSERT_NE(parts[i], nullptr) << "part " << i;
+        EXPECT_TRUE(BoxOf(*parts[i]).Inside(area)) << parts[i]->Name();
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            ASSERT_NE(parts[j], nullptr) << "part " << j;
+            EXPECT_FALSE(BoxOf(*parts[i]).Overlaps(BoxOf(*parts[j])))
+                << parts[i]->Name() << " overlaps " << parts[j]->Name();
+        }
+    }
 }
 
 // Queues a left-button mouse event (down, up or motion) at screen pixels with y up, as `present`'s input

@@ -14,7 +14,6 @@
 namespace zk {
 namespace {
 
-using testing_support::BoxOf;
 using testing_support::OpponentsAnswer;
 using testing_support::Overflowing;
 
@@ -190,15 +189,7 @@ TEST_P(EndGamePageLayoutTest, EveryTextFitsAndNothingOverlaps) {
         std::vector<const GameObject*> parts{root.FindChild("PlaceText"),  root.FindChild("OrderBadge"),
                                              root.FindChild("TrophyPill"), root.FindChild("GoldPill"),
                                              root.FindChild("CrownPill"),  root.FindChild("MenuButton")};
-        testing_support::ScreenBox screen{0, 0, static_cast<float>(width), 720};
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            ASSERT_NE(parts[i], nullptr) << i;
-            EXPECT_TRUE(BoxOf(*parts[i]).Inside(screen)) << parts[i]->Name();
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                EXPECT_FALSE(BoxOf(*parts[i]).Overlaps(BoxOf(*parts[j])))
-                    << parts[i]->Name() << " overlaps " << parts[j]->Name();
-            }
-        }
+        testing_support::ExpectInsideAndApart(parts, {0, 0, static_cast<float>(width), 720});
         // The continue button is where automation expects it, and a tap on it leaves for the menu.
         Tap("MenuButton");
         EXPECT_EQ(scenes, std::vector<std::string>{"MenuScene"});

@@ -48,14 +48,7 @@ class FindOpponentPopupTest : public testing_support::MatchViewFixture {
         for (int i = 1; i <= participants; ++i) parts.push_back(panel.FindChild("Reward" + std::to_string(i)));
         auto box = BoxOf(panel);
         EXPECT_TRUE(box.Inside({0, 0, static_cast<float>(width), 720})) << "the panel leaves the screen";
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            ASSERT_NE(parts[i], nullptr) << i;
-            EXPECT_TRUE(BoxOf(*parts[i]).Inside(box)) << parts[i]->Name();
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                EXPECT_FALSE(BoxOf(*parts[i]).Overlaps(BoxOf(*parts[j])))
-                    << parts[i]->Name() << " overlaps " << parts[j]->Name();
-            }
-        }
+        testing_support::ExpectInsideAndApart(parts, box);
         EXPECT_EQ(Overflowing(panel), std::vector<std::string>{});
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The profile controllers on a test engine: a real key-value store in a temporary folder, credentials in
-// memory, and the network and user controllers (ClientControllers) on a scripted HTTP client. Frames advance
-// a test clock by exact steps.
+// The profile controllers on a test engine (ClientFixture): a real key-value store in a temporary folder,
+// credentials in memory, and the network and user controllers on a scripted HTTP client. Frames advance a
+// test clock by exact steps.
 
 #include <filesystem>
 #include <functional>
@@ -10,42 +10,27 @@
 
 #include <gtest/gtest.h>
 
-#include "common/build_settings.h"
 #include "common/crypto.h"
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "engine/net/connectivity_monitor.h"
-#include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
 #include "game/net/network_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "tests/engine/net/fake_http_client.h"
-#include "tests/support/client_controllers.h"
+#include "tests/support/client_fixture.h"
 #include "tests/support/opponent_answers.h"
-#include "tests/support/temp_store.h"
 
 namespace zk::testing_support {
 
-class ProfileFixture : public testing::Test {
+class ProfileFixture : public ClientFixture {
   protected:
-    std::filesystem::path dir = PerTestDir("zk-profile");
-    BuildSettings settings;
-    TestClock clock;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<KeyValueStore> store;
-    MemoryCredentialStore credentials;
+    ProfileFixture() : ClientFixture("zk-profile") {}
+
     FakeHttpClient http;
-    ManualConnectivityMonitor connectivity;
     Random random{11};
     int deviceUtc = 1'700'000'000;
     TimeController time{[this] { return deviceUtc; }};
-    ClientControllers client;
-    NetworkController* network = nullptr;
-    UserController* user = nullptr;
 
     void SetUp() override {
         std::filesystem::remove_all(dir);
@@ -54,11 +39,6 @@ class ProfileFixture : public testing::Test {
         settings.geolocationUrl = "http://geo.example.test/json";
         store = std::make_unique<KeyValueStore>(dir / "store.db");
         StartRun();
-    }
-    void TearDown() override {
-        engine.reset();
-        store.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // A fresh run over the same store and credentials, as after a restart of the game.
@@ -70,10 +50,7 @@ class ProfileFixture : public testing::Test {
         engine = std::make_unique<Engine>(clock);
         NetworkController::Links links;
         links.uniformInt = [this](int min, int max) { return random.Range(min, max); };
-        client =
-            ClientControllers::Create(*engine, {http, connectivity, *store, credentials, settings}, std::move(links));
-        network = client.network;
-        user = client.user;
+        StartClient(http, std::move(links));
     }
 
     UserController::Links UserLinks() {

@@ -84,15 +84,20 @@ void RegisterJumpTrack(Engine& engine) {
     engine.RegisterTemplate(LevelTemplateName(1), [map](Engine& e) -> GameObject& { return BuildLevel(e, map); });
 }
 
+// One autopilot race of car `carId` alone on the jump track, in a world of its own (a match: recorded).
+std::optional<BotRun> RunBotOnJumpTrack(int carId, bool match = false) {
+    RaceTestWorld world;
+    RegisterJumpTrack(world.engine);
+    RaceSessionOptions options;
+    options.carId = carId;
+    options.bot = true;
+    options.match = match;
+    return RunBot(world, options, 120);
+}
+
 TEST(Autopilot, FinishesTheJumpTrackWithEveryCar) {
     for (int carId = 0; carId < 16; ++carId) {
-        RaceTestWorld world;
-        RegisterJumpTrack(world.engine);
-        RaceSessionOptions options;
-        options.level = 1;
-        options.carId = carId;
-        options.bot = true;
-        std::optional<BotRun> run = RunBot(world, options, 120);
+        std::optional<BotRun> run = RunBotOnJumpTrack(carId);
         ASSERT_TRUE(run.has_value()) << "car " << carId << " did not finish";
         EXPECT_EQ(run->result.myOrder, 1);
     }
@@ -101,12 +106,7 @@ TEST(Autopilot, FinishesTheJumpTrackWithEveryCar) {
 TEST(Autopilot, BetterCarsFinishSooner) {
     std::vector<int> times;
     for (int carId : {0, 15}) {
-        RaceTestWorld world;
-        RegisterJumpTrack(world.engine);
-        RaceSessionOptions options;
-        options.carId = carId;
-        options.bot = true;
-        std::optional<BotRun> run = RunBot(world, options, 120);
+        std::optional<BotRun> run = RunBotOnJumpTrack(carId);
         ASSERT_TRUE(run.has_value());
         times.push_back(run->result.time);
     }
@@ -114,18 +114,9 @@ TEST(Autopilot, BetterCarsFinishSooner) {
 }
 
 TEST(Autopilot, RecordedRunRacesAsAGhostThatFinishesToo) {
-    std::string record;
-    {
-        RaceTestWorld world;
-        RegisterJumpTrack(world.engine);
-        RaceSessionOptions options;
-        options.carId = 5;
-        options.bot = true;
-        options.match = true;
-        std::optional<BotRun> run = RunBot(world, options, 120);
-        ASSERT_TRUE(run.has_value());
-        record = run->result.record;
-    }
+    std::optional<BotRun> recorded = RunBotOnJumpTrack(5, true);
+    ASSERT_TRUE(recorded.has_value());
+    std::string record = recorded->result.record;
     ASSERT_TRUE(ReadGhostRecord(record).Clean());
     ASSERT_GT(GhostSampleCount(ReadGhostRecord(record).record), 0);
 

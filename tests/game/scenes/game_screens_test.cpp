@@ -5,9 +5,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,55 +28,30 @@
 #include "game/scenes/game_app.h"
 #include "game/ui/menu_scene_controller.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/ui_probe.h"
 
 namespace zk {
 namespace {
 
-std::filesystem::path ShotDir() {
-    const char* dir = std::getenv("ZIPKART_SCREENSHOT_DIR");
-    std::filesystem::path path = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(path);
-    return path;
-}
+using testing_support::ShotDir;
 
-struct ScreenRect {
-    float x0, y0, x1, y1;
-    bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-ScreenRect RectOnScreen(const GameObject& object) {
-    const ui::Rect2 r = object.GetComponent<RectTransform>()->Rect();
-    const gfx::Affine2 toScreen = ui::LocalToScreen(object);
-    const auto a = toScreen.Apply({r.x, r.y});
-    const auto b = toScreen.Apply({r.XMax(), r.YMax()});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-void Walk(const GameObject& root, std::vector<const GameObject*>& out) {
+void CollectButtons(const GameObject& root, std::vector<const GameObject*>& out) {
     if (!root.ActiveInHierarchy()) return;
-    out.push_back(&root);
-    for (const GameObject* child : root.Children()) Walk(*child, out);
+    if (root.GetComponent<Button>() && root.GetComponent<RectTransform>()) out.push_back(&root);
+    for (const GameObject* child : root.Children()) CollectButtons(*child, out);
 }
 
-// Texts wider or taller than their boxes, and pairs of buttons that overlap, under `root`.
+// Texts wider or taller than their boxes, and pairs of buttons that overlap by any amount, under `root`.
 std::vector<std::string> LayoutFaults(const GameObject& root) {
-    std::vector<const GameObject*> objects;
-    Walk(root, objects);
     std::vector<std::string> faults;
+    for (const std::string& text : testing_support::Overflowing(root)) faults.push_back("text overflows: " + text);
     std::vector<const GameObject*> buttons;
-    for (const GameObject* object : objects) {
-        auto* rect = object->GetComponent<RectTransform>();
-        if (!rect) continue;
-        if (auto* text = object->GetComponent<Text>();
-            text && !text->text.empty() &&
-            (text->RenderedWidth() > rect->Size().x + 1 || text->RenderedHeight() > rect->Size().y + 1)) {
-            faults.push_back("text overflows: " + object->Name() + " '" + text->text + "'");
-        }
-        if (object->GetComponent<Button>()) buttons.push_back(object);
-    }
+    CollectButtons(root, buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-            if (RectOnScreen(*buttons[i]).Overlaps(RectOnScreen(*buttons[j]))) {
+            const testing_support::ScreenBox a = testing_support::BoxOf(*buttons[i]);
+            const testing_support::ScreenBox b = testing_support::BoxOf(*buttons[j]);
+            if (a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top) {
                 faults.push_back("buttons overlap: " + buttons[i]->Name() + " and " + buttons[j]->Name());
             }
         }
