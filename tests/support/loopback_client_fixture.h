@@ -1,8 +1,7 @@
 #pragma once
 // The client's backend controllers (ClientFixture) on a test engine that talks to a backend over real
-// loopback sockets (the curl client). The test
-// starts its backend, points `settings` at it and calls StartClient; frames run on the test clock with short
-// real pauses while the sockets work.
+// loopback sockets (the curl client). The test starts its backend, points `settings` at it and calls
+// StartClient; frames run on the test clock with short real pauses while the sockets work.
 
 #include <chrono>
 #include <filesystem>
