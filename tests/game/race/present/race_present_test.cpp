@@ -167,21 +167,18 @@ TEST_F(RacePresentTest, EngineSoundFadesInOnThePushAndOutOnRelease) {
 namespace zk {
 namespace {
 
-// A car high in the air with the tutorial's overlay on it, one step on, at the tutorial's first part.
-struct TutorialOnACar {
-    explicit TutorialOnACar(RaceTestWorld& world)
-        : car(world.MakeCar(0, {0, 50})),
-          tutorial(world.engine.CreateObject("tutorial").AddComponent<GameplayTutorialUI>()) {
-        tutorial.SetTarget(car);
-        world.Step();
-        car.OnTutorialPart.Invoke(1);
-    }
-    Car& car;
-    GameplayTutorialUI& tutorial;
-};
+// The tutorial's overlay on `car`, one step on, at the tutorial's first part (the press hint).
+GameplayTutorialUI& StartTutorial(RaceTestWorld& world, Car& car) {
+    auto& tutorial = world.engine.CreateObject("tutorial").AddComponent<GameplayTutorialUI>();
+    tutorial.SetTarget(car);
+    world.Step();
+    car.OnTutorialPart.Invoke(1);
+    return tutorial;
+}
 
 TEST_F(RacePresentTest, TutorialHangsTheCarAtTheTopOfItsJumpWhileTheRotateHintIsUp) {
-    auto [car, tutorial] = TutorialOnACar(world);
+    Car& car = world.MakeCar(0, {0, 50});
+    GameplayTutorialUI& tutorial = StartTutorial(world, car);
     EXPECT_TRUE(tutorial.PressTextShown());
     car.Body()->SetVelocity({3, 4});  // rising
     car.OnTutorialPart.Invoke(2);
@@ -239,7 +236,8 @@ TEST_F(RacePresentTest, CountdownClipShowsEachStepAndSettlesInsideItsBox) {
 // The tutorial's clips: the finger and the hint pop in, the hint fades and hides itself at the end of
 // the rotate hold, and the finger shrinks away when the tutorial ends.
 TEST_F(RacePresentTest, TutorialClipsShowAndHideTheFingerAndHints) {
-    auto [car, tutorial] = TutorialOnACar(world);
+    Car& car = world.MakeCar(0, {0, 50});
+    GameplayTutorialUI& tutorial = StartTutorial(world, car);
     EXPECT_TRUE(tutorial.FingerAnimator->IsPlaying("FingerAppearAnimation"));
     EXPECT_TRUE(tutorial.AppearTextAnimator->IsPlaying("TutorialTextAppearAnimation"));
     world.Step(25);  // 0.5 s: both have popped in
