@@ -1,4 +1,5 @@
-// zk_pg_cluster start|stop DIR: the PostgreSQL cluster one test binary shares (a CTest fixture).
+// zk_pg_cluster start DIR [--durable] | stop DIR: the PostgreSQL cluster one test binary shares (a CTest
+// fixture), and the one the server benchmarks run on (--durable: PostgreSQL's default syncs kept).
 
 #include <cstring>
 #include <exception>
@@ -7,13 +8,16 @@
 #include "tests/server/pg_cluster.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "start") != 0 && std::strcmp(argv[1], "stop") != 0)) {
-        std::cerr << "usage: zk_pg_cluster start|stop DIR\n";
+    bool start = argc >= 3 && std::strcmp(argv[1], "start") == 0;
+    bool durable = start && argc == 4 && std::strcmp(argv[3], "--durable") == 0;
+    bool stop = argc == 3 && std::strcmp(argv[1], "stop") == 0;
+    if (!(stop || (start && (argc == 3 || durable)))) {
+        std::cerr << "usage: zk_pg_cluster start DIR [--durable] | stop DIR\n";
         return 2;
     }
     try {
-        if (std::strcmp(argv[1], "start") == 0) {
-            auto cluster = zk::server::test::PgCluster::Start(argv[2]);
+        if (start) {
+            auto cluster = zk::server::test::PgCluster::Start(argv[2], durable);
             cluster->Keep();
             std::cout << "PostgreSQL test cluster on port " << cluster->Port() << "\n";
         } else {
