@@ -57,6 +57,30 @@ const std::string PLAYER_GHOSTS =
 const std::string SEED_GHOSTS = WithLimit(
     TwoSided("level_id = $1 AND level_version = $2 AND account IS NULL", "trophy >= $3", "trophy < $3"), "$4");
 
+// The player's row for an upload, and the running tournament they joined ('' when none).
+constexpr const char* APPLY_READ =
+    "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results, "
+    "COALESCE((SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id = t.id "
+    "WHERE t.starts_at <= $2 AND t.ends_at > $2 AND m.account = $1 ORDER BY t.starts_at DESC LIMIT 1), '') "
+    "FROM users WHERE id = $1 FOR UPDATE";
+
+// Everything one applied result writes, in one round trip: the stored result, the race gold's ledger row (when
+// it brought gold; $15 the balance after it), the crowns to the tournament ($16, '' when none), and the run as
+// the player's ghost of the level when its verdict ($13) is "ok" ($17 the trophies before the race).
+constexpr const char* APPLY_ONE =
+    "WITH ledger_row AS (INSERT INTO ledger (account, delta, balance, reason, ref, at) "
+    "SELECT $1, $11::INTEGER, $15, 'race', '', $14 WHERE $11::INTEGER > 0), "
+    "tournament_crowns AS (UPDATE tournament_members SET crowns = crowns + $12 "
+    "WHERE $12 > 0 AND tournament_id = $16 AND account = $1), "
+    "ghost AS (INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, car_id, record, at) "
+    "SELECT $1, $5, $6, $17, $18, $19, $7, $20, $14 WHERE $13 = 'ok' "
+    "ON CONFLICT (account, level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
+    "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id = excluded.car_id, "
+    "record = excluded.record, at = excluded.at) "
+    "INSERT INTO match_results (account, race_time, place, participants, level_id, level_version, car_id, "
+    "completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11::INTEGER, $12, $13, $14)";
+
 class PgMatchStore final : public MatchStore {
   public:
     explicit PgMatchStore(PgDatabase& db) : _db(db) {}
@@ -75,10 +99,9 @@ class PgMatchStore final : public MatchStore {
                 key,
                 [&](PgTx& tx) {
                     totals = PlayerTotals{};
-                    auto user = tx.Exec(
-                        "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results "
-                        "FROM users WHERE id = $1 FOR UPDATE",
-                        key);
+                    // The player's row (locked: uploads of one player take turns) and the running tournament
+                    // they joined, in one round trip.
+                    auto user = tx.Exec(APPLY_READ, key, now);
                     if (user.empty()) throw DbError("no such account");
                     const auto& u = user[0];
                     totals.trophy = u[0].as<int>();
@@ -110,15 +133,7 @@ class PgMatchStore final : public MatchStore {
                     if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
                     askedStart = true;
 
-                    std::string tournamentId;
-                    {
-                        auto joined = tx.Exec(
-                            "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id "
-                            "= t.id WHERE t.starts_at <= $1 AND t.ends_at > $1 AND m.account = $2 "
-                            "ORDER BY t.starts_at DESC LIMIT 1",
-                            now, key);
-                        if (!joined.empty()) tournamentId = joined[0][0].as<std::string>();
-                    }
+                    std::string tournamentId = u[7].as<std::string>();
 
                     for (std::size_t i = skip; i < results.size(); ++i) {
                         const auto& item = results[i];
@@ -128,36 +143,15 @@ class PgMatchStore final : public MatchStore {
                         totals.trophy = e.trophyAfter;
                         maxTrophy = std::max(maxTrophy, totals.trophy);
                         totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
-                        if (e.gold > 0) {
-                            gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
-                            tx.Exec(
-                                "INSERT INTO ledger (account, delta, balance, reason, ref, at) "
-                                "VALUES ($1, $2, $3, 'race', '', $4)",
-                                key, e.gold, gold, now);
-                        }
-                        if (e.crowns > 0 && !tournamentId.empty()) {
-                            tx.Exec(
-                                "UPDATE tournament_members SET crowns = crowns + $1 WHERE tournament_id = $2 AND "
-                                "account = $3",
-                                e.crowns, tournamentId, key);
-                        }
-                        tx.Exec(
-                            "INSERT INTO match_results (account, race_time, place, participants, level_id, "
-                            "level_version, car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
-                            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
-                            key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId, r.isCompleted,
-                            r.isVideoWatched, totals.trophy - before, e.gold, e.crowns, item.ghostVerdict, now);
-                        if (item.ghostVerdict == "ok") {
-                            tx.Exec(
-                                "INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, "
-                                "car_id, record, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-                                "ON CONFLICT (account, level_id) DO UPDATE SET level_version = excluded.level_version, "
-                                "trophy = excluded.trophy, nickname = excluded.nickname, country = excluded.country, "
-                                "car_id = excluded.car_id, record = excluded.record, at = excluded.at",
-                                key, r.level.id, r.level.version, before, nickname, country, r.carId, r.record, now);
+                        if (e.gold > 0) gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
+                        bool ghost = item.ghostVerdict == "ok";
+                        tx.Exec(APPLY_ONE, key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId,
+                                r.isCompleted, r.isVideoWatched, totals.trophy - before, e.gold, e.crowns,
+                                item.ghostVerdict, now, gold, tournamentId, before, nickname, country,
+                                ghost ? r.record : std::string());
+                        if (ghost)
                             totals.ghosts.push_back(StoredGhost{
                                 r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
-                        }
                         history.push_back(item.digest);
                         ++totals.applied;
                     }
