@@ -73,9 +73,6 @@ Database& ServerApp::Db() {
     if (!_parts->db) throw DbError("the database is not SQLite");
     return *_parts->db;
 }
-PgDatabase* ServerApp::Pg() {
-    return _parts->pg.get();
-}
 int ServerApp::SchemaVersion() {
     return _parts->pg ? _parts->pg->SchemaVersion() : _parts->db->SchemaVersion();
 }

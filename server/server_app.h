@@ -13,7 +13,6 @@ namespace zk::server {
 
 struct ServerContext;
 class Database;
-class PgDatabase;
 
 class ServerApp {
   public:
@@ -37,8 +36,6 @@ class ServerApp {
     ServerContext& Context();
     // The SQLite database (DbError when the server runs on PostgreSQL).
     Database& Db();
-    // The PostgreSQL database, or null when the server runs on SQLite.
-    PgDatabase* Pg();
     int SchemaVersion();
 
     struct Parts;
