@@ -350,7 +350,9 @@ TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+                         [](const ::testing::TestParamInfo<Backend>& backend) {
+                             return backend.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace
 }  // namespace zk::server::test
