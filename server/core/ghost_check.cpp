@@ -1,7 +1,11 @@
 #include "server/core/ghost_check.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "common/ghost_record.h"
 #include "game/config/default_game_config.h"
@@ -10,7 +14,91 @@ namespace zk::server {
 
 namespace {
 constexpr int STEPS_PER_SECOND = 50;
+
+// The integer of an element written as a plain integer literal within +-limit (and the int range).
+bool ReadInt(simdjson::dom::element value, std::int64_t limit, int& out) {
+    if (value.type() != simdjson::dom::element_type::INT64) return false;
+    std::int64_t v = 0;
+    if (value.get_int64().get(v) || v < INT_MIN || v > INT_MAX || std::llabs(v) > limit) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ReadInts(simdjson::dom::element value, std::int64_t limit, std::vector<int>& out) {
+    simdjson::dom::array array;
+    if (value.get_array().get(array)) return false;
+    out.reserve(array.size());
+    for (simdjson::dom::element element : array) {
+        int n = 0;
+        if (!ReadInt(element, limit, n)) return false;
+        out.push_back(n);
+    }
+    return true;
+}
+
+// Presses and releases alternate from a press, in strictly ascending steps within a recordable run (the
+// shared reader's rule; anything it would cut is refused here).
+bool InputsWhole(const std::vector<int>& df, const std::vector<int>& uf) {
+    if (df.size() != uf.size() && df.size() != uf.size() + 1) return false;
+    int last = -1;
+    for (std::size_t i = 0; i < df.size(); ++i) {
+        if (df[i] <= last || df[i] > GHOST_MAX_RACE_STEP) return false;
+        last = df[i];
+        if (i == uf.size()) break;
+        if (uf[i] <= last || uf[i] > GHOST_MAX_RACE_STEP) return false;
+        last = uf[i];
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<RecordDTO> ReadWholeGhostRecord(std::string_view text) {
+    // The whole document is checked (syntax, UTF-8, nothing after the object) before it is read.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::object object;
+    if (parser.parse(text.data(), text.size()).get(object)) return std::nullopt;
+    const auto coordinateLimit = static_cast<std::int64_t>(GHOST_MAX_COORDINATE * GHOST_POSITION_SCALE);
+    const auto speedLimit = static_cast<std::int64_t>(GHOST_MAX_SPEED * GHOST_POSITION_SCALE);
+    constexpr std::int64_t ANY = INT_MAX;
+    struct Member {
+        std::string_view name;
+        std::vector<int>* values;
+        std::int64_t limit;
+        bool seen = false;
+    };
+    RecordDTO run;
+    Member members[7] = {{"uf", &run.uf, ANY},
+                         {"df", &run.df, ANY},
+                         {"posX", &run.posX, coordinateLimit},
+                         {"posY", &run.posY, coordinateLimit},
+                         {"velX", &run.velX, speedLimit},
+                         {"velY", &run.velY, speedLimit},
+                         {"rot", &run.rot, ANY}};
+    bool carSeen = false;
+    for (auto field : object) {
+        const std::string_view key = field.key;
+        if (key == "carId") {
+            if (carSeen || !ReadInt(field.value, ANY, run.carId)) return std::nullopt;
+            carSeen = true;
+            continue;
+        }
+        auto* member =
+            std::find_if(std::begin(members), std::end(members), [&](const Member& m) { return m.name == key; });
+        // Unknown or repeated members are left to the shared reader.
+        if (member == std::end(members) || member->seen || !ReadInts(field.value, member->limit, *member->values))
+            return std::nullopt;
+        member->seen = true;
+    }
+    if (!carSeen) return std::nullopt;
+    for (const auto& member : members)
+        if (!member.seen) return std::nullopt;
+    const std::size_t samples = run.posX.size();
+    for (const auto* values : {&run.posY, &run.velX, &run.velY, &run.rot})
+        if (values->size() != samples) return std::nullopt;
+    if (samples >= static_cast<std::size_t>(GHOST_MAX_SAMPLES) || !InputsWhole(run.df, run.uf)) return std::nullopt;
+    return run;
+}
 
 double BoostedTopSpeed() {
     const auto& speeds = DefaultSpeedLevels();
@@ -29,9 +117,14 @@ int TypicalRaceTime(int samples) {
 
 std::string CheckGhost(std::string_view recordText, int raceTime, int carId, const GhostLimits& limits) {
     if (recordText.empty()) return "empty record";
-    auto read = ReadGhostRecord(recordText);
-    if (!read.Clean()) return read.problems.front();
-    const RecordDTO& run = read.record;
+    RecordDTO run;
+    if (auto whole = ReadWholeGhostRecord(recordText)) {
+        run = std::move(*whole);
+    } else {
+        auto read = ReadGhostRecord(recordText);
+        if (!read.Clean()) return read.problems.front();
+        run = std::move(read.record);
+    }
     auto samples = static_cast<long long>(run.posX.size());
     if (samples == 0) return "no samples";
     if (run.carId != carId) return "record car differs from the result's car";

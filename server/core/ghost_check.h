@@ -4,8 +4,11 @@
 // fewer than 300 samples, values in range); its samples must fit its reported race time; and nothing in it
 // may move faster than the fastest car. A run that fails is still a result; it is only never handed out.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/ghost_record.h"
 
 namespace zk::server {
 
@@ -29,6 +32,13 @@ inline GhostLimits GhostLimitsFor(double configuredMaxSpeed) {
     if (configuredMaxSpeed > 0) limits.maxCarSpeed = configuredMaxSpeed;
     return limits;
 }
+
+// The record when its text is plainly whole: one JSON object holding exactly carId and the seven arrays, once
+// each, of integer literals that the shared reader takes whole (in range; inputs alternating and ascending
+// from a press; sample arrays of one length, fewer than GHOST_MAX_SAMPLES). None for anything else, even
+// what the shared reader might take: the caller then asks it (ReadGhostRecord), so this only ever saves
+// time (about a tenth of the shared reader's on a 10 KB record) and never changes a verdict.
+std::optional<RecordDTO> ReadWholeGhostRecord(std::string_view text);
 
 // "ok", or the reason the run cannot be a ghost. `raceTime` is in hundredths of a second; `carId` the car
 // the result names.

@@ -66,6 +66,85 @@ TEST(GhostCheckTest, FaultyRunsAreNamed) {
     for (const auto& c : cases) EXPECT_NE(CheckGhost(c.text, c.time, c.car, limits), "ok") << c.name;
 }
 
+// The quick reader takes a record only when the shared reader takes it whole, with the same content; anything
+// unusual it leaves to the shared reader (so the verdicts cannot differ).
+TEST(GhostCheckTest, TheQuickReaderTakesOnlyWhatTheSharedReaderTakesWhole) {
+    auto run = PlausibleRun(20, 3);
+    auto endsReleased = PlausibleRun(20, 3);
+    endsReleased.uf.push_back(endsReleased.df.back() + 10);
+    auto withExtremes = PlausibleRun(5, 2);
+    withExtremes.rot[1] = 2147483647;
+    withExtremes.posY[2] = -100000000;
+    const std::string text = GhostRecordToJson(run);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    std::string carLast = replace("{\"carId\":3,", "{");
+    carLast.insert(carLast.size() - 1, ",\"carId\":3");
+    const std::vector<std::string> whole = {
+        text,
+        PlausibleRecord(2),
+        PlausibleRecord(299, 4),
+        GhostRecordToJson(endsReleased),
+        GhostRecordToJson(withExtremes),
+        replace("{\"carId\":3,", "{ \"carId\" : 3 ,\n "),  // white space
+        replace("\"posX\"", "\"po\\u0073X\""),             // an escaped name
+        carLast,                                           // members in another order
+    };
+    auto notAlternating = run;
+    notAlternating.uf.push_back(notAlternating.uf.back() + 5);
+    auto ragged = run;
+    ragged.velY.pop_back();
+    auto pastTheEnd = run;
+    pastTheEnd.df.push_back(GHOST_MAX_RACE_STEP + 1);
+    auto negative = run;
+    negative.df[0] = -1;
+    auto tooFar = run;
+    tooFar.posX[3] = 100000001;
+    auto tooFast = run;
+    tooFast.velX[3] = -1000001;
+    auto lowest = run;
+    lowest.rot[0] = -2147483647 - 1;
+    const std::vector<std::string> notWhole = {
+        "",
+        "{",
+        "[1]",
+        "{}",
+        std::string(EMPTY_GHOST_RECORD_TEXT),  // no carId
+        replace("{\"carId\":3,", "{"),         // no carId
+        replace(",\"rot\":", ",\"spin\":"),    // no rot, an unknown member
+        replace("{\"carId\":3,", "{\"carId\":3,\"note\":\"x\","),
+        replace("{\"carId\":3,", "{\"carId\":3,\"carId\":3,"),
+        replace("\"posX\":[", "\"posX\":[1.0,"),
+        replace("\"posX\":[", "\"posX\":[1e3,"),
+        replace("\"posX\":[", "\"posX\":[\"7\","),
+        replace("\"posX\":[", "\"posX\":[null,"),
+        replace("\"rot\":[", "\"rot\":[3000000000,"),
+        replace("\"carId\":3", "\"carId\":3.5"),
+        replace("\"carId\":3", "\"carId\":[3]"),
+        text + " x",
+        text + "{}",
+        GhostRecordToJson(notAlternating),
+        GhostRecordToJson(ragged),
+        GhostRecordToJson(pastTheEnd),
+        GhostRecordToJson(negative),
+        GhostRecordToJson(tooFar),
+        GhostRecordToJson(tooFast),
+        GhostRecordToJson(lowest),
+        GhostRecordToJson(PlausibleRun(300)),
+    };
+    for (const auto& t : whole) {
+        auto quick = ReadWholeGhostRecord(t);
+        auto shared = ReadGhostRecord(t);
+        ASSERT_TRUE(quick.has_value()) << t.substr(0, 80);
+        EXPECT_TRUE(shared.Clean()) << t.substr(0, 80);
+        EXPECT_EQ(*quick, shared.record) << t.substr(0, 80);
+    }
+    for (const auto& t : notWhole) EXPECT_FALSE(ReadWholeGhostRecord(t).has_value()) << t.substr(0, 80);
+}
+
 // The speed bound comes from the cars: at least the boosted top speed of the best stat levels (what any
 // car is pushed to), every shipped autopilot run passes it, and a run just above it does not.
 TEST(GhostCheckTest, TheSpeedBoundLetsTheFastestRealRunsPassAndNothingFaster) {
