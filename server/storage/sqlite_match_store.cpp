@@ -50,13 +50,17 @@ class SqliteMatchStore final : public MatchStore {
                     totals = PlayerTotals{};
                     int maxTrophy = 0;
                     std::int64_t gold = 0;
-                    std::string nickname, country;
+                    std::string nickname, country, tournamentId;
                     std::vector<std::uint64_t> history;
                     {
+                        // The running tournament the player joined rides on the player's read: one statement
+                        // fewer in the writer's turn.
                         auto q = c.Prepare(
-                            "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results "
-                            "FROM users WHERE id = ?");
-                        q.Bind(key);
+                            "SELECT u.trophy, u.gold, u.crown_level, u.max_trophy, u.nickname, u.country, "
+                            "u.recent_results, (SELECT m.tournament_id FROM tournaments t JOIN tournament_members m "
+                            "ON m.tournament_id = t.id WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = u.id "
+                            "ORDER BY t.starts_at DESC LIMIT 1) FROM users u WHERE u.id = ?");
+                        q.Bind(now).Bind(now).Bind(key);
                         if (!q.Step()) throw DbError("no such account");
                         totals.trophy = static_cast<int>(q.Int(0));
                         gold = q.Int(1);
@@ -65,6 +69,7 @@ class SqliteMatchStore final : public MatchStore {
                         nickname = q.Text(4);
                         country = q.Text(5);
                         history = DecodeHistory(q.Blob(6));
+                        if (!q.IsNull(7)) tournamentId = q.Text(7);
                     }
                     totals.gold = static_cast<int>(gold);
                     std::vector<std::uint64_t> digests;
@@ -82,16 +87,6 @@ class SqliteMatchStore final : public MatchStore {
                     std::size_t skip = recognition.alreadyApplied;
                     if (skip == results.size()) return false;      // nothing new: change nothing
                     if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
-
-                    std::string tournamentId;
-                    {
-                        auto q = c.Prepare(
-                            "SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id "
-                            "= t.id WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = ? ORDER BY t.starts_at "
-                            "DESC LIMIT 1");
-                        q.Bind(now).Bind(now).Bind(key);
-                        if (q.Step()) tournamentId = q.Text(0);
-                    }
 
                     for (std::size_t i = skip; i < results.size(); ++i) {
                         const auto& item = results[i];
