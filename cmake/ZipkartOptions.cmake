@@ -9,6 +9,10 @@ endif()
 if(ZIPKART_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitizer build is for finding faults, not for speed: -O1 keeps AddressSanitizer's reports exact
+    # and compiles in half the time of -O2, and line tables (-g1) are all its stack traces need. Full
+    # debug info more than doubles the code generation time of the instrumented code.
+    add_compile_options(-O1 -g1)
     # GCC's flow analysis misreads sanitizer-instrumented standard headers (std::regex, std::function)
     # as reading uninitialised memory; AddressSanitizer checks the real thing at run time.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
