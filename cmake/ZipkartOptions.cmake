@@ -5,6 +5,11 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -
 if(ZIPKART_WERROR)
     add_compile_options(-Werror)
 endif()
+# In a unity build every source is an included file, so GCC takes a class in a .cpp that holds a type of
+# that file's anonymous namespace (a coroutine frame, a lambda) for a header's class with a private member.
+if(ZIPKART_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+endif()
 
 if(ZIPKART_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -11,7 +11,7 @@
 namespace zk {
 namespace {
 
-constexpr float LONGEST_WAIT_SECONDS = 1.0e9F;
+constexpr float SYNC_LONGEST_WAIT_SECONDS = 1.0e9F;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ Routine SyncController::DelayRoutine(float delay, std::function<void()> onComple
 }
 
 void SyncController::Delay(float delay, std::function<void()> onComplete) {
-    StartRoutine(DelayRoutine(std::min(delay, LONGEST_WAIT_SECONDS), std::move(onComplete)));
+    StartRoutine(DelayRoutine(std::min(delay, SYNC_LONGEST_WAIT_SECONDS), std::move(onComplete)));
 }
 
 }  // namespace zk

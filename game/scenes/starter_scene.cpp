@@ -21,7 +21,7 @@ namespace {
 
 namespace palette = art::palette;
 
-const Vec2 CENTRE{0.5f, 0.5f};
+const Vec2 ANCHOR_CENTRE{0.5f, 0.5f};
 
 Color C(gfx::Rgba8 c) {
     return FromRgba8(c);
@@ -38,7 +38,7 @@ Image& Part(GameObject& parent, const char* name, Vec2 min, Vec2 max, Sprite spr
 // The splash: sky, sun, three rows of rolling hills, a road with the car on it, the title. Drawn 16:9 and
 // fitted to cover the canvas, so every part is placed in fractions of the picture.
 RectTransform& BuildSplash(GameObject& canvas) {
-    RectTransform& splash = ui::CreateRect(canvas, "SplashImage", CENTRE, {}, {1280, 720});
+    RectTransform& splash = ui::CreateRect(canvas, "SplashImage", ANCHOR_CENTRE, {}, {1280, 720});
     GameObject& s = splash.Owner();
     const Color skyTop = C(palette::SKY_TOP);
     const Color skyBottom = C(palette::SKY_BOTTOM);
@@ -94,7 +94,7 @@ void BuildStarterScene(Engine& engine, GameServices& services) {
     RectTransform& bar =
         ui::CreateRect(track.Owner(), "LoadingBar", {0, 0.5f}, {}, {0, LoadingUI::BAR_HEIGHT}, {0, 0.5f});
     ui::AddImage(bar.Owner(), Sprite::Rect(), C(palette::GOLD)).raycastTarget = false;
-    RectTransform& label = ui::CreateRect(track.Owner(), "LoadingText", CENTRE, {}, {300, 60});
+    RectTransform& label = ui::CreateRect(track.Owner(), "LoadingText", ANCHOR_CENTRE, {}, {300, 60});
     Text& text = ui::AddText(label.Owner(), "0%", 36, C(palette::INK), TextAnchor::MiddleCenter, true);
 
     auto& loading = root.AddComponent<LoadingUI>();

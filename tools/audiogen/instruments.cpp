@@ -4,14 +4,6 @@
 
 namespace zk::audiogen {
 
-namespace {
-
-double Time(std::size_t i) {
-    return static_cast<double>(i) / SAMPLE_RATE;
-}
-
-}  // namespace
-
 Samples Bell(double hz, double seconds, double tau) {
     // Partial ratios of a free bar (glockenspiel-like), each with its own loudness and decay.
     struct Partial {
@@ -25,7 +17,7 @@ Samples Bell(double hz, double seconds, double tau) {
         if (f > SAMPLE_RATE * 0.45) continue;
         Oscillator osc;
         for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] += osc.Next(Wave::Sine, f) * p.gain * AttackDecay(Time(i), 0.002, tau * p.decay);
+            out[i] += osc.Next(Wave::Sine, f) * p.gain * AttackDecay(SampleTime(i), 0.002, tau * p.decay);
         }
     }
     FadeEdges(out, 0.0, 0.01);
@@ -37,7 +29,7 @@ Samples Pluck(double hz, double seconds, double tau, double brightness) {
     Oscillator a, b(0.37);
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double env = AttackDecay(t, 0.003, tau);
         double raw = a.Next(Wave::Saw, hz) * 0.7 + b.Next(Wave::Square, hz * 1.003, 0.3) * 0.3;
         double cutoff = hz * (1.0 + 6.0 * brightness * Exp(-t / (tau * 0.5)));
@@ -53,7 +45,7 @@ Samples Lead(double hz, double seconds) {
     Oscillator a, b;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         // Vibrato fades in after the attack, as a singer or a flute would.
         double vibrato = 0.12 * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2)) * Sin(TWO_PI * 5.5 * t);
         double f = hz * Pow2(vibrato / 12.0);
@@ -72,7 +64,7 @@ Samples Brass(double hz, double seconds, double vibratoDepthSemitones) {
     Oscillator a, b(0.5);
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double vibrato = vibratoDepthSemitones * std::min(1.0, t / 0.3) * Sin(TWO_PI * 5.2 * t);
         double f = hz * Pow2(vibrato / 12.0);
         double swell = 1.0 - Exp(-t / 0.04);
@@ -90,7 +82,7 @@ Samples CoinBlip(double hz, Wave wave) {
     Oscillator osc;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double f = t < 0.055 ? hz : hz * 1.3348;  // a fourth up, the classic coin shape
         double env = AttackDecay(t, 0.002, 0.09);
         out[i] = filter.LowPass(osc.Next(wave, f, 0.5), 6000.0) * env;
@@ -103,7 +95,7 @@ Samples Kick() {
     Samples out = Silence(0.35);
     Oscillator osc;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double f = 48.0 + 110.0 * Exp(-t / 0.035);
         double body = osc.Next(Wave::Sine, f) * AttackDecay(t, 0.001, 0.12);
         // The beater's click, ramped in over a third of a millisecond so the hit has no hard edge.
@@ -120,7 +112,7 @@ Samples Snare(std::uint64_t seed) {
     Oscillator tone;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double noise = filter.HighPass(rng.Bipolar(), 1500.0) * AttackDecay(t, 0.001, 0.06);
         double body = tone.Next(Wave::Sine, 190.0 - 30.0 * t) * AttackDecay(t, 0.001, 0.035);
         out[i] = noise * 0.8 + body * 0.6;
@@ -134,7 +126,7 @@ Samples HiHat(std::uint64_t seed, double tau) {
     Rng rng(seed);
     StateVariableFilter high, band;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double n = high.HighPass(rng.Bipolar(), 7000.0);
         out[i] = band.BandPass(n, 9000.0, 0.3) * AttackDecay(t, 0.0005, tau);
     }
@@ -154,7 +146,7 @@ Samples Crackle(std::uint64_t seed, double seconds, int count) {
         Samples pop = Silence(0.012);
         StateVariableFilter filter;
         for (std::size_t i = 0; i < pop.size(); ++i) {
-            pop[i] = filter.BandPass(rng.Bipolar(), cutoff, 0.5) * AttackDecay(Time(i), 0.0003, 0.0025);
+            pop[i] = filter.BandPass(rng.Bipolar(), cutoff, 0.5) * AttackDecay(SampleTime(i), 0.0003, 0.0025);
         }
         MixAt(out, pop, at, gain);
     }
@@ -167,7 +159,7 @@ Samples Blast(std::uint64_t seed, double seconds, double thumpHz, double brightn
     StateVariableFilter noiseFilter, rumbleFilter;
     Oscillator thump;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double white = rng.Bipolar();
         double cutoff = 150.0 + 5500.0 * brightness * Exp(-t / (decay * 0.5));
         double burst = noiseFilter.LowPass(white, cutoff, 0.1) * AttackDecay(t, 0.004, decay);

@@ -8,10 +8,6 @@ namespace zk::audiogen {
 
 namespace {
 
-double Time(std::size_t i) {
-    return static_cast<double>(i) / SAMPLE_RATE;
-}
-
 // Runs a filter over a loop twice and keeps the second pass: the filter then starts in the state in
 // which it ends, so the filtered loop stays seamless.
 template <typename F>
@@ -45,7 +41,7 @@ Samples EngineLoop() {
         Samples pulse = Silence(0.05);
         Oscillator body, bark;
         for (std::size_t i = 0; i < pulse.size(); ++i) {
-            double t = Time(i);
+            double t = SampleTime(i);
             double tone = body.Next(Wave::Sine, 150.0) + 0.55 * bark.Next(Wave::Saw, 395.0);
             double noise = rng.Bipolar() * 0.45 * AttackDecay(t, 0.0005, 0.003);
             pulse[i] = (tone * AttackDecay(t, 0.0008, 0.009) + noise);
@@ -54,7 +50,7 @@ Samples EngineLoop() {
     }
     Oscillator crank;
     for (std::size_t i = 0; i < loop.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         loop[i] += 0.35 * crank.Next(Wave::Sine, 30.0) + 0.12 * Sin(TWO_PI * 90.0 * t + 0.7);
     }
     StateVariableFilter low;
@@ -73,7 +69,7 @@ Samples Boost() {
     Oscillator saw, saw2, sub;
     StateVariableFilter whoosh, tone;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double f = 150.0 * Pow2(std::min(t, 0.45) * 4.0);
         double riser =
             (saw.Next(Wave::Saw, f) + saw2.Next(Wave::Saw, f * 1.5 * 1.003) * 0.5) * AttackDecay(t, 0.04, 0.35);
@@ -107,7 +103,7 @@ Samples Pad() {
     Oscillator a, b;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double rise = std::min(t / 0.22, 1.0);
         double f = 260.0 * Pow2(2.0 * rise);
         double env = AttackDecay(t, 0.01, 0.22);
@@ -142,7 +138,7 @@ Samples Spawn() {
     Samples out = Silence(0.55);
     Oscillator osc;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double f = 320.0 * Pow2(std::min(t / 0.1, 1.0) * 1.6);
         out[i] = osc.Next(Wave::Sine, f) * AttackDecay(t, 0.004, 0.08);
     }
@@ -155,7 +151,7 @@ Samples Beep(double hz, double seconds) {
     Oscillator sine, square;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double env = Gate(t, seconds, 0.006) * (1.0 - 0.3 * t / seconds);
         double raw = sine.Next(Wave::Sine, hz) + 0.22 * square.Next(Wave::Square, hz, 0.5);
         out[i] = filter.LowPass(raw, 3500.0) * env;
@@ -229,7 +225,7 @@ Samples Firework() {
     Oscillator whistle;
     StateVariableFilter hiss;
     for (std::size_t i = 0; i < static_cast<std::size_t>(SampleCount(0.72)); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double f = 900.0 + 1700.0 * (t / 0.72) + 25.0 * Sin(TWO_PI * 14.0 * t);
         double env = std::min({1.0, t / 0.2, (0.72 - t) / 0.03}) * (1.0 - 0.3 * t / 0.72);
         out[i] += (whistle.Next(Wave::Sine, f) * 0.35 + hiss.HighPass(rng.Bipolar(), 4000.0) * 0.08) * env;
@@ -256,7 +252,7 @@ Samples Click() {
     Oscillator osc;
     StateVariableFilter filter;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Time(i);
+        double t = SampleTime(i);
         double tone = osc.Next(Wave::Sine, 1650.0 - 2000.0 * t) * AttackDecay(t, 0.0005, 0.011);
         double tick = filter.BandPass(rng.Bipolar(), 3500.0, 0.3) * AttackDecay(t, 0.0002, 0.003);
         out[i] = tone + tick * 0.6;

@@ -5,6 +5,7 @@
 // the maths uses only IEEE +, -, *, / and our own series for sin/exp (libm versions differ in their last
 // bits), the noise comes from a seeded generator of our own, and nothing reads the clock.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,11 @@ inline constexpr int SAMPLE_RATE = 22050;
 inline constexpr double TWO_PI = 6.283185307179586476925;
 
 using Samples = std::vector<double>;
+
+// Seconds from the start of a clip to its sample i.
+inline double SampleTime(std::size_t i) {
+    return static_cast<double>(i) / SAMPLE_RATE;
+}
 
 // Deterministic replacements for libm (accurate to about 1e-15 over the ranges the recipes use).
 double Sin(double x);

@@ -21,7 +21,7 @@ namespace {
 using zk::testing::RaceTestWorld;
 
 constexpr int CAR_ID = 3;
-constexpr float FINISH_X = 45.0f;
+constexpr float REPLAY_FINISH_X = 45.0f;
 
 // Presses and releases of the scripted run, by race step.
 const std::map<int, bool> SCRIPT = {{0, true},   {70, false},  {95, true},  {160, false},
@@ -36,7 +36,7 @@ void BuildTrack(RaceTestWorld& world) {
     GameObject& hump = world.engine.CreateObject("hump");
     hump.GetTransform().SetPosition({26, 0, 0});
     hump.AddComponent<PolygonCollider2D>(std::vector<Vec2>{{0, 0}, {6, 0}, {3, 0.8f}});
-    world.Zone({FINISH_X, 5}, {0.5f, 10}, std::string(TAG_FINISH));
+    world.Zone({REPLAY_FINISH_X, 5}, {0.5f, 10}, std::string(TAG_FINISH));
 }
 
 Car& StartLine(RaceTestWorld& world) {

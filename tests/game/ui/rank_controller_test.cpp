@@ -72,7 +72,7 @@ TEST_F(RankControllerTest, RewardTablesPerFinishingPosition) {
         {true, 40, -3, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.gold ? "gold " : "trophies ") << c.max << " x " << c.participants);
+        SCOPED_TRACE(::testing::Message() << (c.gold ? "gold " : "trophies ") << c.max << " x " << c.participants);
         std::vector<int> got = c.gold ? RankController::GetRankRewards(c.max, c.participants)
                                       : RankController::GetTrophyRewards(c.max, c.participants);
         EXPECT_EQ(got, c.expected);
