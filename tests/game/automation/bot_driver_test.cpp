@@ -29,7 +29,7 @@ void RegisterFlatLevel(Engine& engine) {
 }
 
 TEST(BotDriver, DrivesTheRaceWhileOnAndLetsGoWhenOff) {
-    testing::RaceTestWorld world;
+    testing_support::RaceTestWorld world;
     RegisterFlatLevel(world.engine);
     BotDriver& bot = world.engine.AddSystem<BotDriver>(true);
     RaceSession session(world.engine, world.garage, world.config);

@@ -19,7 +19,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 MapPiece Solid(b2Vec2 position, std::vector<b2Vec2> points, std::string tag = "Untagged") {
     MapPiece piece;

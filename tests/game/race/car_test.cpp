@@ -13,7 +13,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 struct InputChange {
     int raceStep;

@@ -18,7 +18,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 constexpr int CAR_ID = 3;
 constexpr float REPLAY_FINISH_X = 45.0f;

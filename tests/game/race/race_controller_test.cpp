@@ -14,7 +14,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 constexpr float FINISH_X = 40.0f;
 

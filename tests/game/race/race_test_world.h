@@ -18,7 +18,7 @@
 #include "game/race/car.h"
 #include "game/race/car_builder.h"
 
-namespace zk::testing {
+namespace zk::testing_support {
 
 class RaceTestWorld {
   public:
@@ -93,4 +93,4 @@ class RaceTestWorld {
     GarageController garage;
 };
 
-}  // namespace zk::testing
+}  // namespace zk::testing_support

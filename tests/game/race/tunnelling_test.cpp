@@ -24,7 +24,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 // A stretch of solid surface: `from` to `to`, cars meet it from the side `normal` points to.
 struct Surface {

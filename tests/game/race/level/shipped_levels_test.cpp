@@ -19,8 +19,8 @@
 namespace zk {
 namespace {
 
-using testing::MakeTestCar;
-using testing::TestCar;
+using testing_support::MakeTestCar;
+using testing_support::TestCar;
 
 std::vector<std::string> TemplateNames() {
     std::vector<std::string> names;

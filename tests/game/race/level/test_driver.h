@@ -22,7 +22,7 @@
 #include "game/race/level/level_loader.h"
 #include "game/race/level/level_tags.h"
 
-namespace zk::testing {
+namespace zk::testing_support {
 
 class TestCar : public Component, public PhysicsCallbacks {
   public:
@@ -186,4 +186,4 @@ inline TestCar& MakeTestCar(Engine& engine, Vec2 at) {
     return driver;
 }
 
-}  // namespace zk::testing
+}  // namespace zk::testing_support

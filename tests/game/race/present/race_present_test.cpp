@@ -21,7 +21,7 @@
 namespace zk {
 namespace {
 
-using zk::testing::RaceTestWorld;
+using zk::testing_support::RaceTestWorld;
 
 class RacePresentTest : public ::testing::Test {
   protected:
