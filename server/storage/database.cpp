@@ -274,12 +274,19 @@ Database::Lease::~Lease() {
 
 bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
     WriteJob job{&fn, &afterCommit, false, nullptr};
-    std::unique_lock lock(_writeMutex);
-    if (_writerStopping) throw DbError("database closing");
-    _writeQueue.push_back(&job);
-    const std::uint64_t batch = _startedBatch + 1;
-    if (!_writerBusy) _writerWake.notify_one();
-    _batchDone[batch % DONE_SIGNALS].wait(lock, [&] { return _finishedBatch >= batch; });
+    std::uint32_t batch = 0;
+    {
+        std::lock_guard lock(_writeMutex);
+        if (_writerStopping) throw DbError("database closing");
+        _writeQueue.push_back(&job);
+        batch = _startedBatch + 1;
+        if (!_writerBusy) _writerWake.notify_one();
+    }
+    // Done once the finished number of this parity reaches ours (it was ours minus two before).
+    auto& finished = _finishedBatch[batch % 2];
+    for (auto seen = finished.load(std::memory_order_acquire); static_cast<std::int32_t>(seen - batch) < 0;
+         seen = finished.load(std::memory_order_acquire))
+        finished.wait(seen, std::memory_order_acquire);
     if (job.error) std::rethrow_exception(job.error);
     return job.kept;
 }
@@ -291,17 +298,18 @@ void Database::WriterLoop() {
         if (_writeQueue.empty()) return;  // stopping, and nothing left to write
         std::vector<WriteJob*> batch;
         batch.swap(_writeQueue);
-        const std::uint64_t number = ++_startedBatch;
+        const std::uint32_t number = ++_startedBatch;
         _writerBusy = true;
         lock.unlock();
         RunBatch(batch);
         lock.lock();
         _writerBusy = false;
-        _finishedBatch = number;
         bool held = _writerHeld;
         lock.unlock();
         if (held) _writerIdle.notify_all();
-        _batchDone[number % DONE_SIGNALS].notify_all();
+        // Its results and errors are in the jobs; the release makes them visible to the woken callers.
+        _finishedBatch[number % 2].store(number, std::memory_order_release);
+        _finishedBatch[number % 2].notify_all();
         lock.lock();
     }
 }

@@ -159,12 +159,12 @@ class Database {
     std::mutex _writeMutex;
     std::condition_variable _writerWake;
     std::vector<WriteJob*> _writeQueue;
-    // Batches are numbered; a job queued while batch n runs belongs to batch n + 1. Callers wait on the
-    // signal of their batch's number (a few in turn), so a finished batch wakes only its own callers.
-    static constexpr std::size_t DONE_SIGNALS = 4;
-    std::condition_variable _batchDone[DONE_SIGNALS];
-    std::uint64_t _startedBatch = 0;
-    std::uint64_t _finishedBatch = 0;
+    // Batches are numbered (modulo 2^32); a job queued while batch n runs belongs to batch n + 1. Callers
+    // wait, without the lock, on the number of the last finished batch of their batch's parity: a finished
+    // batch wakes only its own callers, and they need no lock to return (a lock would make them wake one
+    // after another, and hold up the writer's next batch).
+    std::uint32_t _startedBatch = 0;
+    std::atomic<std::uint32_t> _finishedBatch[2] = {0, 0xFFFFFFFF};
     bool _writerBusy = false;
     bool _writerHeld = false;
     bool _writerStopping = false;
