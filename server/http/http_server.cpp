@@ -4,10 +4,15 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <latch>
+#include <memory>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -23,6 +28,9 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto IDLE_TIMEOUT = std::chrono::seconds(60);
+// How much lower the hashing threads run than the others (a nice value: each step is about 25 % less CPU
+// when cores are short).
+constexpr int HASH_THREAD_NICE = 5;
 
 std::string NormalisePath(std::string_view target) {
     auto query = target.find('?');
@@ -328,7 +336,18 @@ bool HttpServer::Start(std::string* error) {
     }
     if (impl.placement && impl.options.workerThreads > 0) {
         impl.workers.emplace(static_cast<std::size_t>(impl.options.workerThreads));
-        if (impl.options.hashThreads > 0) impl.hashers.emplace(static_cast<std::size_t>(impl.options.hashThreads));
+        if (impl.options.hashThreads > 0) {
+            impl.hashers.emplace(static_cast<std::size_t>(impl.options.hashThreads));
+            // The hashing threads yield to the rest of the server when cores are short: a login flood then
+            // waits for the hash rather than slowing every write. Each thread lowers its own priority
+            // (no privilege needed); the latch holds them until all have, so each takes exactly one turn.
+            auto ready = std::make_shared<std::latch>(impl.options.hashThreads);
+            for (int i = 0; i < impl.options.hashThreads; ++i)
+                asio::post(*impl.hashers, [ready] {
+                    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), HASH_THREAD_NICE);
+                    ready->arrive_and_wait();
+                });
+        }
     }
 
     beast::error_code ec;
