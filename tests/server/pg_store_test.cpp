@@ -161,6 +161,36 @@ TEST(PgMigrationsTest, ServersStartingTogetherMigrateOnce) {
     TestCluster().DropDatabase(url);
 }
 
+TEST(PgDatabaseTest, ConnectionsTheDatabaseDroppedAreMadeAgain) {
+    std::string url = TestCluster().CreateDatabase();
+    {
+        PgDatabase db(url, 2);
+        auto support = MakePgSupportStore(db);
+        support->AddTicket("a@b.c", "hello", "game", 1);
+        EXPECT_EQ(support->CountTickets(), 1);
+        {
+            pqxx::connection admin(url);
+            pqxx::nontransaction tx(admin);
+            auto dropped = tx.exec_params(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                "pg_backend_pid()");
+            EXPECT_EQ(dropped.size(), 2U);
+        }
+        // Each pooled connection may fail the one call that finds it dropped; after that they work again.
+        int failures = 0;
+        for (int i = 0; i < 6; ++i) {
+            try {
+                EXPECT_EQ(support->CountTickets(), 1);
+            } catch (const DbError& e) {
+                ++failures;
+            }
+        }
+        EXPECT_LE(failures, 2);
+        EXPECT_EQ(support->AddTicket("a@b.c", "again", "game", 2), 2);
+    }
+    TestCluster().DropDatabase(url);
+}
+
 // The stores of one backend on a fresh database.
 class StoreContractTest : public ::testing::TestWithParam<Backend> {
   protected:
