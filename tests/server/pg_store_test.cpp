@@ -181,7 +181,7 @@ TEST(PgDatabaseTest, ConnectionsTheDatabaseDroppedAreMadeAgain) {
         for (int i = 0; i < 6; ++i) {
             try {
                 EXPECT_EQ(support->CountTickets(), 1);
-            } catch (const DbError& e) {
+            } catch (const DbError&) {
                 ++failures;
             }
         }
