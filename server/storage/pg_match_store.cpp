@@ -9,7 +9,7 @@ namespace zk::server {
 namespace {
 
 // Ghosts at or above `around` (part 0, nearest first) and below it (part 1, nearest first), one statement.
-constexpr const char* GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(account, 0) AS owner";
+constexpr const char* PG_GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(account, 0) AS owner";
 
 Ghost ReadGhost(const pqxx::row& r) {
     Ghost g;
@@ -35,8 +35,8 @@ std::vector<Ghost> Nearest(const pqxx::result& rows, int around, int limit) {
 }
 
 std::string TwoSided(const char* where, const char* upBound, const char* downBound) {
-    std::string columns = std::string("SELECT 0 AS part, ") + GHOST_COLUMNS + " FROM ghosts WHERE " + where;
-    std::string down = std::string("SELECT 1 AS part, ") + GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    std::string columns = std::string("SELECT 0 AS part, ") + PG_GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    std::string down = std::string("SELECT 1 AS part, ") + PG_GHOST_COLUMNS + " FROM ghosts WHERE " + where;
     return "SELECT nickname, country, record, trophy, car_id, owner FROM ((" + columns + " AND " + upBound +
            " ORDER BY trophy ASC LIMIT $L) UNION ALL (" + down + " AND " + downBound +
            " ORDER BY trophy DESC LIMIT $L)) g ORDER BY part, CASE WHEN part = 0 THEN trophy "

@@ -7,7 +7,8 @@ namespace zk::server {
 
 namespace {
 
-struct Migration {
+// Named apart from the SQLite schema's steps (migrations.cpp): a unity build may compile both in one unit.
+struct PgMigration {
     int version;
     const char* sql;
 };
@@ -17,7 +18,7 @@ constexpr const char* MIGRATION_LOCK = "SELECT pg_advisory_xact_lock(7340021)";
 
 // Version 1: accounts, economy, matches, ghosts, leaderboard seasons, tournaments, support. Times are Unix
 // seconds. The player's key column is `account` ("user" is reserved).
-constexpr const char* SCHEMA_V1 = R"SQL(
+constexpr const char* PG_SCHEMA_V1 = R"SQL(
 CREATE TABLE users (
     id BIGSERIAL PRIMARY KEY,
     user_id TEXT NOT NULL UNIQUE,
@@ -153,18 +154,18 @@ CREATE TABLE server_keys (
 );
 )SQL";
 
-constexpr std::array MIGRATIONS{
-    Migration{1, SCHEMA_V1},
+constexpr std::array PG_MIGRATIONS{
+    PgMigration{1, PG_SCHEMA_V1},
 };
 
 }  // namespace
 
 int LatestPgSchemaVersion() {
-    return MIGRATIONS.back().version;
+    return PG_MIGRATIONS.back().version;
 }
 
 void RunPgMigrations(pqxx::connection& connection, int upTo) {
-    for (const auto& migration : MIGRATIONS) {
+    for (const auto& migration : PG_MIGRATIONS) {
         if (migration.version > upTo) break;
         pqxx::work tx(connection);
         tx.exec(MIGRATION_LOCK);
