@@ -26,6 +26,12 @@
 
 extern char** environ;
 
+// libpqxx 6.4 leaks the result of a statement that fails because the server closed the connection (its error
+// path never frees it); the reconnect test below takes that path on purpose. Read by LeakSanitizer only.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpqxx\n";
+}
+
 namespace zk::server::test {
 namespace {
 
