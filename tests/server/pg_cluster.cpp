@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <pqxx/pqxx>
@@ -190,9 +192,21 @@ void PgCluster::DropDatabase(const std::string& url) {
     tx.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
+// Clusters of test processes that ended without stopping theirs (killed, or cut off by a closed pipe).
+void StopOrphanedClusters() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("zk-pg-", 0) != 0) continue;
+        pid_t owner = static_cast<pid_t>(std::atoi(name.c_str() + 6));
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) PgCluster::StopAndRemove(entry.path());
+    }
+}
+
 PgCluster& TestCluster() {
     static std::unique_ptr<PgCluster> cluster = [] {
         if (const char* dir = std::getenv("ZK_TEST_PG_DIR")) return PgCluster::Attach(dir);
+        StopOrphanedClusters();
         return PgCluster::Start(fs::temp_directory_path() / ("zk-pg-" + std::to_string(getpid())));
     }();
     return *cluster;
