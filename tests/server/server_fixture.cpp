@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 #include <random>
+#include <stdexcept>
 
 #include "common/crypto.h"
 #include "common/hash_string_helper.h"
@@ -24,7 +25,10 @@ HttpAnswer Send(std::uint16_t port, const std::string& method, const std::string
                 const std::map<std::string, std::string>& headers) {
     asio::io_context io;
     beast::tcp_stream stream(io);
-    stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    // No exception: requests are sent from helper threads too, where one would end the whole test binary.
+    beast::error_code connected;
+    stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), connected);
+    if (connected) return HttpAnswer{};
     http::request<http::string_body> request(http::string_to_verb(method), path, 11);
     request.set(http::field::host, "127.0.0.1");
     for (const auto& [name, value] : headers) request.set(name, value);
@@ -83,9 +87,13 @@ void ServerFixture::Restart() {
     _app.reset();
     auto clock = _clock;
     _app = std::make_unique<ServerApp>(_settings, [clock] { return clock->load(); });
+    // A failed assertion here would only leave this function, and the test would go on with a server that
+    // did not open (and crash on its missing parts); an exception ends the test.
     std::string error;
-    ASSERT_TRUE(_app->Open(&error)) << error;
-    ASSERT_TRUE(_app->Start(&error)) << error;
+    if (!_app->Open(&error) || !_app->Start(&error)) {
+        _app.reset();
+        throw std::runtime_error("the server did not start: " + error);
+    }
 }
 
 void ServerFixture::TearDown() {

@@ -37,7 +37,7 @@ struct HttpAnswer {
     std::optional<std::string> hash;
 };
 
-// One blocking request on a fresh connection.
+// One blocking request on a fresh connection; status 0 when there is no answer (nothing listens, say).
 HttpAnswer Send(std::uint16_t port, const std::string& method, const std::string& path, const std::string& body,
                 const std::map<std::string, std::string>& headers = {});
 
@@ -51,7 +51,8 @@ class ServerFixture : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Restarts the server on the same database (settings changes apply).
+    // Restarts the server on the same database (settings changes apply). Throws when it cannot (a full
+    // disk, say), which ends the test there: going on would use a server that is not there.
     void Restart();
     virtual void Configure(ServerSettings&) {}
 
