@@ -54,6 +54,10 @@ class PgEconomyStore final : public EconomyStore {
         PurchaseOutcome outcome;
         _db.Write([&](PgTx& tx) {
             outcome = PurchaseOutcome{};
+            // The balance's row lock first, as every other change of it takes it: the purchase row's key
+            // check alone shares the row, and a buy-car waiting for it between that share and the gold
+            // update made the two deadlock.
+            if (tx.Exec("SELECT 1 FROM users WHERE id = $1 FOR UPDATE", key).empty()) throw DbError("no such account");
             // A concurrent credit of the same transaction waits here for the first one, then finds it.
             auto added = tx.Exec(
                 "INSERT INTO purchases (transaction_id, account, product_id, amount, at) VALUES ($1, $2, $3, $4, $5) "
