@@ -200,7 +200,7 @@ bool ServerApp::Start(std::string* error) {
     int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     options.threads = _settings.threads > 0 ? _settings.threads : std::min(cores, 8);
     options.workerThreads = std::max(1, _settings.workerThreads);
-    options.hashThreads = _settings.passwordHashThreads > 0 ? _settings.passwordHashThreads : std::max(1, cores / 4);
+    options.hashThreads = _settings.passwordHashThreads > 0 ? _settings.passwordHashThreads : std::max(1, cores / 2);
     options.maxBodyBytes = static_cast<std::size_t>(_settings.maxBodyBytes);
     options.trustedProxies = _settings.trustedProxies;
     Router* router = p.router.get();

@@ -106,7 +106,7 @@ struct ServerSettings {
     // and writes that wait together are committed together.
     int workerThreads = 64;
     // Threads for login and register, which spend their time in the deliberately slow password hash; a flood
-    // of them queues here and leaves the other threads to everybody else. 0: a quarter of the cores (at
+    // of them queues here and leaves the other threads to everybody else. 0: half the cores (at
     // least one).
     int passwordHashThreads = 0;
     // Connections to the database (the pool each backend keeps).
