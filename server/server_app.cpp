@@ -141,11 +141,12 @@ bool ServerApp::Open(std::string* error) {
         });
         log::Info("leaderboards built players={} directory={} directoryBytes={}", players, p.directory.Size(),
                   p.directory.MemoryBytes());
-        p.ghosts = std::make_unique<GhostPool>(POOLED_GHOSTS_PER_TROPHY);
+        p.ghosts = std::make_unique<GhostPool>(POOLED_GHOSTS_PER_TROPHY,
+                                               static_cast<std::size_t>(_settings.match.ghostPoolBytes));
         p.matches = std::make_unique<MirroredMatchStore>(*p.storedMatches, *p.ghosts);
         auto pooled = p.ghosts->Count();
-        log::Info("ghost pool built players={} seeds={} bytes={}", pooled.playerGhosts, pooled.seedGhosts,
-                  pooled.jsonBytes);
+        log::Info("ghost pool built players={} seeds={} cached={} bytes={} budget={}", pooled.playerGhosts,
+                  pooled.seedGhosts, pooled.cachedTexts, pooled.jsonBytes, p.ghosts->BudgetBytes());
 
         p.router = std::make_unique<Router>(p.metrics);
         SignedApi api{_settings.pepper, p.jwt.get(), _clock};
@@ -167,11 +168,12 @@ bool ServerApp::Open(std::string* error) {
                        return HttpResponse{200, R"({"status":"ok"})"};
                    },
                    {.quiet = true, .neverWaits = true});
-        router.Add("/metrics",
-                   [&p](const HttpRequest&) {
-                       return HttpResponse{200, p.metrics.Render(), "text/plain; version=0.0.4"};
-                   },
-                   {.quiet = true, .neverWaits = true});
+        router.Add(
+            "/metrics",
+            [&p](const HttpRequest&) {
+                return HttpResponse{200, p.metrics.Render() + p.ghosts->MetricsText(), "text/plain; version=0.0.4"};
+            },
+            {.quiet = true, .neverWaits = true});
         router.Add("/config/remote-settings",
                    [this](const HttpRequest&) {
                        return HttpResponse{200, ToJson(_settings.remoteSettings)};

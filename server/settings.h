@@ -4,6 +4,7 @@
 // --print-default-settings` prints the defaults in this format. Never log a value of this record: it
 // holds secrets (the pepper, the session-token key).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,8 +68,12 @@ struct MatchSettings {
     double maxCarSpeed = 0;
     // Results remembered per player to recognise an upload repeated after a lost answer.
     int rememberedResults = 64;
+    // The most bytes of ghost JSON (about 10 KB a ghost) find-opponent keeps in memory; the ghosts handed out
+    // least recently are read again from the database when chosen. The choice itself (owner, trophy, level:
+    // about 100 bytes a ghost) is held apart from this.
+    std::int64_t ghostPoolBytes = 256LL << 20;
 };
-ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults)
+ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes)
 
 struct SocialSettings {
     // Public key (Ed25519, hexadecimal) of our local social network, which signs its access tokens.

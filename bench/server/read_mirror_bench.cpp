@@ -1,5 +1,6 @@
 // The read endpoints' in-memory mirrors at scale: the player directory with 1,000,000 players (memory per
-// player, load time from the database, look-ups) and the ghost pool (a pick, and its memory bound).
+// player, load time from the database, look-ups) and the ghost pool (a pick, its memory at the default budget,
+// and a text served from the cache or, a miss, read back from the database).
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "common/ghost_record.h"
 #include "server/core/player_directory.h"
 #include "server/features/ghost_pool.h"
+#include "server/features/mirrored_match_store.h"
+#include "server/settings.h"
 #include "server/storage/database.h"
 #include "server/storage/sqlite_stores.h"
 
@@ -109,7 +113,8 @@ zk::server::GhostPool& FullPool(std::size_t& recordBytes) {
         }
         std::string record = zk::GhostRecordToJson(run);
         bytes = record.size();
-        auto* p = new zk::server::GhostPool(16);  // kept for the whole run
+        // At the default budget: the choice of all, the texts of the ones that fit.
+        auto* p = new zk::server::GhostPool(16, static_cast<std::size_t>(zk::server::MatchSettings{}.ghostPoolBytes));
         std::int64_t owner = 1;
         for (int trophy = 0; trophy < 3000; ++trophy)
             for (int i = 0; i < 16; ++i)
@@ -134,8 +139,74 @@ void BM_GhostPoolPick(benchmark::State& state) {
     state.counters["ghosts"] = static_cast<double>(stats.playerGhosts);
     state.counters["recordBytes"] = static_cast<double>(recordBytes);
     state.counters["poolMB"] = static_cast<double>(stats.jsonBytes) / 1e6;
+    state.counters["cachedTexts"] = static_cast<double>(stats.cachedTexts);
 }
 BENCHMARK(BM_GhostPoolPick);
+
+// Ghosts of players on 600 trophy totals, 16 each, stored in the players' database; a pool over them through
+// the mirrored store, with `budget` bytes for texts.
+constexpr int STORED_TOTALS = 600;
+std::unique_ptr<zk::server::GhostPool> StoredPool(std::size_t budget, std::unique_ptr<zk::server::MatchStore>& store,
+                                                  std::unique_ptr<zk::server::MirroredMatchStore>& mirror) {
+    auto& db = PlayersDatabase();
+    static bool stored = [&db] {
+        auto record = [] {
+            zk::RecordDTO run;
+            run.df = {0, 60};
+            run.uf = {30};
+            for (int k = 0; k < 299; ++k) {
+                run.posX.push_back(123456 + k * 1000);
+                run.posY.push_back(-18765);
+                run.velX.push_back(27000);
+                run.velY.push_back(-4100);
+                run.rot.push_back(-35000 + k);
+            }
+            return zk::GhostRecordToJson(run);
+        }();
+        db.Write([&](zk::server::Connection& c) {
+            for (int i = 0; i < STORED_TOTALS * 16; ++i)
+                c.Prepare(
+                     "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, car_id, "
+                     "record, at) VALUES (?, 1, 1, ?, 'Guest12345', 'de', 0, ?, ?)")
+                    .Bind(i + 1)
+                    .Bind(i % STORED_TOTALS)
+                    .Bind(record)
+                    .Bind(i)
+                    .Run();
+            return true;
+        });
+        return true;
+    }();
+    (void)stored;
+    store = zk::server::MakeSqliteMatchStore(db);
+    auto pool = std::make_unique<zk::server::GhostPool>(16, budget);
+    mirror = std::make_unique<zk::server::MirroredMatchStore>(*store, *pool);
+    return pool;
+}
+
+// find-opponent's pick and texts for an 8-player race (7 of the 14 nearest), over the stored ghosts. Budget 0:
+// every text is read from the database (the miss cost); unlimited: all are cached (the hit cost).
+void BM_GhostPoolTexts(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    std::unique_ptr<zk::server::MatchStore> store;
+    std::unique_ptr<zk::server::MirroredMatchStore> mirror;
+    auto pool = StoredPool(cached ? zk::server::GhostPool::UNLIMITED : 0, store, mirror);
+    std::mt19937 random(3);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        int trophy = static_cast<int>(random() % STORED_TOTALS);
+        auto chosen = pool->PlayerGhosts(1, 1, 0, trophy - 50, trophy + 50, trophy, 14);
+        chosen.resize(std::min<std::size_t>(chosen.size(), 7));
+        for (const auto& text : pool->Texts(chosen)) bytes += text ? text->size() : 0;
+    }
+    benchmark::DoNotOptimize(bytes);
+    auto stats = pool->Count();
+    state.counters["misses"] = static_cast<double>(stats.misses);
+    state.counters["hits"] = static_cast<double>(stats.hits);
+    state.counters["perGhost"] = benchmark::Counter(static_cast<double>(state.iterations()) * 7,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GhostPoolTexts)->Arg(1)->Arg(0)->ArgName("cached");
 
 }  // namespace
 

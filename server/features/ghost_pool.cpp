@@ -5,19 +5,15 @@
 #include <limits>
 #include <mutex>
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+
 #include "server/features/leaderboard_json.h"
 
 namespace zk::server {
 
 namespace {
-
-PooledGhostRef MakeRef(const Ghost& g, std::string_view recordJson) {
-    auto pooled = std::make_shared<PooledGhost>();
-    pooled->owner = g.owner;
-    pooled->trophy = g.trophy;
-    pooled->json = OpponentJson(g, recordJson);
-    return pooled;
-}
 
 std::int64_t Distance(int trophy, int around) {
     return std::llabs(static_cast<std::int64_t>(trophy) - around);
@@ -51,10 +47,10 @@ std::string OpponentJson(const Ghost& g, std::string_view recordJson) {
     return out;
 }
 
-std::string OpponentsJson(const std::string& salt, const std::vector<PooledGhostRef>& opponents) {
+std::string OpponentsJson(const std::string& salt, const std::vector<GhostText>& opponents) {
     // The keys and their order are FindOpponentResponseDTO's.
     std::size_t size = salt.size() + 64;
-    for (const auto& g : opponents) size += g->json.size() + 1;
+    for (const auto& text : opponents) size += text->size() + 1;
     std::string body;
     body.reserve(size);
     body += "{\"salt\":";
@@ -62,13 +58,50 @@ std::string OpponentsJson(const std::string& salt, const std::vector<PooledGhost
     body += ",\"success\":true,\"opponents\":[";
     for (std::size_t i = 0; i < opponents.size(); ++i) {
         if (i > 0) body += ',';
-        body += opponents[i]->json;
+        body += *opponents[i];
     }
     body += "]}";
     return body;
 }
 
-GhostPool::GhostPool(std::size_t perTrophy) : _perTrophy(std::max<std::size_t>(perTrophy, 2)) {}
+GhostPool::GhostPool(std::size_t perTrophy, std::size_t budgetBytes)
+    : _perTrophy(std::max<std::size_t>(perTrophy, 2)), _budget(budgetBytes) {}
+
+GhostPool::Ref GhostPool::MakeRef(const StoredGhost& stored) {
+    auto ref = std::make_shared<PooledGhost>();
+    ref->owner = stored.ghost.owner;
+    ref->trophy = stored.ghost.trophy;
+    ref->levelId = stored.levelId;
+    ref->levelVersion = stored.levelVersion;
+    if (ref->owner == 0) ref->seedKey = stored.seedKey;
+    return ref;
+}
+
+void GhostPool::CacheLocked(const PooledGhost& ghost, GhostText text) {
+    if (ghost._replaced || ghost._text || text->size() > _budget) return;
+    auto& list = ghost.owner == 0 ? _seedTexts : _playerTexts;
+    _cachedBytes += text->size();
+    ghost._text = std::move(text);
+    list.push_front(&ghost);
+    ghost._lru = list.begin();
+    EvictLocked();
+}
+
+void GhostPool::ForgetLocked(const PooledGhost& ghost) {
+    if (!ghost._text) return;
+    _cachedBytes -= ghost._text->size();
+    (ghost.owner == 0 ? _seedTexts : _playerTexts).erase(ghost._lru);
+    ghost._text.reset();
+}
+
+void GhostPool::EvictLocked() {
+    // Players' texts go first: seeds fill in where players cannot, so they stay while they fit.
+    while (_cachedBytes > _budget) {
+        auto& list = _playerTexts.empty() ? _seedTexts : _playerTexts;
+        if (list.empty()) break;
+        ForgetLocked(*list.back());
+    }
+}
 
 void GhostPool::RemoveOwner(int levelId, std::int64_t owner) {
     auto level = _owners.find(levelId);
@@ -81,10 +114,12 @@ void GhostPool::RemoveOwner(int levelId, std::int64_t owner) {
     auto bucket = players.find(where.trophy);
     if (bucket == players.end()) return;
     auto& list = bucket->second;
-    auto it = std::find_if(list.begin(), list.end(), [owner](const PooledGhostRef& g) { return g->owner == owner; });
+    auto it = std::find_if(list.begin(), list.end(), [owner](const Ref& g) { return g->owner == owner; });
     if (it != list.end()) {
-        --_stats.playerGhosts;
-        _stats.jsonBytes -= (*it)->json.size();
+        --_playerGhosts;
+        std::lock_guard cache(_cacheMutex);
+        (*it)->_replaced = true;
+        ForgetLocked(**it);
         list.erase(it);
     }
     if (list.empty()) players.erase(bucket);
@@ -92,46 +127,57 @@ void GhostPool::RemoveOwner(int levelId, std::int64_t owner) {
 
 void GhostPool::Put(const StoredGhost& stored, std::string_view recordJson) {
     // The JSON is written before the lock: it is most of the work.
-    PooledGhostRef ref = MakeRef(stored.ghost, recordJson);
+    auto text = std::make_shared<const std::string>(OpponentJson(stored.ghost, recordJson));
+    Ref ref = MakeRef(stored);
     std::unique_lock lock(_mutex);
     Level& level = _levels[{stored.levelId, stored.levelVersion}];
-    _stats.jsonBytes += ref->json.size();
     if (ref->owner == 0) {
-        level.seeds[ref->trophy].push_front(std::move(ref));
-        ++_stats.seedGhosts;
-        return;
+        level.seeds[ref->trophy].push_front(ref);
+        ++_seedGhosts;
+    } else {
+        RemoveOwner(stored.levelId, ref->owner);
+        auto& list = level.players[ref->trophy];
+        auto& owners = _owners[stored.levelId];
+        owners[ref->owner] = Where{stored.levelVersion, ref->trophy};
+        list.push_front(ref);
+        ++_playerGhosts;
+        if (list.size() > _perTrophy) {
+            // The oldest at this total leaves the pool (it stays in the store).
+            const Ref& oldest = list.back();
+            owners.erase(oldest->owner);
+            {
+                std::lock_guard cache(_cacheMutex);
+                oldest->_replaced = true;
+                ForgetLocked(*oldest);
+            }
+            --_playerGhosts;
+            list.pop_back();
+        }
     }
-    RemoveOwner(stored.levelId, ref->owner);
-    auto& list = level.players[ref->trophy];
-    auto& owners = _owners[stored.levelId];
-    owners[ref->owner] = Where{stored.levelVersion, ref->trophy};
-    list.push_front(std::move(ref));
-    ++_stats.playerGhosts;
-    if (list.size() > _perTrophy) {
-        // The oldest at this total leaves the pool (it stays in the store).
-        owners.erase(list.back()->owner);
-        _stats.jsonBytes -= list.back()->json.size();
-        --_stats.playerGhosts;
-        list.pop_back();
-    }
+    std::lock_guard cache(_cacheMutex);
+    CacheLocked(*ref, std::move(text));
 }
 
 void GhostPool::ReplaceSeeds(const std::vector<StoredGhost>& seeds) {
-    std::vector<std::pair<std::pair<int, int>, PooledGhostRef>> refs;
-    refs.reserve(seeds.size());
+    std::vector<std::pair<Ref, GhostText>> made;
+    made.reserve(seeds.size());
     for (const auto& seed : seeds)
-        refs.emplace_back(std::pair{seed.levelId, seed.levelVersion}, MakeRef(seed.ghost, {}));
+        made.emplace_back(MakeRef(seed), std::make_shared<const std::string>(OpponentJson(seed.ghost)));
     std::unique_lock lock(_mutex);
+    std::lock_guard cache(_cacheMutex);
     for (auto& [id, level] : _levels) {
         for (const auto& [trophy, list] : level.seeds)
-            for (const auto& g : list) _stats.jsonBytes -= g->json.size();
+            for (const auto& g : list) {
+                g->_replaced = true;
+                ForgetLocked(*g);
+            }
         level.seeds.clear();
     }
-    _stats.seedGhosts = 0;
-    for (auto& [id, ref] : refs) {
-        _stats.jsonBytes += ref->json.size();
-        ++_stats.seedGhosts;
-        _levels[id].seeds[ref->trophy].push_front(std::move(ref));
+    _seedGhosts = 0;
+    for (auto& [ref, text] : made) {
+        ++_seedGhosts;
+        _levels[{ref->levelId, ref->levelVersion}].seeds[ref->trophy].push_front(ref);
+        CacheLocked(*ref, std::move(text));
     }
 }
 
@@ -181,9 +227,87 @@ std::vector<PooledGhostRef> GhostPool::SeedGhosts(int levelId, int levelVersion,
                    limit);
 }
 
+std::vector<GhostText> GhostPool::Texts(const std::vector<PooledGhostRef>& chosen) {
+    std::vector<GhostText> texts(chosen.size());
+    std::vector<std::size_t> missing;
+    {
+        std::lock_guard cache(_cacheMutex);
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            const PooledGhost& g = *chosen[i];
+            if (!g._text) {
+                missing.push_back(i);
+                continue;
+            }
+            texts[i] = g._text;
+            auto& list = g.owner == 0 ? _seedTexts : _playerTexts;
+            list.splice(list.begin(), list, g._lru);
+        }
+    }
+    _hits += chosen.size() - missing.size();
+    _misses += missing.size();
+    for (std::size_t i : missing) {
+        const PooledGhost& g = *chosen[i];
+        // A ghost chosen twice in one answer (a short level repeats them) is read once.
+        for (std::size_t j : missing) {
+            if (j >= i) break;
+            if (chosen[j] == chosen[i]) texts[i] = texts[j];
+        }
+        if (texts[i] || !_reader) continue;
+        std::optional<StoredGhost> stored;
+        try {
+            stored = _reader(g);
+        } catch (const std::exception& e) {
+            log::Warning("ghost read failed owner={} level={} error=\"{}\"", g.owner, g.levelId, e.what());
+            continue;
+        }
+        // The store's row may have moved on since the choice (its replacement's Put is on its way): a run of
+        // another level version is not this answer's, a newer one of the same version is served but not kept.
+        if (!stored || stored->levelVersion != g.levelVersion || stored->ghost.owner != g.owner) continue;
+        auto text = std::make_shared<const std::string>(OpponentJson(stored->ghost));
+        texts[i] = text;
+        if (stored->ghost.trophy != g.trophy) continue;
+        std::lock_guard cache(_cacheMutex);
+        CacheLocked(g, std::move(text));
+    }
+    return texts;
+}
+
 GhostPool::Stats GhostPool::Count() const {
     std::shared_lock lock(_mutex);
-    return _stats;
+    std::lock_guard cache(_cacheMutex);
+    Stats stats;
+    stats.playerGhosts = _playerGhosts;
+    stats.seedGhosts = _seedGhosts;
+    stats.cachedTexts = _playerTexts.size() + _seedTexts.size();
+    stats.jsonBytes = _cachedBytes;
+    stats.hits = _hits.load();
+    stats.misses = _misses.load();
+    return stats;
+}
+
+std::string GhostPool::MetricsText() const {
+    auto s = Count();
+    std::string out;
+    out += "# HELP zipkart_ghost_pool_ghosts Ghosts find-opponent chooses from, by kind.\n";
+    out += "# TYPE zipkart_ghost_pool_ghosts gauge\n";
+    out += fmt::format("zipkart_ghost_pool_ghosts{{kind=\"player\"}} {}\n", s.playerGhosts);
+    out += fmt::format("zipkart_ghost_pool_ghosts{{kind=\"seed\"}} {}\n", s.seedGhosts);
+    out += "# HELP zipkart_ghost_pool_bytes Bytes of ghost JSON text cached.\n";
+    out += "# TYPE zipkart_ghost_pool_bytes gauge\n";
+    out += fmt::format("zipkart_ghost_pool_bytes {}\n", s.jsonBytes);
+    out += "# HELP zipkart_ghost_pool_budget_bytes The most bytes of ghost JSON text cached.\n";
+    out += "# TYPE zipkart_ghost_pool_budget_bytes gauge\n";
+    out += fmt::format("zipkart_ghost_pool_budget_bytes {}\n", _budget);
+    out += "# HELP zipkart_ghost_pool_cached_texts Ghosts whose JSON text is cached.\n";
+    out += "# TYPE zipkart_ghost_pool_cached_texts gauge\n";
+    out += fmt::format("zipkart_ghost_pool_cached_texts {}\n", s.cachedTexts);
+    out += "# HELP zipkart_ghost_pool_hits_total Ghost texts served from the cache.\n";
+    out += "# TYPE zipkart_ghost_pool_hits_total counter\n";
+    out += fmt::format("zipkart_ghost_pool_hits_total {}\n", s.hits);
+    out += "# HELP zipkart_ghost_pool_misses_total Ghost texts read from the store.\n";
+    out += "# TYPE zipkart_ghost_pool_misses_total counter\n";
+    out += fmt::format("zipkart_ghost_pool_misses_total {}\n", s.misses);
+    return out;
 }
 
 }  // namespace zk::server

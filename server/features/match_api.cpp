@@ -33,7 +33,7 @@ void PickInto(std::vector<PooledGhostRef> candidates, std::size_t count, std::ve
 
 // The opponents come from the in-memory ghost pool (see GhostPool), which mirrors the store's ghosts.
 int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
-                  std::vector<PooledGhostRef>& chosen) {
+                  std::vector<GhostText>& opponents) {
     if (request.participants < 2 || request.participants > MAX_PARTICIPANTS || request.level.id < 0 ||
         request.level.version < 0)
         return 400;
@@ -42,6 +42,7 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
     const auto need = static_cast<std::size_t>(request.participants - 1);
     const auto& match = ctx.settings.match;
     const int trophy = caller->trophy;
+    std::vector<PooledGhostRef> chosen;
 
     // Other players' runs, widening the trophy band until enough are found.
     for (int band = match.initialBand;; band *= 2) {
@@ -59,12 +60,16 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
         PickInto(std::move(seeds), need - chosen.size(), fill);
         chosen.insert(chosen.end(), fill.begin(), fill.end());
     }
-    if (chosen.size() < need) {
+    // The texts: cached, or read from the store. One the store no longer holds as chosen (replaced since)
+    // is left out.
+    for (auto& text : ctx.ghosts.Texts(chosen))
+        if (text) opponents.push_back(std::move(text));
+    if (opponents.size() < need) {
         log::Warning("find-opponent short of ghosts level={} version={} need={} found={}", request.level.id,
-                     request.level.version, need, chosen.size());
-        if (chosen.empty()) return 503;
+                     request.level.version, need, opponents.size());
+        if (opponents.empty()) return 503;
         // Too few distinct runs for this level: repeat the ones there are rather than refuse the race.
-        for (std::size_t i = 0; chosen.size() < need; ++i) chosen.push_back(chosen[i]);
+        for (std::size_t i = 0; opponents.size() < need; ++i) opponents.push_back(opponents[i]);
     }
     // A race can start now; a forfeit of it will count even if it looks like the last one (see RaceStarts).
     ctx.raceStarts.Started(caller->key);
@@ -145,9 +150,9 @@ void RegisterMatchApi(Router& router, ServerContext& ctx) {
                    return ctx.api.HandleText<FindOpponentRequestDTO>(
                        http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
                                  const std::string& salt, std::string& body) {
-                           std::vector<PooledGhostRef> chosen;
-                           int status = FindOpponents(ctx, userId, request, chosen);
-                           if (status == 200) body = OpponentsJson(salt, chosen);
+                           std::vector<GhostText> opponents;
+                           int status = FindOpponents(ctx, userId, request, opponents);
+                           if (status == 200) body = OpponentsJson(salt, opponents);
                            return status;
                        });
                },

@@ -7,6 +7,8 @@
 namespace zk::server {
 
 MirroredMatchStore::MirroredMatchStore(MatchStore& store, GhostPool& pool) : _store(store), _pool(pool) {
+    // Texts the pool's budget left out are read again from the wrapped store, by the ghost's unique key.
+    _pool.SetReader([&store](const PooledGhost& g) { return store.FindGhost(g.owner, g.levelId, g.seedKey); });
     _store.ForEachGhost(static_cast<int>(_pool.PerTrophy()), [this](const StoredGhost& g) { _pool.Put(g); });
 }
 
@@ -42,7 +44,8 @@ std::vector<Ghost> MirroredMatchStore::SeedGhosts(int levelId, int levelVersion,
 bool MirroredMatchStore::AddSeedGhost(const SeedGhost& g, std::int64_t now) {
     std::lock_guard lock(_seedMutex);
     if (!_store.AddSeedGhost(g, now)) return false;
-    _pool.Put(StoredGhost{g.levelId, g.levelVersion, Ghost{g.nickname, g.country, g.record, g.trophy, g.carId, 0}});
+    _pool.Put(StoredGhost{g.levelId, g.levelVersion, Ghost{g.nickname, g.country, g.record, g.trophy, g.carId, 0},
+                          g.seedKey});
     return true;
 }
 
@@ -54,6 +57,10 @@ bool MirroredMatchStore::RefreshSeeds() {
     _store.ForEachGhost(0, [&seeds](const StoredGhost& g) { seeds.push_back(g); });
     _pool.ReplaceSeeds(seeds);
     return true;
+}
+
+std::optional<StoredGhost> MirroredMatchStore::FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) {
+    return _store.FindGhost(owner, levelId, seedKey);
 }
 
 int MirroredMatchStore::CountGhosts(bool seeds) {

@@ -14,7 +14,8 @@ namespace zk::server {
 
 class MirroredMatchStore final : public MatchStore {
   public:
-    // Fills `pool` from `store` (see MatchStore::ForEachGhost); both must outlive this object.
+    // Fills `pool` from `store` (see MatchStore::ForEachGhost) and makes `store` where the pool reads the
+    // texts it does not cache; both must outlive this object.
     MirroredMatchStore(MatchStore& store, GhostPool& pool);
 
     PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
@@ -26,6 +27,7 @@ class MirroredMatchStore final : public MatchStore {
     std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override;
     bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) override;
     int CountGhosts(bool seeds) override;
+    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) override;
     void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override;
 
     // Reloads the seed ghosts when the store holds another number of them than the pool (a cheap count;

@@ -40,6 +40,7 @@ struct StoredGhost {
     int levelId = 0;
     int levelVersion = 0;
     Ghost ghost;
+    std::string seedKey;  // a seed ghost's key (see SeedGhost); empty for a player's
 };
 
 struct PlayerTotals {
@@ -85,8 +86,12 @@ class MatchStore {
     // Adds a seed ghost unless its key is stored already; true when added.
     virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
     virtual int CountGhosts(bool seeds) = 0;
+    // One ghost by its unique key, in one indexed read: the player `owner`'s ghost on `levelId` (whatever its
+    // version), or, when `owner` is 0, the seed ghost stored under `seedKey`. Nullopt when there is none.
+    virtual std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) = 0;
     // Every seed ghost, and of the players' ghosts the `perTrophy` stored last on each level, level version
-    // and trophy total (none when 0); oldest first (to build an in-memory mirror at start).
+    // and trophy total (none when 0); oldest first (to build an in-memory mirror at start). Seeds come with
+    // their keys.
     virtual void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) = 0;
 };
 

@@ -207,7 +207,8 @@ class PgMatchStore final : public MatchStore {
             // Ranked on the small columns alone, so the records are read only for the ghosts kept.
             auto rows = tx.Exec(
                 "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
-                "COALESCE(g.account, 0) FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY account IS "
+                "COALESCE(g.account, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER "
+                "(PARTITION BY account IS "
                 "NULL, level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = "
                 "g.id WHERE g.account IS NULL OR r.recent <= $1 ORDER BY g.at, g.id",
                 perTrophy);
@@ -221,9 +222,30 @@ class PgMatchStore final : public MatchStore {
                 g.ghost.trophy = row[5].as<int>();
                 g.ghost.carId = row[6].as<int>();
                 g.ghost.owner = row[7].as<std::int64_t>();
+                g.seedKey = row[8].as<std::string>();
                 fn(g);
             }
             return 0;
+        });
+    }
+
+    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) override {
+        return _db.Read([&](PgTx& tx) -> std::optional<StoredGhost> {
+            // Each through its unique index: (account, level_id), or seed_key.
+            auto rows = owner != 0 ? tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
+                                                 ", level_id, level_version FROM ghosts WHERE account = $1 AND "
+                                                 "level_id = $2",
+                                             owner, levelId)
+                                   : tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
+                                                 ", level_id, level_version FROM ghosts WHERE seed_key = $1",
+                                             seedKey);
+            if (rows.empty()) return std::nullopt;
+            StoredGhost g;
+            g.ghost = ReadGhost(rows[0]);
+            g.levelId = rows[0][6].as<int>();
+            g.levelVersion = rows[0][7].as<int>();
+            if (owner == 0) g.seedKey = seedKey;
+            return g;
         });
     }
 

@@ -257,7 +257,8 @@ class SqliteMatchStore final : public MatchStore {
             auto q = c.Prepare(
                 // Ranked on the small columns alone, so the records are read only for the ghosts kept.
                 "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
-                "COALESCE(g.user, 0) FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY user IS NULL, "
+                "COALESCE(g.user, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER "
+                "(PARTITION BY user IS NULL, "
                 "level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
                 "WHERE g.user IS NULL OR r.recent <= ? ORDER BY g.at, g.id");
             q.Bind(perTrophy);
@@ -271,9 +272,31 @@ class SqliteMatchStore final : public MatchStore {
                 g.ghost.trophy = static_cast<int>(q.Int(5));
                 g.ghost.carId = static_cast<int>(q.Int(6));
                 g.ghost.owner = q.Int(7);
+                g.seedKey = q.Text(8);
                 fn(g);
             }
             return 0;
+        });
+    }
+
+    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) override {
+        return _db.Read([&](Connection& c) -> std::optional<StoredGhost> {
+            // Each through its unique index: (user, level_id), or seed_key.
+            auto q = owner != 0 ? c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                                            ", level_id, level_version FROM ghosts WHERE user = ? AND level_id = ?")
+                                : c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                                            ", level_id, level_version FROM ghosts WHERE seed_key = ?");
+            if (owner != 0)
+                q.Bind(owner).Bind(levelId);
+            else
+                q.Bind(seedKey);
+            if (!q.Step()) return std::nullopt;
+            StoredGhost g;
+            g.ghost = ReadGhost(q);
+            g.levelId = static_cast<int>(q.Int(6));
+            g.levelVersion = static_cast<int>(q.Int(7));
+            if (owner == 0) g.seedKey = seedKey;
+            return g;
         });
     }
 

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "server/features/context.h"
 #include "server/features/mirrored_match_store.h"
@@ -214,6 +215,118 @@ TEST_F(ReadCoherenceTest, SeedsStoredElsewhereAreReloaded) {
     EXPECT_FALSE(mirrored.RefreshSeeds()) << "reloaded once";
     EXPECT_EQ(App().Context().ghosts.Count().seedGhosts, 3U);
     EXPECT_EQ(OfferedRecords(player, 6, 4).size(), 3U);
+}
+
+// One ghost read back by its unique key: a player's on a level (its newest run, whatever the version), or a
+// seed by its key.
+TEST_F(ReadCoherenceTest, OneGhostIsFoundByItsKey) {
+    Player racer = NewPlayer();
+    auto& ctx = App().Context();
+    const auto key = ctx.accounts.FindByUserId(racer.id)->key;
+    Upload(racer, {RaceRun(1, 7, 12)});
+    auto newer = RaceRun(1, 7, 16);
+    newer.level.version = 2;
+    Upload(racer, {newer});
+    SeedGhost seed;
+    seed.seedKey = "found/by/key";
+    seed.levelId = 7;
+    seed.levelVersion = 1;
+    seed.trophy = 250;
+    seed.nickname = "Seedy";
+    seed.country = "se";
+    seed.carId = 1;
+    seed.record = PlausibleRecord(11);
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
+
+    auto mine = ctx.matches.FindGhost(key, 7, "");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->levelId, 7);
+    EXPECT_EQ(mine->levelVersion, 2);
+    EXPECT_EQ(mine->ghost.owner, key);
+    EXPECT_EQ(mine->ghost.record, PlausibleRecord(16));
+    EXPECT_EQ(mine->ghost.trophy, 20) << "the total before the run";
+    EXPECT_EQ(mine->ghost.nickname, Login(racer).nickname);
+    auto found = ctx.matches.FindGhost(0, 0, "found/by/key");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->seedKey, "found/by/key");
+    EXPECT_EQ((std::tuple{found->levelId, found->levelVersion, found->ghost.owner, found->ghost.trophy,
+                          found->ghost.carId, found->ghost.nickname, found->ghost.country, found->ghost.record}),
+              (std::tuple{7, 1, std::int64_t{0}, 250, 1, std::string("Seedy"), std::string("se"), seed.record}));
+    EXPECT_FALSE(ctx.matches.FindGhost(key, 8, "")) << "no run on that level";
+    EXPECT_FALSE(ctx.matches.FindGhost(key + 1000, 7, "")) << "no such player";
+    EXPECT_FALSE(ctx.matches.FindGhost(0, 7, "no/such/seed"));
+    EXPECT_FALSE(ctx.matches.FindGhost(0, 7, "")) << "a player's ghost is not a seed";
+}
+
+// A ghost pool whose budget holds no text reads every ghost back from the store and answers exactly as one
+// that holds them all.
+class TinyGhostBudgetTest : public ReadCoherenceTest {
+  protected:
+    void Configure(ServerSettings& s) override { s.match.ghostPoolBytes = 1; }
+};
+
+TEST_F(TinyGhostBudgetTest, AnswersAsAnUnlimitedPoolAndNeverWithAReplacedGhost) {
+    Player racer = NewPlayer(), other = NewPlayer();
+    Upload(racer, {RaceRun(1, 4, 12)});
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(12)}));
+    Upload(racer, {RaceRun(2, 4, 14)});
+    EXPECT_EQ(OfferedRecords(other, 4, 2), (std::set<std::string>{PlausibleRecord(14)}));
+    for (int i = 0; i < 6; ++i) {
+        Player p = NewPlayer();
+        std::vector<MatchResultDTO> runs;
+        for (int w = 0; w < i % 3; ++w) runs.push_back(RaceRun(1, 1, 10 + w));
+        runs.push_back(RaceRun(1, 4, 20 + i));
+        Upload(p, runs);
+    }
+    SeedGhost seed;
+    seed.seedKey = "tiny/0";
+    seed.levelId = 4;
+    seed.levelVersion = 1;
+    seed.nickname = "Seedy";
+    seed.country = "se";
+    seed.record = PlausibleRecord(9);
+    ASSERT_TRUE(App().Context().matches.AddSeedGhost(seed, Now()));
+
+    auto& ctx = App().Context();
+    GhostPool unlimited(16);
+    MirroredMatchStore mirror(ctx.matches, unlimited);
+    const auto key = ctx.accounts.FindByUserId(other.id)->key;
+    for (int around : {0, 20, 40, 100}) {
+        auto tiny = ctx.ghosts.PlayerGhosts(4, 1, key, around - 50, around + 50, around, 14);
+        auto full = unlimited.PlayerGhosts(4, 1, key, around - 50, around + 50, around, 14);
+        ASSERT_EQ(tiny.size(), full.size()) << around;
+        auto tinyTexts = ctx.ghosts.Texts(tiny), fullTexts = unlimited.Texts(full);
+        for (std::size_t k = 0; k < tiny.size(); ++k) {
+            EXPECT_EQ(tiny[k]->owner, full[k]->owner);
+            ASSERT_TRUE(tinyTexts[k] && fullTexts[k]);
+            EXPECT_EQ(*tinyTexts[k], *fullTexts[k]) << "byte for byte";
+        }
+        auto seedTexts = ctx.ghosts.Texts(ctx.ghosts.SeedGhosts(4, 1, around, 4));
+        ASSERT_EQ(seedTexts.size(), 1U);
+        EXPECT_EQ(*seedTexts[0], *unlimited.Texts(unlimited.SeedGhosts(4, 1, around, 4))[0]);
+    }
+    auto stats = ctx.ghosts.Count();
+    EXPECT_EQ(stats.jsonBytes, 0U);
+    EXPECT_EQ(stats.playerGhosts, unlimited.Count().playerGhosts);
+    EXPECT_GT(stats.misses, 0U);
+    EXPECT_EQ(stats.hits, 0U);
+    auto metrics = Send(Port(), "GET", "/metrics", "");
+    EXPECT_NE(metrics.body.find("zipkart_ghost_pool_bytes 0\n"), std::string::npos) << metrics.body;
+    EXPECT_NE(metrics.body.find("zipkart_ghost_pool_misses_total " + std::to_string(ctx.ghosts.Count().misses)),
+              std::string::npos);
+
+    Restart();
+    EXPECT_EQ(OfferedRecords(racer, 4, 2).count(PlausibleRecord(14)), 0U) << "never the caller's own";
+    auto again = App().Context().ghosts.Texts(App().Context().ghosts.PlayerGhosts(4, 1, 0, 20, 20, 20, 16));
+    std::set<std::string> records;
+    for (const auto& text : again) {
+        ASSERT_TRUE(text);
+        OpponentDTO o;
+        ASSERT_TRUE(FromJson(*text, o));
+        records.insert(o.record);
+    }
+    EXPECT_EQ(records.count(PlausibleRecord(12)), 0U) << "the replaced run is gone";
+    EXPECT_EQ(records.count(PlausibleRecord(14)), 1U);
 }
 
 class SeasonCacheTest : public ReadCoherenceTest {

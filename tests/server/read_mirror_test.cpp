@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/wire/leaderboard_dto.h"
@@ -122,7 +127,7 @@ TEST(GhostPoolTest, OneGhostPerPlayerAndLevelAndALimitPerTrophy) {
     pool.Put(PlayerGhost(2, 1, 1, 100, "other level"));
     EXPECT_TRUE(pool.PlayerGhosts(1, 1, 0, 0, 1000, 100, 10).empty());
     ASSERT_EQ(pool.PlayerGhosts(1, 2, 0, 0, 1000, 100, 10).size(), 1U);
-    EXPECT_NE(pool.PlayerGhosts(1, 2, 0, 0, 1000, 100, 10)[0]->json.find("\"new\""), std::string::npos);
+    EXPECT_NE(pool.Texts(pool.PlayerGhosts(1, 2, 0, 0, 1000, 100, 10))[0]->find("\"new\""), std::string::npos);
     EXPECT_EQ(pool.PlayerGhosts(2, 1, 0, 0, 1000, 100, 10).size(), 1U);
 
     // Five players at one total: the three stored last stay, newest first.
@@ -151,6 +156,211 @@ TEST(GhostPoolTest, SeedsAreAllKeptNearestFirst) {
     EXPECT_EQ(Trophies(pool.SeedGhosts(1, 1, 0, 2)), (std::vector<int>{0, 0}));
     EXPECT_TRUE(pool.PlayerGhosts(1, 1, 5, -1000, 1000, 0, 10).empty()) << "seeds are not players' ghosts";
     EXPECT_EQ(pool.Count().seedGhosts, 5U);
+}
+
+// A store of ghosts for the pool to read back, by the same unique keys as the real ones.
+struct FakeGhostStore {
+    std::map<std::pair<std::int64_t, std::string>, StoredGhost> rows;  // by (owner or 0, level id or seed key)
+    int reads = 0;
+    static std::pair<std::int64_t, std::string> Key(std::int64_t owner, int levelId, const std::string& seedKey) {
+        return owner != 0 ? std::pair{owner, std::to_string(levelId)} : std::pair{std::int64_t{0}, seedKey};
+    }
+    void Store(GhostPool& pool, const StoredGhost& g) {
+        rows[Key(g.ghost.owner, g.levelId, g.seedKey)] = g;
+        pool.Put(g);
+    }
+    GhostPool::Reader Reader() {
+        return [this](const PooledGhost& g) -> std::optional<StoredGhost> {
+            ++reads;
+            auto found = rows.find(Key(g.owner, g.levelId, g.seedKey));
+            if (found == rows.end()) return std::nullopt;
+            return found->second;
+        };
+    }
+};
+
+std::vector<std::string> TextsOf(GhostPool& pool, const std::vector<PooledGhostRef>& chosen) {
+    std::vector<std::string> out;
+    for (const auto& text : pool.Texts(chosen)) out.push_back(text ? *text : "<none>");
+    return out;
+}
+
+StoredGhost Seed(int trophy, const std::string& key) {
+    return StoredGhost{1, 1, Ghost{"Seed", "us", "seed " + key, trophy, 0, 0}, key};
+}
+
+// Whatever the budget, the same ghosts are chosen and their texts are byte for byte the same.
+TEST(GhostPoolBudgetTest, AnswersDoNotDependOnTheBudget) {
+    FakeGhostStore store;
+    GhostPool unlimited(16);
+    const std::size_t one = OpponentJson(PlayerGhost(1, 1, 100, 100, "run 100").ghost).size();
+    for (std::size_t budget : {std::size_t{0}, std::size_t{1}, one, 3 * one + 5}) {
+        GhostPool limited(16, budget);
+        limited.SetReader(store.Reader());
+        for (int owner = 1; owner <= 30; ++owner) {
+            auto g = PlayerGhost(1, 1, owner, 100 + owner % 7 * 10, "run " + std::to_string(owner * 37));
+            if (budget == 0) unlimited.Put(g);
+            store.Store(limited, g);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (budget == 0) unlimited.Put(Seed(50 * i, "s" + std::to_string(i)));
+            store.Store(limited, Seed(50 * i, "s" + std::to_string(i)));
+        }
+        for (int around : {100, 130, 160, 100}) {
+            auto mine = limited.PlayerGhosts(1, 1, 3, around - 40, around + 40, around, 14);
+            auto theirs = unlimited.PlayerGhosts(1, 1, 3, around - 40, around + 40, around, 14);
+            ASSERT_EQ(mine.size(), theirs.size());
+            for (std::size_t k = 0; k < mine.size(); ++k) EXPECT_EQ(mine[k]->owner, theirs[k]->owner);
+            EXPECT_EQ(TextsOf(limited, mine), TextsOf(unlimited, theirs)) << "budget " << budget;
+            EXPECT_EQ(TextsOf(limited, limited.SeedGhosts(1, 1, around, 3)),
+                      TextsOf(unlimited, unlimited.SeedGhosts(1, 1, around, 3)));
+        }
+        auto stats = limited.Count();
+        EXPECT_LE(stats.jsonBytes, budget);
+        EXPECT_EQ(stats.playerGhosts, 30U);
+        EXPECT_EQ(stats.seedGhosts, 3U);
+        EXPECT_GT(stats.misses, 0U) << "budget " << budget;
+        EXPECT_EQ(stats.misses, static_cast<std::uint64_t>(store.reads));
+        store.reads = 0;
+    }
+    EXPECT_EQ(unlimited.Count().misses, 0U);
+}
+
+// Of the texts that do not fit together, the least recently handed out leave; seeds go only after players.
+TEST(GhostPoolBudgetTest, KeepsTheTextsUsedLastAndSeedsWhileTheyFit) {
+    FakeGhostStore store;
+    const std::size_t one = OpponentJson(PlayerGhost(1, 1, 1, 100, "run a").ghost).size();
+    GhostPool pool(16, 3 * one);
+    pool.SetReader(store.Reader());
+    auto owners = [&pool](int trophy) { return pool.PlayerGhosts(1, 1, 0, trophy, trophy, trophy, 1); };
+    for (int owner = 1; owner <= 3; ++owner) store.Store(pool, PlayerGhost(1, 1, owner, 100 * owner, "run a"));
+    EXPECT_EQ(pool.Count().cachedTexts, 3U);
+    // Ghost 1 handed out: it is now the most recent, so the next store pushes out ghost 2.
+    pool.Texts(owners(100));
+    store.Store(pool, PlayerGhost(1, 1, 4, 400, "run a"));
+    struct Case {
+        int trophy;
+        int reads;  // store reads to hand it out
+    };
+    for (const Case& c : std::vector<Case>{{100, 0}, {400, 0}, {300, 0}, {200, 1}, {200, 0}}) {
+        int before = store.reads;
+        ASSERT_EQ(TextsOf(pool, owners(c.trophy)).size(), 1U);
+        EXPECT_EQ(store.reads - before, c.reads) << "trophy " << c.trophy;
+    }
+    // A seed takes a player's place rather than leave, and stays however often players are handed out.
+    store.Store(pool, Seed(0, "seed"));
+    for (int trophy : {100, 200, 300, 400, 100, 200}) pool.Texts(owners(trophy));
+    int before = store.reads;
+    const std::string seedText = OpponentJson(Seed(0, "seed").ghost);
+    EXPECT_EQ(TextsOf(pool, pool.SeedGhosts(1, 1, 0, 1)), (std::vector<std::string>{seedText}));
+    EXPECT_EQ(store.reads, before);
+    auto stats = pool.Count();
+    EXPECT_EQ(stats.cachedTexts, 1 + (3 * one - seedText.size()) / one) << "the seed and the players that fit";
+    EXPECT_LE(stats.jsonBytes, 3 * one);
+}
+
+// A ghost replaced while a request holds its old choice: the old text is never served or cached again.
+TEST(GhostPoolBudgetTest, AReplacedGhostIsNeverServedInItsOldForm) {
+    FakeGhostStore store;
+    GhostPool pool(16, 0);  // nothing cached: every text is read
+    pool.SetReader(store.Reader());
+    store.Store(pool, PlayerGhost(1, 1, 5, 100, "old"));
+    auto held = pool.PlayerGhosts(1, 1, 0, 0, 1000, 100, 10);
+    ASSERT_EQ(held.size(), 1U);
+    struct Case {
+        StoredGhost replacement;
+        const char* served;  // "" when nothing may be served for the held choice
+    };
+    const std::vector<Case> cases = {
+        {PlayerGhost(1, 1, 5, 100, "same total"), "same total"},
+        {PlayerGhost(1, 1, 5, 120, "another total"), "another total"},
+        {PlayerGhost(1, 2, 5, 100, "another version"), ""},  // not a ghost of the version asked for
+    };
+    for (const auto& c : cases) {
+        // Stored, its Put not yet come: the held choice is read from the store as it is now.
+        store.rows[FakeGhostStore::Key(5, 1, "")] = c.replacement;
+        auto texts = pool.Texts(held);
+        ASSERT_EQ(texts.size(), 1U);
+        if (*c.served == 0)
+            EXPECT_EQ(texts[0], nullptr);
+        else
+            EXPECT_EQ(*texts[0], OpponentJson(c.replacement.ghost));
+    }
+    // A text read back while its replacement arrives is served (it was the stored one) but not cached.
+    FakeGhostStore slow;
+    const std::size_t one = OpponentJson(PlayerGhost(1, 1, 5, 100, "old").ghost).size();
+    GhostPool cached(16, one);  // room for one text
+    bool replaceDuringRead = false;
+    cached.SetReader([&](const PooledGhost& g) {
+        auto read = slow.Reader()(g);
+        if (replaceDuringRead) slow.Store(cached, PlayerGhost(1, 1, 5, 100, "new"));  // commits and Puts meanwhile
+        replaceDuringRead = false;
+        return read;
+    });
+    slow.Store(cached, PlayerGhost(1, 1, 5, 100, "old"));
+    slow.Store(cached, PlayerGhost(1, 1, 6, 300, "six"));  // pushes ghost 5's text out
+    auto oldChoice = cached.PlayerGhosts(1, 1, 0, 100, 100, 100, 1);
+    replaceDuringRead = true;
+    EXPECT_EQ(TextsOf(cached, oldChoice),
+              (std::vector<std::string>{OpponentJson(PlayerGhost(1, 1, 5, 100, "old").ghost)}));
+    int before = slow.reads;
+    EXPECT_EQ(TextsOf(cached, cached.PlayerGhosts(1, 1, 0, 100, 100, 100, 1)),
+              (std::vector<std::string>{OpponentJson(PlayerGhost(1, 1, 5, 100, "new").ghost)}));
+    EXPECT_EQ(slow.reads, before) << "the replacement's own text is the cached one";
+    EXPECT_EQ(TextsOf(cached, oldChoice),
+              (std::vector<std::string>{OpponentJson(PlayerGhost(1, 1, 5, 100, "new").ghost)}))
+        << "the old choice reads the store again";
+}
+
+// Readers and writers at once: every text served is one stored for that ghost, and the budget holds.
+TEST(GhostPoolBudgetTest, ConcurrentReadsAndReplacementsStayConsistent) {
+    const std::size_t one = OpponentJson(PlayerGhost(1, 1, 1, 100, "run 0:0").ghost).size();
+    GhostPool pool(16, 5 * one);
+    std::mutex storeMutex;
+    std::map<std::int64_t, StoredGhost> rows;
+    pool.SetReader([&](const PooledGhost& g) -> std::optional<StoredGhost> {
+        std::lock_guard lock(storeMutex);
+        return rows.at(g.owner);
+    });
+    auto store = [&](std::int64_t owner, int round) {
+        auto g = PlayerGhost(1, 1, owner, 100 + static_cast<int>(owner),
+                             "run " + std::to_string(owner) + ":" + std::to_string(round));
+        {
+            std::lock_guard lock(storeMutex);
+            rows[owner] = g;
+        }
+        pool.Put(g);
+    };
+    for (int owner = 1; owner <= 12; ++owner) store(owner, 0);
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                auto chosen = pool.PlayerGhosts(1, 1, 0, 100, 120, 100 + (i + t) % 12, 3);
+                auto texts = pool.Texts(chosen);
+                for (std::size_t k = 0; k < chosen.size(); ++k) {
+                    if (!texts[k]) continue;
+                    std::string prefix = "\"run " + std::to_string(chosen[k]->owner) + ":";
+                    if (texts[k]->find(prefix) == std::string::npos) wrong = true;
+                }
+            }
+        });
+    for (int round = 1; round <= 300; ++round) store(1 + round % 12, round);
+    for (auto& thread : threads) thread.join();
+    EXPECT_FALSE(wrong) << "a text served for another ghost";
+    EXPECT_LE(pool.Count().jsonBytes, 5 * one);
+    // Once quiet, each ghost is served in its last stored form.
+    for (int owner = 1; owner <= 12; ++owner) {
+        auto chosen = pool.PlayerGhosts(1, 1, 0, 100 + owner, 100 + owner, 100 + owner, 1);
+        ASSERT_EQ(chosen.size(), 1U);
+        std::string expected;
+        {
+            std::lock_guard lock(storeMutex);
+            expected = OpponentJson(rows.at(owner).ghost);
+        }
+        EXPECT_EQ(TextsOf(pool, chosen)[0], expected);
+    }
 }
 
 // Answers written straight to text must be exactly what the records' writer makes.
@@ -194,7 +404,7 @@ TEST(ReadAnswerTextTest, IsTheRecordsOwnJson) {
         pool.Put(StoredGhost{1, 1, Ghost{o.nickname, o.country, o.record, o.trophy, o.carId, i + 1}});
     }
     auto chosen = pool.PlayerGhosts(1, 1, 0, 0, 100, 0, 10);  // nearest 0 first: in the order put
-    EXPECT_EQ(OpponentsJson(found.salt, chosen), ToJson(found));
+    EXPECT_EQ(OpponentsJson(found.salt, pool.Texts(chosen)), ToJson(found));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST(ServerSettingsTest, PartialFileOverridesOnlyWhatItNames) {
     ASSERT_TRUE(LoadServerSettings(path, s, &error)) << error;
     EXPECT_EQ(s.listen, "0.0.0.0:9000");
     EXPECT_EQ(s.economy.startGold, 77);
+    EXPECT_EQ(s.match.ghostPoolBytes, 256LL << 20) << "the ghost pool's budget defaults to 256 MB";
     EXPECT_EQ(s.economy.goldPacks.size(), 6U);
     EXPECT_EQ(s.economy.freeGiftIntervalSeconds, ServerSettings{}.economy.freeGiftIntervalSeconds);
     EXPECT_EQ(s.config.carConfigs.size(), 16U);
@@ -49,6 +50,8 @@ TEST(ServerSettingsTest, BadFilesAreRefusedWithoutQuotingThem) {
     EXPECT_NE(error.find("logLevel"), std::string::npos) << error;
     EXPECT_FALSE(LoadServerSettings(Write("zk-bad6.json", R"({"passwordHashThreads":-1})"), s, &error));
     EXPECT_NE(error.find("passwordHashThreads"), std::string::npos) << error;
+    EXPECT_FALSE(LoadServerSettings(Write("zk-bad7.json", R"({"match":{"ghostPoolBytes":-1}})"), s, &error));
+    EXPECT_NE(error.find("ghostPoolBytes"), std::string::npos) << error;
     EXPECT_FALSE(LoadServerSettings("/no/such/file.json", s, &error));
     EXPECT_EQ(s.listen, "kept");
 }
