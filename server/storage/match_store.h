@@ -40,7 +40,7 @@ struct StoredGhost {
     int levelId = 0;
     int levelVersion = 0;
     Ghost ghost;
-    std::string seedKey;  // a seed ghost's key (see SeedGhost); empty for a player's
+    std::string seedKey = {};  // a seed ghost's key (see SeedGhost); empty for a player's
 };
 
 struct PlayerTotals {
