@@ -107,36 +107,30 @@ bool PlayerDirectory::Put(std::int64_t key, std::string_view userId, std::string
     return fits;
 }
 
-bool PlayerDirectory::SetNickname(std::int64_t key, std::string_view nickname) {
+template <std::size_t N>
+bool PlayerDirectory::SetField(std::int64_t key, char (Entry::*field)[N], std::uint8_t Entry::*length,
+                               std::string_view value) {
     std::unique_lock lock(_mutex);
     if (_byKey.empty()) return false;
     std::size_t cell = FindKeyCell(key);
     if (_byKey[cell] == EMPTY) return false;
     Entry& e = _entries[_byKey[cell]];
     if (!e.held) return false;
-    if (nickname.size() > MAX_NICKNAME) {
+    if (value.size() > N) {
         e.held = false;
         --_held;
         return false;
     }
-    CopyField(e.nickname, e.nicknameLength, nickname);
+    CopyField(e.*field, e.*length, value);
     return true;
 }
 
+bool PlayerDirectory::SetNickname(std::int64_t key, std::string_view nickname) {
+    return SetField(key, &Entry::nickname, &Entry::nicknameLength, nickname);
+}
+
 bool PlayerDirectory::SetCountry(std::int64_t key, std::string_view country) {
-    std::unique_lock lock(_mutex);
-    if (_byKey.empty()) return false;
-    std::size_t cell = FindKeyCell(key);
-    if (_byKey[cell] == EMPTY) return false;
-    Entry& e = _entries[_byKey[cell]];
-    if (!e.held) return false;
-    if (country.size() > MAX_COUNTRY) {
-        e.held = false;
-        --_held;
-        return false;
-    }
-    CopyField(e.country, e.countryLength, country);
-    return true;
+    return SetField(key, &Entry::country, &Entry::countryLength, country);
 }
 
 std::optional<std::int64_t> PlayerDirectory::KeyOf(std::string_view userId) const {

@@ -68,6 +68,9 @@ class PlayerDirectory {
     std::size_t FindKeyCell(std::int64_t key) const;
     std::size_t FindUserIdCell(std::string_view userId) const;
     void Grow();
+    // SetNickname and SetCountry: one held player's field, or the player dropped when `value` does not fit.
+    template <std::size_t N>
+    bool SetField(std::int64_t key, char (Entry::*field)[N], std::uint8_t Entry::*length, std::string_view value);
 
     mutable std::shared_mutex _mutex;
     std::vector<Entry> _entries;
