@@ -207,7 +207,7 @@ bool ServerApp::Start(std::string* error) {
     options.trustedProxies = _settings.trustedProxies;
     Router* router = p.router.get();
     p.http = std::make_unique<HttpServer>(
-        options, [router](const HttpRequest& r) { return router->Dispatch(r); },
+        options, [router](const HttpRequest& r, const Reply& reply) { router->Dispatch(r, reply); },
         [router](const std::string& path) { return router->Placement(path); });
     ServerContext* context = p.context.get();
     try {
@@ -235,12 +235,12 @@ bool ServerApp::Start(std::string* error) {
         geoOptions.trustedProxies = _settings.trustedProxies;
         GeoLookup* geo = p.geo.get();
         // Answers every path like the outside service: {"status":"success","countryCode":"DE"}, or a failure.
-        p.geoHttp = std::make_unique<HttpServer>(geoOptions, [geo](const HttpRequest& r) {
+        p.geoHttp = std::make_unique<HttpServer>(geoOptions, [geo](const HttpRequest& r, const Reply& reply) {
             auto code = geo->Country(r.remoteAddress);
             FindCountryResponseDTO answer;
             answer.status = code ? "success" : "fail";
             answer.countryCode = code.value_or("");
-            return HttpResponse{200, ToJson(answer)};
+            reply.Send(HttpResponse{200, ToJson(answer)});
         });
         if (!p.geoHttp->Start(error)) return false;
         log::Info("geolocation listening address={}:{}", geoOptions.host, p.geoHttp->Port());
@@ -252,6 +252,8 @@ void ServerApp::Stop() {
     if (!_parts) return;
     if (_parts->http) _parts->http->Stop();
     if (_parts->geoHttp) _parts->geoHttp->Stop();
+    // Writes answered later may still be queued: they use the in-memory parts, which go before the database.
+    if (_parts->db) _parts->db->Flush();
 }
 
 }  // namespace zk::server

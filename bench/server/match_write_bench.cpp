@@ -89,8 +89,7 @@ void BM_ApplyOneResult(benchmark::State& state) {
     auto& f = Shared();
     for (auto _ : state) {
         std::uint64_t n = counter.fetch_add(1);
-        std::vector<ResultToApply> batch{Result(n)};
-        auto totals = f.matches->ApplyResults(f.keys[n % PLAYERS], batch, Effect, 64, 1000, f.starts, {});
+        auto totals = ApplyResultsAndWait(*f.matches, f.keys[n % PLAYERS], {Result(n)}, Effect, 64, 1000, f.starts);
         benchmark::DoNotOptimize(totals);
     }
     state.SetItemsProcessed(state.iterations());

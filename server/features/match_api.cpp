@@ -86,9 +86,11 @@ bool IsKnownCar(const ServerSettings& settings, int carId) {
     return std::any_of(cars.begin(), cars.end(), [carId](const CarConfigDTO& car) { return car.id == carId; });
 }
 
-int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
-                    MatchCompleteResponseDTO& response) {
-    if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return 413;
+// Queues the upload for the database's writer; `finish` answers once it is committed.
+void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
+                     const SignedApi::Finish<MatchCompleteResponseDTO>& finish) {
+    auto fail = [&finish](int status) { finish([status](MatchCompleteResponseDTO&) { return status; }); };
+    if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return fail(413);
     // Only the player's key is needed here (the writer reads the totals itself): from the directory, which
     // holds every player, or from the store for one it does not.
     std::int64_t key = 0;
@@ -97,10 +99,10 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
     else if (auto account = ctx.accounts.FindByUserId(userId))
         key = account->key;
     else
-        return 401;
+        return fail(401);
     GhostLimits limits = GhostLimitsFor(ctx.settings.match.maxCarSpeed);
-    std::vector<ResultToApply> batch;
-    batch.reserve(request.result.size());
+    auto batch = std::make_shared<std::vector<ResultToApply>>();
+    batch->reserve(request.result.size());
     for (const auto& result : request.result) {
         ResultToApply item;
         item.digest = ResultDigest(result);
@@ -115,7 +117,7 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
             item.ghostVerdict = "unknown car";
         else
             item.ghostVerdict = CheckGhost(result.record, result.time, result.carId, limits);
-        batch.push_back(std::move(item));
+        batch->push_back(std::move(item));
     }
     const auto& arenas = ctx.settings.config.arenaConfigs;
     auto effect = [&arenas](const MatchResultDTO& r, int before) {
@@ -130,16 +132,22 @@ int CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCo
         return e;
     };
     Leaderboards& boards = ctx.boards;
-    auto totals =
-        ctx.matches.ApplyResults(key, batch, effect, ctx.settings.match.rememberedResults, ctx.now(), ctx.raceStarts,
-                                 [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); });
-    log::Debug("match-complete user={} results={} applied={} trophy={}", userId, batch.size(), totals.applied,
-               totals.trophy);
-    response.success = true;
-    response.trophy = totals.trophy;
-    response.gold = totals.gold;
-    response.crownLevel = totals.crownLevel;
-    return 200;
+    const std::size_t uploaded = batch->size();
+    ctx.matches.ApplyResults(
+        key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), ctx.raceStarts,
+        [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); },
+        [finish, userId, uploaded](PlayerTotals totals, std::exception_ptr error) {
+            finish([totals = std::move(totals), error, userId, uploaded](MatchCompleteResponseDTO& response) {
+                if (error) std::rethrow_exception(error);
+                log::Debug("match-complete user={} results={} applied={} trophy={}", userId, uploaded, totals.applied,
+                           totals.trophy);
+                response.success = true;
+                response.trophy = totals.trophy;
+                response.gold = totals.gold;
+                response.crownLevel = totals.crownLevel;
+                return 200;
+            });
+        });
 }
 
 }  // namespace
@@ -157,11 +165,18 @@ void RegisterMatchApi(Router& router, ServerContext& ctx) {
                        });
                },
                {.neverWaits = true});
-    router.Add("/dune/match-complete", [&ctx](const HttpRequest& http) {
-        return ctx.api.Handle<MatchCompleteRequestDTO, MatchCompleteResponseDTO>(
-            http, [&](const std::string& userId, const MatchCompleteRequestDTO& request,
-                      MatchCompleteResponseDTO& response) { return CompleteMatches(ctx, userId, request, response); });
-    });
+    // Answered when the writer has committed the upload: no thread waits for it, so unless the store does the
+    // work on the caller's thread it runs on the I/O thread.
+    router.AddDeferred("/dune/match-complete",
+                       [&ctx](const HttpRequest& http, const Answer& answer) {
+                           ctx.api.HandleLater<MatchCompleteRequestDTO, MatchCompleteResponseDTO>(
+                               http, answer,
+                               [&](const std::string& userId, const MatchCompleteRequestDTO& request,
+                                   const SignedApi::Finish<MatchCompleteResponseDTO>& finish) {
+                                   CompleteMatches(ctx, userId, request, finish);
+                               });
+                       },
+                       {.neverWaits = !ctx.matches.ApplyResultsWaits()});
 }
 
 }  // namespace zk::server

@@ -12,24 +12,26 @@ MirroredMatchStore::MirroredMatchStore(MatchStore& store, GhostPool& pool) : _st
     _store.ForEachGhost(static_cast<int>(_pool.PerTrophy()), [this](const StoredGhost& g) { _pool.Put(g); });
 }
 
-PlayerTotals MirroredMatchStore::ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
-                                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect,
-                                              int remembered, std::int64_t now, RaceStarts& starts,
-                                              const std::function<void(const PlayerTotals&)>& afterCommit) {
+void MirroredMatchStore::ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) {
     // The runs' JSON is written here, before the writer's turn, not in its after-commit actions (which
-    // hold up every later write).
-    std::vector<std::pair<const std::string*, std::string>> written;
-    for (const auto& item : results)
-        if (item.ghostVerdict == "ok") written.emplace_back(&item.result.record, RecordJson(item.result.record));
-    return _store.ApplyResults(key, results, effect, remembered, now, starts, [&](const PlayerTotals& totals) {
+    // hold up every later write). The records it points into live as long as `results`, which it holds.
+    auto written = std::make_shared<std::vector<std::pair<const std::string*, std::string>>>();
+    for (const auto& item : *results)
+        if (item.ghostVerdict == "ok") written->emplace_back(&item.result.record, RecordJson(item.result.record));
+    auto mirror = [this, written, results, afterCommit = std::move(afterCommit)](const PlayerTotals& totals) {
         // Stored ghosts come in the order of the results: match them up in one pass.
         std::size_t next = 0;
+        const auto& texts = *written;
         for (const auto& ghost : totals.ghosts) {
-            while (next < written.size() && *written[next].first != ghost.ghost.record) ++next;
-            _pool.Put(ghost, next < written.size() ? std::string_view(written[next++].second) : std::string_view());
+            while (next < texts.size() && *texts[next].first != ghost.ghost.record) ++next;
+            _pool.Put(ghost, next < texts.size() ? std::string_view(texts[next++].second) : std::string_view());
         }
         if (afterCommit) afterCommit(totals);
-    });
+    };
+    _store.ApplyResults(key, std::move(results), std::move(effect), remembered, now, starts, std::move(mirror),
+                        std::move(done));
 }
 
 std::vector<Ghost> MirroredMatchStore::PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low,

@@ -18,10 +18,10 @@ class MirroredMatchStore final : public MatchStore {
     // texts it does not cache; both must outlive this object.
     MirroredMatchStore(MatchStore& store, GhostPool& pool);
 
-    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
-                              const std::function<ResultEffect(const MatchResultDTO&, int trophy)>& effect,
-                              int remembered, std::int64_t now, RaceStarts& starts,
-                              const std::function<void(const PlayerTotals&)>& afterCommit) override;
+    void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override;
+    bool ApplyResultsWaits() const override { return _store.ApplyResultsWaits(); }
     std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
                                     int limit) override;
     std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override;

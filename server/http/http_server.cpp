@@ -146,8 +146,8 @@ void HttpServer::Impl::Arm(Periodic& periodic) {
 namespace {
 
 // One connection. Everything here runs on the connection's own loop, except the handler of a request that
-// may wait, which gets the request by value on a worker and hands its response back to the loop.
-class Session : public std::enable_shared_from_this<Session> {
+// may wait, which gets the request by value on a worker; answers come back to the loop (see Deliver).
+class Session : public std::enable_shared_from_this<Session>, public ReplyTarget {
   public:
     Session(tcp::socket socket, HttpServer::Impl& server)
         : _socket(std::move(socket)), _watchdog(_socket.get_executor()), _server(server) {}
@@ -155,6 +155,26 @@ class Session : public std::enable_shared_from_this<Session> {
     // Starts the session on its own loop, where all its work runs.
     void Start() {
         asio::dispatch(_socket.get_executor(), [self = shared_from_this()] { self->Run(); });
+    }
+
+    void Deliver(std::uint64_t serial, std::function<HttpResponse()> make) override {
+        asio::dispatch(_socket.get_executor(), [self = shared_from_this(), serial, make = std::move(make)] {
+            if (!self->Awaits(serial)) return;
+            HttpResponse response;
+            try {
+                response = make();
+            } catch (...) {
+                response = HttpResponse{500, R"({"success":false})"};
+            }
+            self->Write(std::move(response), self->_keepAlive);
+        });
+    }
+
+    void Deliver(std::uint64_t serial, HttpResponse response) override {
+        asio::dispatch(_socket.get_executor(),
+                       [self = shared_from_this(), serial, response = std::move(response)]() mutable {
+                           if (self->Awaits(serial)) self->Write(std::move(response), self->_keepAlive);
+                       });
     }
 
   private:
@@ -230,19 +250,24 @@ class Session : public std::enable_shared_from_this<Session> {
             while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
             request.remoteAddress = std::string(last);
         }
-        bool keepAlive = message.keep_alive();
+        _keepAlive = message.keep_alive();
         _server.inFlight.fetch_add(1);
         _busy = true;
+        Reply reply(shared_from_this(), ++_serial);
         if (auto* pool = _server.PoolFor(request.path)) {
-            asio::post(*pool, [self = shared_from_this(), request = std::move(request), keepAlive] {
-                HttpResponse response = self->_server.handler(request);
-                asio::post(self->_socket.get_executor(), [self, response = std::move(response), keepAlive]() mutable {
-                    self->Write(std::move(response), keepAlive);
-                });
+            asio::post(*pool, [self = shared_from_this(), request = std::move(request), reply = std::move(reply)] {
+                self->_server.handler(request, reply);
             });
             return;
         }
-        Write(_server.handler(request), keepAlive);
+        _server.handler(request, reply);
+    }
+
+    // True while request `serial` is the one waiting for its answer (on the loop only).
+    bool Awaits(std::uint64_t serial) const {
+        if (_busy && serial == _serial) return true;
+        log::Warning("http answer dropped: not the request waiting peer={}", _peer);
+        return false;
     }
 
     void Write(HttpResponse response, bool keepAlive) {
@@ -290,6 +315,9 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string _peer;
     SteadyClock::time_point _deadline;
     bool _busy = false;
+    // The request being answered (numbered per connection) and whether its connection stays open.
+    std::uint64_t _serial = 0;
+    bool _keepAlive = false;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::string _head, _body;

@@ -25,7 +25,8 @@ namespace zk::server {
 
 class HttpServer {
   public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // Answers through `reply`, at once or later from any thread (see Reply).
+    using Handler = std::function<void(const HttpRequest&, const Reply&)>;
     // Where the handler of `path` runs (see RunsOn).
     using Placement = std::function<RunsOn(const std::string& path)>;
 

@@ -2,6 +2,9 @@
 // What a handler sees of a request and gives back. Plain values: a handler runs on one of the server's
 // threads and must not keep references to these past its return.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +37,36 @@ struct HttpResponse {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Hands a request's answer on, once, from any thread: `make` runs on the connection's loop (and may throw,
+// which answers 500), so the thread the outcome arrives on does not make the answer.
+using Answer = std::function<void(std::function<HttpResponse()> make)>;
+
+// Where a request's answer goes: the connection that asked, which writes it on its own loop.
+class ReplyTarget {
+  public:
+    virtual ~ReplyTarget() = default;
+    // Runs `make` on the connection's loop and writes what it returns as the answer to request `serial`
+    // (an answer to any other request, or a second one, is dropped). Safe from any thread.
+    virtual void Deliver(std::uint64_t serial, std::function<HttpResponse()> make) = 0;
+    // The same with the answer made already; written at once when called on the connection's loop.
+    virtual void Deliver(std::uint64_t serial, HttpResponse response) = 0;
+};
+
+// The answer to one request, to be sent once, from any thread (a handler may keep it past its return and
+// answer when the work it waits for is done).
+class Reply {
+  public:
+    Reply(std::shared_ptr<ReplyTarget> target, std::uint64_t serial) : _target(std::move(target)), _serial(serial) {}
+    void Send(HttpResponse response) const { _target->Deliver(_serial, std::move(response)); }
+    // Makes the answer on the connection's loop: for answers whose making should not hold up the thread
+    // the outcome arrives on (the database's writer).
+    void SendFrom(std::function<HttpResponse()> make) const { _target->Deliver(_serial, std::move(make)); }
+
+  private:
+    std::shared_ptr<ReplyTarget> _target;
+    std::uint64_t _serial;
 };
 
 }  // namespace zk::server

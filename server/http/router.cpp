@@ -1,15 +1,40 @@
 #include "server/http/router.h"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
 
 #include "engine/core/log.h"
 
 namespace zk::server {
 
+namespace {
+
+const std::string OTHER_ENDPOINT = "other";
+
+// The answer when a handler threw: logged, and a 500 without details.
+HttpResponse Failed(const std::string& path) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        log::Error("request failed endpoint={} error=\"{}\"", path, error.what());
+    } catch (...) {
+        log::Error("request failed endpoint={} error=unknown", path);
+    }
+    return HttpResponse{500, R"({"success":false})"};
+}
+
+}  // namespace
+
 void Router::Add(const std::string& path, Handler handler, RouteOptions options) {
     _metrics.RegisterEndpoint(path);
-    _routes[path] = Route{std::move(handler), options};
+    _routes[path] = Route{std::move(handler), {}, options};
+}
+
+void Router::AddDeferred(const std::string& path, DeferredHandler handler, RouteOptions options) {
+    _metrics.RegisterEndpoint(path);
+    _routes[path] = Route{{}, std::move(handler), options};
 }
 
 RunsOn Router::Placement(const std::string& path) const {
@@ -18,32 +43,58 @@ RunsOn Router::Placement(const std::string& path) const {
     return found->second.options.hashes ? RunsOn::HashThread : RunsOn::Worker;
 }
 
-HttpResponse Router::Dispatch(const HttpRequest& request) const {
-    auto start = std::chrono::steady_clock::now();
-    HttpResponse response;
+void Router::Dispatch(const HttpRequest& request, const Reply& reply) const {
+    Seen seen{request.path, request.body.size(), request.remoteAddress, std::chrono::steady_clock::now()};
     auto found = _routes.find(request.path);
     if (found == _routes.end()) {
-        response.status = 404;
-        response.body = R"({"success":false})";
-    } else {
+        HttpResponse response{404, R"({"success":false})"};
+        Record(seen, nullptr, response);
+        reply.Send(std::move(response));
+        return;
+    }
+    const Route* route = &found->second;
+    if (!route->deferred) {
+        HttpResponse response;
         try {
-            response = found->second.handler(request);
-        } catch (const std::exception& error) {
-            log::Error("request failed endpoint={} error=\"{}\"", request.path, error.what());
-            response = HttpResponse{500, R"({"success":false})"};
+            response = route->handler(request);
         } catch (...) {
-            log::Error("request failed endpoint={} error=unknown", request.path);
-            response = HttpResponse{500, R"({"success":false})"};
+            response = Failed(request.path);
         }
+        Record(seen, route, response);
+        reply.Send(std::move(response));
+        return;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string& endpoint = found == _routes.end() ? std::string("other") : request.path;
+    // The first answer counts: one handed on before the handler threw, or the 500 for the throw.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto answer = [this, route, reply, answered, seen = std::move(seen)](std::function<HttpResponse()> make) {
+        if (answered->exchange(true)) return;
+        reply.SendFrom([this, route, make = std::move(make), seen] {
+            HttpResponse response;
+            try {
+                response = make();
+            } catch (...) {
+                response = Failed(seen.path);
+            }
+            Record(seen, route, response);
+            return response;
+        });
+    };
+    try {
+        route->deferred(request, answer);
+    } catch (...) {
+        HttpResponse response = Failed(request.path);
+        answer([response] { return response; });
+    }
+}
+
+void Router::Record(const Seen& seen, const Route* route, const HttpResponse& response) const {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - seen.start).count();
+    const std::string& endpoint = route ? seen.path : OTHER_ENDPOINT;
     _metrics.Record(endpoint, response.status, seconds);
-    if (found == _routes.end() || !found->second.options.quiet) {
+    if (!route || !route->options.quiet) {
         log::Debug("request endpoint={} status={} ms={:.3f} bytes_in={} bytes_out={} peer={}", endpoint,
-                   response.status, seconds * 1000.0, request.body.size(), response.body.size(), request.remoteAddress);
+                   response.status, seconds * 1000.0, seen.bytesIn, response.body.size(), seen.peer);
     }
-    return response;
 }
 
 }  // namespace zk::server

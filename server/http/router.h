@@ -3,6 +3,7 @@
 // the metrics, writes one structured log line (never a body, token or digest), and turns an exception that
 // escaped a handler into a 500 answer.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -25,19 +26,33 @@ struct RouteOptions {
 class Router {
   public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // A handler that answers later, when the work it started is done (without a thread waiting for it).
+    using DeferredHandler = std::function<void(const HttpRequest&, Answer answer)>;
 
     explicit Router(Metrics& metrics) : _metrics(metrics) {}
     // Call before serving.
     void Add(const std::string& path, Handler handler, RouteOptions options = {});
-    HttpResponse Dispatch(const HttpRequest& request) const;
+    void AddDeferred(const std::string& path, DeferredHandler handler, RouteOptions options = {});
+    // Answers through `reply`: at once, or later for a deferred handler.
+    void Dispatch(const HttpRequest& request, const Reply& reply) const;
     // Where the handler of `path` runs (unknown paths answer at once, on the I/O thread).
     RunsOn Placement(const std::string& path) const;
 
   private:
     struct Route {
         Handler handler;
+        DeferredHandler deferred;
         RouteOptions options;
     };
+    // What the metrics and the log line need of a request (not its body), kept until it is answered.
+    struct Seen {
+        std::string path;
+        std::size_t bytesIn = 0;
+        std::string peer;
+        std::chrono::steady_clock::time_point start;
+    };
+    // Counts and logs an answered request; `route` is null for an unknown path.
+    void Record(const Seen& seen, const Route* route, const HttpResponse& response) const;
     Metrics& _metrics;
     std::unordered_map<std::string, Route> _routes;
 };

@@ -92,6 +92,34 @@ struct SignedApi {
         return answer;
     }
 
+    // What a deferred form-A handler is given to finish with, once, from any thread: `fill(response)` runs on
+    // the connection's loop, fills the response record and returns the HTTP status as in Handle (it may
+    // throw: a 500); the record is signed there.
+    template <JsonRecord Response>
+    using Finish = std::function<void(std::function<int(Response&)> fill)>;
+
+    // Form A for work that finishes later (without a thread waiting for it): `handle(userId, request,
+    // finish)` starts it and calls `finish` when it is done; `answer` is the router's.
+    template <JsonRecord Request, JsonRecord Response>
+    void HandleLater(
+        const HttpRequest& http, const Answer& answer,
+        const std::function<void(const std::string& userId, const Request&, Finish<Response> finish)>& handle) const {
+        Request request;
+        std::string userId;
+        if (int status = Check(http, request, userId); status != 200) {
+            answer([status] { return Failure(status); });
+            return;
+        }
+        handle(userId, request, [this, answer, userId](std::function<int(Response&)> fill) {
+            answer([this, userId, fill = std::move(fill)] {
+                Response response;
+                int status = fill(response);
+                if (status != 200) return Failure(status);
+                return Signed(userId, response);
+            });
+        });
+    }
+
     // The checks of form A: 200 with the request and its caller, or the failure status.
     template <JsonRecord Request>
     int Check(const HttpRequest& http, Request& request, std::string& userId) const {

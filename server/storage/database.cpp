@@ -272,16 +272,25 @@ Database::Lease::~Lease() {
     database._poolFree.notify_one();
 }
 
+struct Database::AsyncWrite {
+    std::function<bool(Connection&)> fn;
+    std::function<void()> afterCommit;
+    WriteDone done;
+    WriteJob job;
+};
+
+void Database::Queue(WriteJob& job, std::uint32_t& batch) {
+    std::lock_guard lock(_writeMutex);
+    if (_writerStopping) throw DbError("database closing");
+    _writeQueue.push_back(&job);
+    batch = _startedBatch + 1;
+    if (!_writerBusy) _writerWake.notify_one();
+}
+
 bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
     WriteJob job{&fn, &afterCommit, false, nullptr};
     std::uint32_t batch = 0;
-    {
-        std::lock_guard lock(_writeMutex);
-        if (_writerStopping) throw DbError("database closing");
-        _writeQueue.push_back(&job);
-        batch = _startedBatch + 1;
-        if (!_writerBusy) _writerWake.notify_one();
-    }
+    Queue(job, batch);
     // Done once the finished number of this parity reaches ours (it was ours minus two before).
     auto& finished = _finishedBatch[batch % 2];
     for (auto seen = finished.load(std::memory_order_acquire); static_cast<std::int32_t>(seen - batch) < 0;
@@ -289,6 +298,14 @@ bool Database::Write(const std::function<bool(Connection&)>& fn, const std::func
         finished.wait(seen, std::memory_order_acquire);
     if (job.error) std::rethrow_exception(job.error);
     return job.kept;
+}
+
+void Database::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done) {
+    auto write = std::make_unique<AsyncWrite>(AsyncWrite{std::move(fn), std::move(afterCommit), std::move(done), {}});
+    write->job = WriteJob{&write->fn, &write->afterCommit, false, nullptr, write.get()};
+    std::uint32_t batch = 0;
+    Queue(write->job, batch);
+    write.release();  // the writer deletes it once done has run
 }
 
 void Database::WriterLoop() {
@@ -302,15 +319,39 @@ void Database::WriterLoop() {
         _writerBusy = true;
         lock.unlock();
         RunBatch(batch);
+        FinishBatch(batch, number);
         lock.lock();
         _writerBusy = false;
-        bool held = _writerHeld;
         lock.unlock();
-        if (held) _writerIdle.notify_all();
-        // Its results and errors are in the jobs; the release makes them visible to the woken callers.
-        _finishedBatch[number % 2].store(number, std::memory_order_release);
-        _finishedBatch[number % 2].notify_all();
+        _writerIdle.notify_all();  // a held checkpoint, or Flush
         lock.lock();
+    }
+}
+
+void Database::Flush() {
+    std::unique_lock lock(_writeMutex);
+    _writerIdle.wait(lock, [this] { return _writeQueue.empty() && !_writerBusy; });
+}
+
+void Database::FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number) {
+    // Sorted out before the waiting callers wake: they may return at once and take their jobs with them.
+    bool waited = false;
+    std::vector<std::unique_ptr<AsyncWrite>> told;
+    for (auto* job : batch) {
+        if (job->async)
+            told.emplace_back(job->async);
+        else
+            waited = true;
+    }
+    // Their results and errors are in the jobs; the release makes them visible to the woken callers.
+    _finishedBatch[number % 2].store(number, std::memory_order_release);
+    if (waited) _finishedBatch[number % 2].notify_all();
+    for (auto& write : told) {
+        try {
+            write->done(write->job.kept, write->job.error);
+        } catch (...) {
+            // Must not throw (see WriteAsync); the writer has to survive one that does.
+        }
     }
 }
 

@@ -124,6 +124,16 @@ class Database {
     // runs after a successful commit, in commit order. `fn` and `afterCommit` must not call Write.
     bool Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit = {});
 
+    // Like Write, but returns at once: the outcome goes to `done(kept, error)`, which runs on the writer
+    // thread after the commit (and after `afterCommit`), so it must only hand the outcome on (every later
+    // write waits for it) and must not throw. Throws DbError at once when the database is closing.
+    using WriteDone = std::function<void(bool kept, std::exception_ptr error)>;
+    void WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done);
+
+    // Waits until every write queued before is done and its caller told (for a shutdown: what the writes'
+    // callbacks use may go once this returns, unless more are queued).
+    void Flush();
+
     // Schema version after migrations.
     int SchemaVersion();
 
@@ -144,17 +154,23 @@ class Database {
     std::condition_variable _poolFree;
     std::vector<std::unique_ptr<Connection>> _connections;
     std::vector<Connection*> _free;
+    struct AsyncWrite;
     struct WriteJob {
         const std::function<bool(Connection&)>* fn;
         const std::function<void()>* afterCommit;
         bool kept = false;
         std::exception_ptr error;
+        // Set for WriteAsync: owns the functions and hears the outcome (nobody waits for the job).
+        AsyncWrite* async = nullptr;
     };
+    void Queue(WriteJob& job, std::uint32_t& batch);
     // The writer thread: takes every waiting job as one batch, runs it, wakes its callers, and goes on at
     // once when more wait (no caller has to wake up to lead the next batch).
     void WriterLoop();
     // Runs a batch of jobs in one transaction on the writer's connection.
     void RunBatch(std::vector<WriteJob*>& batch);
+    // Wakes the batch's waiting callers and tells the asynchronous ones their outcome.
+    void FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number);
     std::unique_ptr<Connection> _writerConnection;
     std::mutex _writeMutex;
     std::condition_variable _writerWake;

@@ -2,7 +2,10 @@
 // Match results and ghosts. Thread-safe; DbError on storage failure.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +66,10 @@ struct SeedGhost {
     std::string record;
 };
 
+using ResultEffectFn = std::function<ResultEffect(const MatchResultDTO&, int trophy)>;
+// Told the totals once the upload is committed, or the error that stopped it (then the totals are empty).
+using TotalsDone = std::function<void(PlayerTotals totals, std::exception_ptr error)>;
+
 class MatchStore {
   public:
     virtual ~MatchStore() = default;
@@ -71,12 +78,16 @@ class MatchStore {
     // tournament the player joined), the stored result, and the run as the player's ghost for the level
     // when its verdict is "ok". `effect` computes one result's consequences from the trophy total before it.
     // `remembered`: how many applied digests are kept per player. `starts`: the players' race starts (an
-    // applied upload uses the player's up). Answers the totals afterwards; `afterCommit` sees them once
-    // committed, before any later change of the same player.
-    virtual PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
-                                      const std::function<ResultEffect(const MatchResultDTO&, int trophy)>& effect,
-                                      int remembered, std::int64_t now, RaceStarts& starts,
-                                      const std::function<void(const PlayerTotals&)>& afterCommit) = 0;
+    // applied upload uses the player's up). `afterCommit` sees the totals once committed, before any later
+    // change of the same player; then `done` gets them, exactly once. Where that happens depends on the
+    // store (see ApplyResultsWaits): either before this returns, on the caller's thread, or later on the
+    // database's writer thread, where `done` must only hand the totals on (later writes wait for it).
+    virtual void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                              ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                              std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) = 0;
+    // True when ApplyResults does the work, waiting for the database, before it returns; false when it only
+    // queues it (so a thread that must never wait may call it).
+    virtual bool ApplyResultsWaits() const = 0;
     // Up to `limit` ghosts of players other than `exclude` on the level, with trophies in [low, high], one
     // per player, those nearest `around` first.
     virtual std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high,
@@ -94,5 +105,24 @@ class MatchStore {
     // their keys.
     virtual void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) = 0;
 };
+
+// ApplyResults for a caller that may wait (tools, tests, benchmarks): the totals once committed, or the
+// store's error thrown.
+inline PlayerTotals ApplyResultsAndWait(MatchStore& store, std::int64_t key, std::vector<ResultToApply> results,
+                                        ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                                        std::function<void(const PlayerTotals&)> afterCommit = {}) {
+    // Shared with `done`, which may still be inside set_value when the waiter wakes and returns.
+    auto outcome = std::make_shared<std::promise<PlayerTotals>>();
+    auto future = outcome->get_future();
+    store.ApplyResults(key, std::make_shared<const std::vector<ResultToApply>>(std::move(results)), std::move(effect),
+                       remembered, now, starts, std::move(afterCommit),
+                       [outcome](PlayerTotals totals, std::exception_ptr error) {
+                           if (error)
+                               outcome->set_exception(error);
+                           else
+                               outcome->set_value(std::move(totals));
+                       });
+    return future.get();
+}
 
 }  // namespace zk::server

@@ -85,10 +85,26 @@ class PgMatchStore final : public MatchStore {
   public:
     explicit PgMatchStore(PgDatabase& db) : _db(db) {}
 
-    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
-                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect, int remembered,
-                              std::int64_t now, RaceStarts& starts,
-                              const std::function<void(const PlayerTotals&)>& afterCommit) override {
+    void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
+        PlayerTotals totals;
+        try {
+            totals = Apply(key, *results, effect, remembered, now, starts, afterCommit);
+        } catch (...) {
+            done({}, std::current_exception());
+            return;
+        }
+        done(std::move(totals), nullptr);
+    }
+
+    bool ApplyResultsWaits() const override { return true; }
+
+  private:
+    // The upload in one transaction, on the calling thread.
+    PlayerTotals Apply(std::int64_t key, const std::vector<ResultToApply>& results, const ResultEffectFn& effect,
+                       int remembered, std::int64_t now, RaceStarts& starts,
+                       const std::function<void(const PlayerTotals&)>& afterCommit) {
         PlayerTotals totals;
         // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
         // start; kept across a run again of the transaction; given back when the upload ends up not applied.
@@ -177,6 +193,7 @@ class PgMatchStore final : public MatchStore {
         return totals;
     }
 
+  public:
     std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
                                     int limit) override {
         return _db.Read([&](PgTx& tx) {

@@ -36,156 +36,182 @@ class SqliteMatchStore final : public MatchStore {
   public:
     explicit SqliteMatchStore(Database& db) : _db(db) {}
 
-    PlayerTotals ApplyResults(std::int64_t key, const std::vector<ResultToApply>& results,
-                              const std::function<ResultEffect(const MatchResultDTO&, int)>& effect, int remembered,
-                              std::int64_t now, RaceStarts& starts,
-                              const std::function<void(const PlayerTotals&)>& afterCommit) override {
-        PlayerTotals totals;
-        // Taken inside the writer's turn, so two uploads of one player never both use one race start; given
-        // back when the upload ends up not applied.
-        bool tookStart = false;
+    void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
+        auto upload = std::make_shared<Upload>(Upload{key, std::move(results), std::move(effect), remembered, now,
+                                                      starts, std::move(afterCommit), std::move(done)});
         try {
-            _db.Write(
-                [&](Connection& c) {
-                    totals = PlayerTotals{};
-                    int maxTrophy = 0;
-                    std::int64_t gold = 0;
-                    std::string nickname, country, tournamentId;
-                    std::vector<std::uint64_t> history;
-                    {
-                        // The running tournament the player joined rides on the player's read: one statement
-                        // fewer in the writer's turn.
-                        auto q = c.Prepare(
-                            "SELECT u.trophy, u.gold, u.crown_level, u.max_trophy, u.nickname, u.country, "
-                            "u.recent_results, (SELECT m.tournament_id FROM tournaments t JOIN tournament_members m "
-                            "ON m.tournament_id = t.id WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = u.id "
-                            "ORDER BY t.starts_at DESC LIMIT 1) FROM users u WHERE u.id = ?");
-                        q.Bind(now).Bind(now).Bind(key);
-                        if (!q.Step()) throw DbError("no such account");
-                        totals.trophy = static_cast<int>(q.Int(0));
-                        gold = q.Int(1);
-                        totals.crownLevel = static_cast<int>(q.Int(2));
-                        maxTrophy = static_cast<int>(q.Int(3));
-                        nickname = q.Text(4);
-                        country = q.Text(5);
-                        history = DecodeHistory(q.Blob(6));
-                        if (!q.IsNull(7)) tournamentId = q.Text(7);
-                    }
-                    totals.gold = static_cast<int>(gold);
-                    std::vector<std::uint64_t> digests;
-                    std::vector<bool> forfeits;
-                    for (const auto& item : results) {
-                        digests.push_back(item.digest);
-                        forfeits.push_back(IsForfeit(item.result));
-                    }
-                    // Whether a race start is there is asked only when it could matter.
-                    auto recognition = RecogniseApplied(history, digests, forfeits, true);
-                    if (recognition.usesRaceStart) {
-                        tookStart = starts.Take(key);
-                        if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
-                    }
-                    std::size_t skip = recognition.alreadyApplied;
-                    if (skip == results.size()) return false;      // nothing new: change nothing
-                    if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
-
-                    for (std::size_t i = skip; i < results.size(); ++i) {
-                        const auto& item = results[i];
-                        const auto& r = item.result;
-                        int before = totals.trophy;
-                        ResultEffect e = effect(r, before);
-                        totals.trophy = e.trophyAfter;
-                        maxTrophy = std::max(maxTrophy, totals.trophy);
-                        totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
-                        if (e.gold > 0) {
-                            gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
-                            c.Prepare(
-                                 "INSERT INTO ledger (user, delta, balance, reason, ref, at) "
-                                 "VALUES (?, ?, ?, 'race', '', ?)")
-                                .Bind(key)
-                                .Bind(e.gold)
-                                .Bind(gold)
-                                .Bind(now)
-                                .Run();
-                        }
-                        if (e.crowns > 0 && !tournamentId.empty()) {
-                            c.Prepare(
-                                 "UPDATE tournament_members SET crowns = crowns + ? WHERE tournament_id = ? AND "
-                                 "user = ?")
-                                .Bind(e.crowns)
-                                .Bind(tournamentId)
-                                .Bind(key)
-                                .Run();
-                        }
-                        c.Prepare(
-                             "INSERT INTO match_results (user, race_time, place, participants, level_id, "
-                             "level_version, car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, "
-                             "at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .Bind(key)
-                            .Bind(r.time)
-                            .Bind(r.order)
-                            .Bind(r.participants)
-                            .Bind(r.level.id)
-                            .Bind(r.level.version)
-                            .Bind(r.carId)
-                            .Bind(r.isCompleted ? 1 : 0)
-                            .Bind(r.isVideoWatched ? 1 : 0)
-                            .Bind(totals.trophy - before)
-                            .Bind(e.gold)
-                            .Bind(e.crowns)
-                            .Bind(item.ghostVerdict)
-                            .Bind(now)
-                            .Run();
-                        if (item.ghostVerdict == "ok") {
-                            c.Prepare(
-                                 "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, "
-                                 "car_id, record, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, "
-                                 "level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
-                                 "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id "
-                                 "= excluded.car_id, record = excluded.record, at = excluded.at")
-                                .Bind(key)
-                                .Bind(r.level.id)
-                                .Bind(r.level.version)
-                                .Bind(before)
-                                .Bind(nickname)
-                                .Bind(country)
-                                .Bind(r.carId)
-                                .Bind(r.record)
-                                .Bind(now)
-                                .Run();
-                            totals.ghosts.push_back(StoredGhost{
-                                r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
-                        }
-                        history.push_back(item.digest);
-                        ++totals.applied;
-                    }
-                    totals.gold = static_cast<int>(gold);
-                    auto keep = static_cast<std::size_t>(std::max(remembered, 0));
-                    if (history.size() > keep)
-                        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
-                    // One write of the player's row for the whole upload.
-                    c.Prepare(
-                         "UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ?, gold = ?, recent_results = ? "
-                         "WHERE id = ?")
-                        .Bind(totals.trophy)
-                        .Bind(maxTrophy)
-                        .Bind(totals.crownLevel)
-                        .Bind(gold)
-                        .BindBlob(EncodeHistory(history))
-                        .Bind(key)
-                        .Run();
-                    return true;
-                },
-                [&] {
-                    if (afterCommit) afterCommit(totals);
-                });
+            _db.WriteAsync([upload](Connection& c) { return Apply(*upload, c); },
+                           [upload] {
+                               if (upload->afterCommit) upload->afterCommit(upload->totals);
+                           },
+                           [upload](bool, std::exception_ptr error) {
+                               auto& u = *upload;
+                               if (u.tookStart && (error || u.totals.applied == 0)) u.starts.GiveBack(u.key);
+                               u.done(error ? PlayerTotals{} : std::move(u.totals), error);
+                           });
         } catch (...) {
-            if (tookStart) starts.GiveBack(key);
-            throw;
+            upload->done({}, std::current_exception());  // not queued (the database is closing)
         }
-        if (totals.applied == 0 && tookStart) starts.GiveBack(key);
-        return totals;
     }
 
+    bool ApplyResultsWaits() const override { return false; }
+
+  private:
+    // Everything the writer's turn needs, kept until it is done (the caller has returned by then).
+    struct Upload {
+        std::int64_t key;
+        std::shared_ptr<const std::vector<ResultToApply>> results;
+        ResultEffectFn effect;
+        int remembered;
+        std::int64_t now;
+        RaceStarts& starts;
+        std::function<void(const PlayerTotals&)> afterCommit;
+        TotalsDone done;
+        PlayerTotals totals = {};
+        // Taken inside the writer's turn, so two uploads of one player never both use one race start;
+        // given back when the upload ends up not applied.
+        bool tookStart = false;
+    };
+
+    // The writer's turn of one upload.
+    static bool Apply(Upload& u, Connection& c) {
+        const std::int64_t key = u.key;
+        const std::int64_t now = u.now;
+        const auto& results = *u.results;
+        auto& totals = u.totals;
+        auto& tookStart = u.tookStart;
+        auto& starts = u.starts;
+        totals = PlayerTotals{};
+        int maxTrophy = 0;
+        std::int64_t gold = 0;
+        std::string nickname, country, tournamentId;
+        std::vector<std::uint64_t> history;
+        {
+            // The running tournament the player joined rides on the player's read: one statement
+            // fewer in the writer's turn.
+            auto q = c.Prepare(
+                "SELECT u.trophy, u.gold, u.crown_level, u.max_trophy, u.nickname, u.country, "
+                "u.recent_results, (SELECT m.tournament_id FROM tournaments t JOIN tournament_members m "
+                "ON m.tournament_id = t.id WHERE t.starts_at <= ? AND t.ends_at > ? AND m.user = u.id "
+                "ORDER BY t.starts_at DESC LIMIT 1) FROM users u WHERE u.id = ?");
+            q.Bind(now).Bind(now).Bind(key);
+            if (!q.Step()) throw DbError("no such account");
+            totals.trophy = static_cast<int>(q.Int(0));
+            gold = q.Int(1);
+            totals.crownLevel = static_cast<int>(q.Int(2));
+            maxTrophy = static_cast<int>(q.Int(3));
+            nickname = q.Text(4);
+            country = q.Text(5);
+            history = DecodeHistory(q.Blob(6));
+            if (!q.IsNull(7)) tournamentId = q.Text(7);
+        }
+        totals.gold = static_cast<int>(gold);
+        std::vector<std::uint64_t> digests;
+        std::vector<bool> forfeits;
+        for (const auto& item : results) {
+            digests.push_back(item.digest);
+            forfeits.push_back(IsForfeit(item.result));
+        }
+        // Whether a race start is there is asked only when it could matter.
+        auto recognition = RecogniseApplied(history, digests, forfeits, true);
+        if (recognition.usesRaceStart) {
+            tookStart = starts.Take(key);
+            if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
+        }
+        std::size_t skip = recognition.alreadyApplied;
+        if (skip == results.size()) return false;      // nothing new: change nothing
+        if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
+
+        for (std::size_t i = skip; i < results.size(); ++i) {
+            const auto& item = results[i];
+            const auto& r = item.result;
+            int before = totals.trophy;
+            ResultEffect e = u.effect(r, before);
+            totals.trophy = e.trophyAfter;
+            maxTrophy = std::max(maxTrophy, totals.trophy);
+            totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
+            if (e.gold > 0) {
+                gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
+                c.Prepare(
+                     "INSERT INTO ledger (user, delta, balance, reason, ref, at) "
+                     "VALUES (?, ?, ?, 'race', '', ?)")
+                    .Bind(key)
+                    .Bind(e.gold)
+                    .Bind(gold)
+                    .Bind(now)
+                    .Run();
+            }
+            if (e.crowns > 0 && !tournamentId.empty()) {
+                c.Prepare(
+                     "UPDATE tournament_members SET crowns = crowns + ? WHERE tournament_id = ? AND "
+                     "user = ?")
+                    .Bind(e.crowns)
+                    .Bind(tournamentId)
+                    .Bind(key)
+                    .Run();
+            }
+            c.Prepare(
+                 "INSERT INTO match_results (user, race_time, place, participants, level_id, "
+                 "level_version, car_id, completed, video, trophy_delta, gold, crowns, ghost_verdict, "
+                 "at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .Bind(key)
+                .Bind(r.time)
+                .Bind(r.order)
+                .Bind(r.participants)
+                .Bind(r.level.id)
+                .Bind(r.level.version)
+                .Bind(r.carId)
+                .Bind(r.isCompleted ? 1 : 0)
+                .Bind(r.isVideoWatched ? 1 : 0)
+                .Bind(totals.trophy - before)
+                .Bind(e.gold)
+                .Bind(e.crowns)
+                .Bind(item.ghostVerdict)
+                .Bind(now)
+                .Run();
+            if (item.ghostVerdict == "ok") {
+                c.Prepare(
+                     "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, "
+                     "car_id, record, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, "
+                     "level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
+                     "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id "
+                     "= excluded.car_id, record = excluded.record, at = excluded.at")
+                    .Bind(key)
+                    .Bind(r.level.id)
+                    .Bind(r.level.version)
+                    .Bind(before)
+                    .Bind(nickname)
+                    .Bind(country)
+                    .Bind(r.carId)
+                    .Bind(r.record)
+                    .Bind(now)
+                    .Run();
+                totals.ghosts.push_back(
+                    StoredGhost{r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
+            }
+            history.push_back(item.digest);
+            ++totals.applied;
+        }
+        totals.gold = static_cast<int>(gold);
+        auto keep = static_cast<std::size_t>(std::max(u.remembered, 0));
+        if (history.size() > keep) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
+        // One write of the player's row for the whole upload.
+        c.Prepare(
+             "UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ?, gold = ?, recent_results = ? "
+             "WHERE id = ?")
+            .Bind(totals.trophy)
+            .Bind(maxTrophy)
+            .Bind(totals.crownLevel)
+            .Bind(gold)
+            .BindBlob(EncodeHistory(history))
+            .Bind(key)
+            .Run();
+        return true;
+    }
+
+  public:
     std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
                                     int limit) override {
         return _db.Read([&](Connection& c) {

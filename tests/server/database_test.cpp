@@ -1,4 +1,5 @@
-// The write path under concurrency: writes committed together still keep, undo and report each one alone.
+// The write path under concurrency: writes committed together, waited for or not, still keep, undo and report
+// each one alone.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace zk::server {
 namespace {
 
-TEST(DatabaseTest, ConcurrentWritesKeepUndoAndReportEachChangeAlone) {
+TEST(DatabaseTest, ConcurrentWritesWaitedForOrNotKeepUndoAndReportEachChangeAlone) {
     auto path =
         std::filesystem::temp_directory_path() / ("zk-db-test-" + std::to_string(std::random_device{}()) + ".db");
     {
@@ -29,21 +30,32 @@ TEST(DatabaseTest, ConcurrentWritesKeepUndoAndReportEachChangeAlone) {
         std::mutex orderMutex;
         std::vector<int> commitOrder;
         std::vector<std::thread> threads;
+        // Half the threads wait for their writes, the other half only queue them and hear the outcome later:
+        // both kinds share batches.
         for (int t = 0; t < 16; ++t) {
             threads.emplace_back([&, t] {
                 for (int i = 0; i < 50; ++i) {
                     int n = t * 1000 + i;
+                    auto change = [n](Connection& c) {
+                        c.Prepare("INSERT INTO t (n) VALUES (?)").Bind(n).Run();
+                        if (n % 5 == 0) throw DbError("refused by the test");
+                        return n % 7 != 0;
+                    };
+                    auto committed = [&, n] {
+                        std::lock_guard lock(orderMutex);
+                        commitOrder.push_back(n);
+                    };
+                    if (t % 2) {
+                        db.WriteAsync(change, committed, [&](bool ok, std::exception_ptr error) {
+                            if (error)
+                                ++thrown;
+                            else
+                                (ok ? kept : refused)++;
+                        });
+                        continue;
+                    }
                     try {
-                        bool ok = db.Write(
-                            [n](Connection& c) {
-                                c.Prepare("INSERT INTO t (n) VALUES (?)").Bind(n).Run();
-                                if (n % 5 == 0) throw DbError("refused by the test");
-                                return n % 7 != 0;
-                            },
-                            [&, n] {
-                                std::lock_guard lock(orderMutex);
-                                commitOrder.push_back(n);
-                            });
+                        bool ok = db.Write(change, committed);
                         (ok ? kept : refused)++;
                     } catch (const DbError&) {
                         ++thrown;
@@ -52,6 +64,7 @@ TEST(DatabaseTest, ConcurrentWritesKeepUndoAndReportEachChangeAlone) {
             });
         }
         for (auto& thread : threads) thread.join();
+        db.Flush();  // every queued write's outcome is told by now
         int expectedThrown = 0, expectedRefused = 0;
         for (int t = 0; t < 16; ++t)
             for (int i = 0; i < 50; ++i) {

@@ -1,5 +1,5 @@
 // The HTTP layer on its own: answers on kept-alive connections, handlers that wait running beside the
-// I/O threads, and response heads that a header value cannot split.
+// I/O threads, answers given later from another thread, and response heads that a header value cannot split.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,11 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 #include "server/http/http_server.h"
+#include "server/http/router.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk::server {
@@ -54,9 +57,9 @@ TEST(HttpServerTest, AWaitingHandlerDoesNotHoldUpOtherConnectionsOnItsThread) {
     options.workerThreads = 2;
     HttpServer server(
         options,
-        [&gate](const HttpRequest& request) {
+        [&gate](const HttpRequest& request, const Reply& reply) {
             if (request.path == "/slow") gate.WaitOpen();
-            return HttpResponse{200, "{\"path\":\"" + request.path + "\"}"};
+            reply.Send(HttpResponse{200, "{\"path\":\"" + request.path + "\"}"});
         },
         [](const std::string& path) { return path == "/slow" ? RunsOn::Worker : RunsOn::IoThread; });
     std::string error;
@@ -86,7 +89,7 @@ TEST(HttpServerTest, HashingHandlersQueueOnTheirOwnThreadsAndLeaveTheWorkersFree
     options.hashThreads = 1;
     HttpServer server(
         options,
-        [&](const HttpRequest& request) {
+        [&](const HttpRequest& request, const Reply& reply) {
             if (request.path == "/hash") {
                 int now = ++inside;
                 int seen = most.load();
@@ -95,7 +98,7 @@ TEST(HttpServerTest, HashingHandlersQueueOnTheirOwnThreadsAndLeaveTheWorkersFree
                 gate.WaitOpen();
                 --inside;
             }
-            return HttpResponse{200, "{\"path\":\"" + request.path + "\"}"};
+            reply.Send(HttpResponse{200, "{\"path\":\"" + request.path + "\"}"});
         },
         [](const std::string& path) { return path == "/hash" ? RunsOn::HashThread : RunsOn::Worker; });
     std::string error;
@@ -119,37 +122,101 @@ TEST(HttpServerTest, HashingHandlersQueueOnTheirOwnThreadsAndLeaveTheWorkersFree
     server.Stop();
 }
 
-TEST(HttpServerTest, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
-    HttpServer::Options options;
-    options.workerThreads = 1;
-    HttpServer server(
-        options,
-        [](const HttpRequest& request) {
-            return HttpResponse{200, request.body};
-        },
-        [](const std::string& path) { return path == "/waits" ? RunsOn::Worker : RunsOn::IoThread; });
-    std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.Port()));
-    beast::flat_buffer buffer;
-    // Alternating between the I/O thread and the workers on one connection.
-    for (int i = 0; i < 6; ++i) {
-        http::request<http::string_body> request(http::verb::post, i % 2 ? "/waits" : "/inline", 11);
+// One request after another on a kept-alive connection.
+struct KeptAlive {
+    explicit KeptAlive(std::uint16_t port) : stream(io) {
+        stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    }
+    http::response<http::string_body> Post(const std::string& path, const std::string& body = "") {
+        http::request<http::string_body> request(http::verb::post, path, 11);
         request.set(http::field::host, "127.0.0.1");
-        request.body() = "body " + std::to_string(i);
+        request.body() = body;
         request.keep_alive(true);
         request.prepare_payload();
         http::write(stream, request);
         http::response<http::string_body> response;
         http::read(stream, buffer, response);
+        return response;
+    }
+    asio::io_context io;
+    beast::tcp_stream stream;
+    beast::flat_buffer buffer;
+};
+
+TEST(HttpServerTest, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
+    HttpServer::Options options;
+    options.workerThreads = 1;
+    HttpServer server(
+        options,
+        [](const HttpRequest& request, const Reply& reply) {
+            reply.Send(HttpResponse{200, request.body});
+        },
+        [](const std::string& path) { return path == "/waits" ? RunsOn::Worker : RunsOn::IoThread; });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    KeptAlive connection(server.Port());
+    // Alternating between the I/O thread and the workers on one connection.
+    for (int i = 0; i < 6; ++i) {
+        auto response = connection.Post(i % 2 ? "/waits" : "/inline", "body " + std::to_string(i));
         EXPECT_EQ(response.result_int(), 200U);
         EXPECT_EQ(response.body(), "body " + std::to_string(i));
         EXPECT_TRUE(response.keep_alive());
     }
     server.Stop();
+}
+
+TEST(HttpServerTest, ADeferredAnswerComesFromAnotherThreadOnceAndWhatThrowsAnswers500) {
+    Metrics metrics;
+    Router router(metrics);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Answer> pending;
+    router.AddDeferred("/later",
+                       [&](const HttpRequest&, Answer answer) {
+                           std::lock_guard lock(mutex);
+                           pending.push_back(std::move(answer));
+                           arrived.notify_all();
+                       },
+                       {.neverWaits = true});
+    router.AddDeferred("/throws", [](const HttpRequest&, const Answer&) { throw std::runtime_error("handler"); },
+                       {.neverWaits = true});
+    router.AddDeferred("/make-throws", [](const HttpRequest&, const Answer& answer) {
+        answer([]() -> HttpResponse { throw std::runtime_error("make"); });
+    });
+    HttpServer server(
+        HttpServer::Options{}, [&router](const HttpRequest& r, const Reply& reply) { router.Dispatch(r, reply); },
+        [&router](const std::string& path) { return router.Placement(path); });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    // Whoever finishes the work answers from its own thread, possibly twice: only the first answer counts.
+    std::thread finisher([&] {
+        for (int i = 0; i < 2; ++i) {
+            std::unique_lock lock(mutex);
+            arrived.wait(lock, [&] { return !pending.empty(); });
+            Answer answer = std::move(pending.front());
+            pending.erase(pending.begin());
+            lock.unlock();
+            answer([i] { return HttpResponse{200, "first " + std::to_string(i)}; });
+            answer([] { return HttpResponse{200, "second"}; });
+        }
+    });
+    KeptAlive connection(server.Port());
+    EXPECT_EQ(connection.Post("/later").body(), "first 0");
+    EXPECT_EQ(connection.Post("/throws").result_int(), 500U);
+    EXPECT_EQ(connection.Post("/make-throws").result_int(), 500U);
+    // The dropped second answer did not reach this connection's next request either.
+    auto again = connection.Post("/later");
+    EXPECT_EQ(again.body(), "first 1");
+    EXPECT_TRUE(again.keep_alive());
+    finisher.join();
+    server.Stop();
+    auto text = metrics.Render();
+    EXPECT_NE(text.find(R"(zipkart_requests_total{endpoint="/later",status="200"} 2)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(zipkart_requests_total{endpoint="/throws",status="500"} 1)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(zipkart_requests_total{endpoint="/make-throws",status="500"} 1)"), std::string::npos)
+        << text;
 }
 
 TEST(HttpServerTest, ResponseHeadCarriesLengthAndCloseAndDropsHeadersThatWouldSplitIt) {

@@ -315,8 +315,8 @@ TEST_P(StoreContractTest, ConcurrentUploadsOfOnePlayerApplyInOrderAndShowAfterCo
         item.result.participants = 4;
         item.result.order = 1;
         item.ghostVerdict = "not a ghost";
-        auto totals = matches->ApplyResults(
-            key, {item},
+        auto totals = ApplyResultsAndWait(
+            *matches, key, {item},
             [](const MatchResultDTO&, int trophy) {
                 return ResultEffect{trophy + 1, 10, 1};
             },
@@ -359,11 +359,12 @@ TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {
     item.digest = 7;
     item.result.isCompleted = true;
     item.result.record = "r";
-    matches->ApplyResults(key, {item},
-                          [](const MatchResultDTO&, int) {
-                              return ResultEffect{900, 0, 0};
-                          },
-                          8, NOW, starts, {});
+    ApplyResultsAndWait(
+        *matches, key, {item},
+        [](const MatchResultDTO&, int) {
+            return ResultEffect{900, 0, 0};
+        },
+        8, NOW, starts);
     Season season = leaderboard->OpenSeason(NOW - 100, NOW);
     std::atomic<int> closed{0}, resets{0};
     Together(4, [&](int) {
