@@ -3,7 +3,9 @@
 // connection stays on the loop it was given, so its work needs no locks), a separate pool of worker
 // threads for handlers that may wait (on the database's writer): while they wait, the I/O threads go on
 // serving everybody else; and a small pool of its own for handlers that run the deliberately slow password
-// hash, so that a flood of logins neither takes the workers nor more cores than that pool has.
+// hash, so that a flood of logins neither takes the workers nor more cores than that pool has. A handler
+// answers through a Reply, which it may keep and send later from any thread (work that finishes elsewhere,
+// with no thread waiting for it); the answer is written on the connection's loop.
 //
 // Bodies over the limit get 413 without reaching the handler; malformed HTTP closes the connection. A
 // connection idle (or stuck in one request) for a minute is closed. Stop() stops accepting, lets requests
