@@ -279,18 +279,17 @@ struct Database::AsyncWrite {
     WriteJob job;
 };
 
-void Database::Queue(WriteJob& job, std::uint32_t& batch) {
+std::uint32_t Database::Queue(WriteJob& job) {
     std::lock_guard lock(_writeMutex);
     if (_writerStopping) throw DbError("database closing");
     _writeQueue.push_back(&job);
-    batch = _startedBatch + 1;
     if (!_writerBusy) _writerWake.notify_one();
+    return _startedBatch + 1;
 }
 
 bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
     WriteJob job{&fn, &afterCommit, false, nullptr};
-    std::uint32_t batch = 0;
-    Queue(job, batch);
+    const std::uint32_t batch = Queue(job);
     // Done once the finished number of this parity reaches ours (it was ours minus two before).
     auto& finished = _finishedBatch[batch % 2];
     for (auto seen = finished.load(std::memory_order_acquire); static_cast<std::int32_t>(seen - batch) < 0;
@@ -303,8 +302,7 @@ bool Database::Write(const std::function<bool(Connection&)>& fn, const std::func
 void Database::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done) {
     auto write = std::make_unique<AsyncWrite>(AsyncWrite{std::move(fn), std::move(afterCommit), std::move(done), {}});
     write->job = WriteJob{&write->fn, &write->afterCommit, false, nullptr, write.get()};
-    std::uint32_t batch = 0;
-    Queue(write->job, batch);
+    Queue(write->job);
     write.release();  // the writer deletes it once done has run
 }
 

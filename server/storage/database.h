@@ -163,7 +163,8 @@ class Database {
         // Set for WriteAsync: owns the functions and hears the outcome (nobody waits for the job).
         AsyncWrite* async = nullptr;
     };
-    void Queue(WriteJob& job, std::uint32_t& batch);
+    // Queues a job for the writer; the number of the batch it will be in.
+    std::uint32_t Queue(WriteJob& job);
     // The writer thread: takes every waiting job as one batch, runs it, wakes its callers, and goes on at
     // once when more wait (no caller has to wake up to lead the next batch).
     void WriterLoop();
