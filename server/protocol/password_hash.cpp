@@ -1,11 +1,10 @@
 #include "server/protocol/password_hash.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <vector>
 
 #include "common/crypto.h"
+#include "server/protocol/pbkdf2.h"
 
 namespace zk::server {
 
@@ -16,16 +15,6 @@ constexpr std::size_t SALT_SIZE = 16;
 constexpr std::size_t HASH_SIZE = 32;
 // Bounds a stored count so that a damaged row cannot make one login run for hours.
 constexpr int MAX_ITERATIONS = 10'000'000;
-
-std::optional<std::string> Derive(std::string_view password, std::string_view salt, int iterations) {
-    std::string out(HASH_SIZE, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), static_cast<int>(out.size()),
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-        return std::nullopt;
-    return out;
-}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -54,7 +43,7 @@ std::optional<std::string> GeneratePassword() {
 std::optional<std::string> HashPassword(std::string_view password, int iterations) {
     auto salt = crypto::RandomBytes(SALT_SIZE);
     if (!salt) return std::nullopt;
-    auto hash = Derive(password, *salt, iterations);
+    auto hash = Pbkdf2HmacSha256(password, *salt, iterations, HASH_SIZE);
     if (!hash) return std::nullopt;
     return std::string(SCHEME) + "$" + std::to_string(iterations) + "$" + crypto::HexEncode(*salt) + "$" +
            crypto::HexEncode(*hash);
@@ -70,7 +59,7 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     auto salt = crypto::HexDecode(parts[2]);
     auto expected = crypto::HexDecode(parts[3]);
     if (!salt || !expected) return false;
-    auto actual = Derive(password, *salt, iterations);
+    auto actual = Pbkdf2HmacSha256(password, *salt, iterations, HASH_SIZE);
     return actual && crypto::ConstantTimeEquals(*actual, *expected);
 }
 
