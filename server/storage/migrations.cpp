@@ -8,6 +8,7 @@
 
 #include "server/core/result_history.h"
 #include "server/storage/database.h"
+#include "server/storage/migration_runner.h"
 
 namespace zk::server {
 
@@ -193,6 +194,38 @@ constexpr std::array MIGRATIONS{
     Migration{2, SCHEMA_V2, CarryAppliedResults},
 };
 
+class SqliteMigrationSteps final : public MigrationSteps {
+  public:
+    explicit SqliteMigrationSteps(Connection& c) : _c(c) {}
+
+    int Count() const override { return static_cast<int>(MIGRATIONS.size()); }
+    int Version(int step) const override { return MIGRATIONS[static_cast<std::size_t>(step)].version; }
+    // IMMEDIATE: the write lock from the start, so another process migrating the same file waits here.
+    void Begin() override { _c.Exec("BEGIN IMMEDIATE"); }
+    int AppliedVersion() override {
+        auto q = _c.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+    }
+    void Apply(int step) override {
+        const auto& migration = MIGRATIONS[static_cast<std::size_t>(step)];
+        _c.Exec(migration.sql);
+        if (migration.carry) migration.carry(_c);
+        _c.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))")
+            .Bind(migration.version)
+            .Run();
+    }
+    void Commit() override { _c.Exec("COMMIT"); }
+    void Rollback() noexcept override {
+        try {
+            _c.Exec("ROLLBACK");
+        } catch (...) {  // the failed step's error is the one to report
+        }
+    }
+
+  private:
+    Connection& _c;
+};
+
 }  // namespace
 
 int LatestSchemaVersion() {
@@ -201,26 +234,8 @@ int LatestSchemaVersion() {
 
 void RunMigrations(Connection& connection, int upTo) {
     connection.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER)");
-    int current = 0;
-    {
-        auto q = connection.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-        if (q.Step()) current = static_cast<int>(q.Int(0));
-    }
-    for (const auto& migration : MIGRATIONS) {
-        if (migration.version <= current || migration.version > upTo) continue;
-        connection.Exec("BEGIN IMMEDIATE");
-        try {
-            connection.Exec(migration.sql);
-            if (migration.carry) migration.carry(connection);
-            connection.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))")
-                .Bind(migration.version)
-                .Run();
-            connection.Exec("COMMIT");
-        } catch (...) {
-            connection.Exec("ROLLBACK");
-            throw;
-        }
-    }
+    SqliteMigrationSteps steps(connection);
+    RunMigrationSteps(steps, upTo);
 }
 
 }  // namespace zk::server

@@ -1,7 +1,10 @@
 #include "server/storage/pg_migrations.h"
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "server/storage/migration_runner.h"
 
 namespace zk::server {
 
@@ -158,6 +161,39 @@ constexpr std::array PG_MIGRATIONS{
     PgMigration{1, PG_SCHEMA_V1},
 };
 
+class PgMigrationSteps final : public MigrationSteps {
+  public:
+    explicit PgMigrationSteps(pqxx::connection& connection) : _connection(connection) {}
+
+    int Count() const override { return static_cast<int>(PG_MIGRATIONS.size()); }
+    int Version(int step) const override { return PG_MIGRATIONS[static_cast<std::size_t>(step)].version; }
+    void Begin() override {
+        _tx.emplace(_connection);
+        _tx->exec(MIGRATION_LOCK);
+        _tx->exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT)");
+    }
+    int AppliedVersion() override {
+        return _tx->exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
+    }
+    void Apply(int step) override {
+        const auto& migration = PG_MIGRATIONS[static_cast<std::size_t>(step)];
+        _tx->exec(migration.sql);
+        _tx->exec_params(
+            "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+            migration.version);
+    }
+    void Commit() override {
+        _tx->commit();
+        _tx.reset();
+    }
+    // Ending the transaction uncommitted undoes it.
+    void Rollback() noexcept override { _tx.reset(); }
+
+  private:
+    pqxx::connection& _connection;
+    std::optional<pqxx::work> _tx;
+};
+
 }  // namespace
 
 int LatestPgSchemaVersion() {
@@ -165,19 +201,8 @@ int LatestPgSchemaVersion() {
 }
 
 void RunPgMigrations(pqxx::connection& connection, int upTo) {
-    for (const auto& migration : PG_MIGRATIONS) {
-        if (migration.version > upTo) break;
-        pqxx::work tx(connection);
-        tx.exec(MIGRATION_LOCK);
-        tx.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT)");
-        int current = tx.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
-        if (migration.version <= current) continue;  // the transaction is undone; it changed nothing
-        tx.exec(migration.sql);
-        tx.exec_params(
-            "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
-            migration.version);
-        tx.commit();
-    }
+    PgMigrationSteps steps(connection);
+    RunMigrationSteps(steps, upTo);
 }
 
 }  // namespace zk::server
