@@ -1,6 +1,7 @@
 #include <charconv>
 
 #include "server/storage/pg_stores.h"
+#include "server/storage/store_bases.h"
 
 namespace zk::server {
 
@@ -44,29 +45,43 @@ Account ReadAccount(const pqxx::row& r) {
     return a;
 }
 
-class PgAccountStore final : public AccountStore {
+class PgAccountTx final : public AccountTx {
   public:
-    explicit PgAccountStore(PgDatabase& db) : _db(db) {}
+    explicit PgAccountTx(PgTx& tx) : _tx(tx) {}
 
-    std::optional<std::int64_t> Create(const NewAccount& account) override {
-        std::optional<std::int64_t> key;
-        _db.Write([&](PgTx& tx) {
-            key.reset();
-            auto made = tx.Exec(
-                "INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES ($1, $2, $3, 0, $4) "
-                "ON CONFLICT (user_id) DO NOTHING RETURNING id",
-                account.userId, account.nickname, account.country, account.now);
-            if (made.empty()) return false;  // the user id is taken
-            std::int64_t id = made[0][0].as<std::int64_t>();
-            tx.Exec("INSERT INTO credentials (account, hash, created_at) VALUES ($1, $2, $3)", id, account.passwordHash,
-                    account.now);
-            tx.Exec("INSERT INTO cars (account, car_id) VALUES ($1, 0)", id);
-            if (account.startGold > 0) PgChangeGold(tx, id, account.startGold, "start", "", account.now);
-            key = id;
-            return true;
-        });
-        return key;
+    std::optional<std::int64_t> AddUser(const NewAccount& account) override {
+        auto made = _tx.Exec(
+            "INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES ($1, $2, $3, 0, $4) "
+            "ON CONFLICT (user_id) DO NOTHING RETURNING id",
+            account.userId, account.nickname, account.country, account.now);
+        if (made.empty()) return std::nullopt;
+        return made[0][0].as<std::int64_t>();
     }
+    void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
+        _tx.Exec("INSERT INTO credentials (account, hash, created_at) VALUES ($1, $2, $3)", key, passwordHash, now);
+    }
+    void AddCar(std::int64_t key, int carId) override {
+        _tx.Exec("INSERT INTO cars (account, car_id) VALUES ($1, $2)", key, carId);
+    }
+    int ChangeGold(std::int64_t key, int delta, const char* reason, std::int64_t now) override {
+        return PgChangeGold(_tx, key, delta, reason, "", now);
+    }
+    std::optional<std::int64_t> FbIdOwner(const std::string& fbId) override {
+        auto owner = _tx.Exec("SELECT id FROM users WHERE fb_id = $1", fbId);
+        if (owner.empty()) return std::nullopt;
+        return owner[0][0].as<std::int64_t>();
+    }
+    bool SetFbIdIfNone(std::int64_t key, const std::string& fbId) override {
+        return _tx.Exec("UPDATE users SET fb_id = $1 WHERE id = $2 AND fb_id IS NULL", fbId, key).affected_rows() == 1;
+    }
+
+  private:
+    PgTx& _tx;
+};
+
+class PgAccountStore final : public AccountStoreBase<PgDatabase, PgAccountTx> {
+  public:
+    using AccountStoreBase::AccountStoreBase;
 
     std::optional<Account> FindByUserId(const std::string& userId) override {
         return FindWhere("u.user_id = $1", userId);
@@ -74,27 +89,12 @@ class PgAccountStore final : public AccountStore {
     std::optional<Account> FindByKey(std::int64_t key) override { return FindWhere("u.id = $1", key); }
     std::optional<Account> FindByFbId(const std::string& fbId) override { return FindWhere("u.fb_id = $1", fbId); }
 
-    std::vector<Account> FindByFbIds(const std::vector<std::string>& fbIds) override {
-        std::vector<Account> found;
-        for (const auto& fbId : fbIds) {
-            if (auto account = FindByFbId(fbId)) found.push_back(std::move(*account));
-        }
-        return found;
-    }
-
     std::vector<std::string> CredentialHashes(std::int64_t key) override {
         return _db.Read([&](PgTx& tx) {
             std::vector<std::string> hashes;
             for (const auto& row : tx.Exec("SELECT hash FROM credentials WHERE account = $1 ORDER BY id DESC", key))
                 hashes.push_back(row[0].as<std::string>());
             return hashes;
-        });
-    }
-
-    void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
-        _db.Write([&](PgTx& tx) {
-            tx.Exec("INSERT INTO credentials (account, hash, created_at) VALUES ($1, $2, $3)", key, passwordHash, now);
-            return true;
         });
     }
 
@@ -110,26 +110,6 @@ class PgAccountStore final : public AccountStore {
         });
     }
 
-    std::optional<std::int64_t> BindFbId(std::int64_t key, const std::string& fbId) override {
-        std::optional<std::int64_t> bound;
-        // Two binds of one social id at once: the second's update breaks the unique key, and its run again
-        // finds the first one's binding.
-        _db.Write([&](PgTx& tx) {
-            bound.reset();
-            auto owner = tx.Exec("SELECT id FROM users WHERE fb_id = $1", fbId);
-            if (!owner.empty()) {
-                bound = owner[0][0].as<std::int64_t>();
-                return false;
-            }
-            // An account keeps the first social id it was bound to.
-            if (tx.Exec("UPDATE users SET fb_id = $1 WHERE id = $2 AND fb_id IS NULL", fbId, key).affected_rows() != 1)
-                return false;
-            bound = key;
-            return true;
-        });
-        return bound;
-    }
-
   private:
     template <typename Value>
     std::optional<Account> FindWhere(const char* where, const Value& value) {
@@ -139,8 +119,6 @@ class PgAccountStore final : public AccountStore {
             return ReadAccount(rows[0]);
         });
     }
-
-    PgDatabase& _db;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "server/core/season_close.h"
 #include "server/storage/pg_stores.h"
 
 namespace zk::server {
@@ -16,6 +17,55 @@ std::string ArrayText(const std::vector<T>& values) {
     }
     return text + "}";
 }
+
+// Keys and trophies as two array parameters, so that one statement takes any number of rows.
+std::pair<std::string, std::string> ArrayTexts(const TrophyRows& rows) {
+    std::vector<std::int64_t> keys;
+    std::vector<int> trophies;
+    for (const auto& [key, trophy] : rows) {
+        keys.push_back(key);
+        trophies.push_back(trophy);
+    }
+    return {ArrayText(keys), ArrayText(trophies)};
+}
+
+class PgSeasonCloseTx final : public SeasonCloseTx {
+  public:
+    PgSeasonCloseTx(PgTx& tx, std::int64_t seasonId) : _tx(tx), _seasonId(seasonId) {}
+
+    bool MarkClosed() override {
+        return _tx.Exec("UPDATE seasons SET closed = TRUE WHERE id = $1 AND NOT closed", _seasonId).affected_rows() ==
+               1;
+    }
+    void KeepStandings(const TrophyRows& standings) override {
+        auto [keys, trophies] = ArrayTexts(standings);
+        _tx.Exec(
+            "INSERT INTO season_results (season, position, account, trophy) "
+            "SELECT $1, s.position, s.account, s.trophy "
+            "FROM unnest($2::BIGINT[], $3::INTEGER[]) WITH ORDINALITY AS s (account, trophy, position)",
+            _seasonId, keys, trophies);
+    }
+    TrophyRows PlayersAbove(int floor) override {
+        TrophyRows players;
+        for (const auto& row : _tx.Exec("SELECT id, trophy FROM users WHERE trophy > $1 FOR UPDATE", floor))
+            players.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
+        return players;
+    }
+    void SetTrophies(const TrophyRows& rows) override {
+        auto [keys, trophies] = ArrayTexts(rows);
+        _tx.Exec(
+            "UPDATE users SET trophy = s.trophy FROM unnest($1::BIGINT[], $2::INTEGER[]) AS s (account, trophy) "
+            "WHERE users.id = s.account",
+            keys, trophies);
+    }
+    void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
+        _tx.Exec("INSERT INTO seasons (starts_at, ends_at) VALUES ($1, $2)", startsAt, endsAt);
+    }
+
+  private:
+    PgTx& _tx;
+    std::int64_t _seasonId;
+};
 
 class PgLeaderboardStore final : public LeaderboardStore {
   public:
@@ -75,35 +125,12 @@ class PgLeaderboardStore final : public LeaderboardStore {
     bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
                      std::int64_t nextStart, std::int64_t nextEnd,
                      const std::function<void(std::int64_t, int)>& onReset) override {
-        std::vector<std::pair<std::int64_t, int>> reset;
-        std::vector<std::int64_t> keys;
-        std::vector<int> trophies;
-        for (const auto& [key, trophy] : standings) {
-            keys.push_back(key);
-            trophies.push_back(trophy);
-        }
+        TrophyRows reset;
         // Every player's turn is held: a later upload's leaderboard change must not come before the resets.
         return _db.WriteForAll(
-            [&](PgTx& tx) {
-                reset.clear();
-                if (tx.Exec("UPDATE seasons SET closed = TRUE WHERE id = $1 AND NOT closed", seasonId)
-                        .affected_rows() != 1)
-                    return false;
-                if (!keys.empty()) {
-                    tx.Exec(
-                        "INSERT INTO season_results (season, position, account, trophy) "
-                        "SELECT $1, s.position, s.account, s.trophy "
-                        "FROM unnest($2::BIGINT[], $3::INTEGER[]) WITH ORDINALITY AS s (account, trophy, position)",
-                        seasonId, ArrayText(keys), ArrayText(trophies));
-                }
-                if (resetFloor > 0) {
-                    for (const auto& row : tx.Exec(
-                             "UPDATE users SET trophy = $1 + (trophy - $1) / 2 WHERE trophy > $1 RETURNING id, trophy",
-                             resetFloor))
-                        reset.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
-                }
-                tx.Exec("INSERT INTO seasons (starts_at, ends_at) VALUES ($1, $2)", nextStart, nextEnd);
-                return true;
+            [&](PgTx& t) {
+                PgSeasonCloseTx tx(t, seasonId);
+                return CloseSeasonIn(tx, standings, resetFloor, nextStart, nextEnd, reset);
             },
             [&] {
                 if (onReset)

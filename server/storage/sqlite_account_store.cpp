@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "server/storage/sqlite_stores.h"
+#include "server/storage/store_bases.h"
 
 namespace zk::server {
 
@@ -26,49 +27,58 @@ Account ReadAccount(Query& q) {
     return a;
 }
 
-class SqliteAccountStore final : public AccountStore {
+class SqliteAccountTx final : public AccountTx {
   public:
-    explicit SqliteAccountStore(Database& db) : _db(db) {}
+    explicit SqliteAccountTx(Connection& c) : _c(c) {}
 
-    std::optional<std::int64_t> Create(const NewAccount& account) override {
-        std::optional<std::int64_t> key;
-        _db.Write([&](Connection& c) {
-            {
-                auto exists = c.Prepare("SELECT 1 FROM users WHERE user_id = ?");
-                exists.Bind(account.userId);
-                if (exists.Step()) return false;
-            }
-            c.Prepare("INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES (?, ?, ?, 0, ?)")
-                .Bind(account.userId)
-                .Bind(account.nickname)
-                .Bind(account.country)
-                .Bind(account.now)
-                .Run();
-            std::int64_t id = c.LastInsertId();
-            c.Prepare("INSERT INTO credentials (user, hash, created_at) VALUES (?, ?, ?)")
-                .Bind(id)
-                .Bind(account.passwordHash)
-                .Bind(account.now)
-                .Run();
-            c.Prepare("INSERT INTO cars (user, car_id) VALUES (?, 0)").Bind(id).Run();
-            if (account.startGold > 0) ChangeGold(c, id, account.startGold, "start", "", account.now);
-            key = id;
-            return true;
-        });
-        return key;
+    std::optional<std::int64_t> AddUser(const NewAccount& account) override {
+        {
+            auto exists = _c.Prepare("SELECT 1 FROM users WHERE user_id = ?");
+            exists.Bind(account.userId);
+            if (exists.Step()) return std::nullopt;
+        }
+        _c.Prepare("INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES (?, ?, ?, 0, ?)")
+            .Bind(account.userId)
+            .Bind(account.nickname)
+            .Bind(account.country)
+            .Bind(account.now)
+            .Run();
+        return _c.LastInsertId();
     }
+    void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
+        _c.Prepare("INSERT INTO credentials (user, hash, created_at) VALUES (?, ?, ?)")
+            .Bind(key)
+            .Bind(passwordHash)
+            .Bind(now)
+            .Run();
+    }
+    void AddCar(std::int64_t key, int carId) override {
+        _c.Prepare("INSERT INTO cars (user, car_id) VALUES (?, ?)").Bind(key).Bind(carId).Run();
+    }
+    int ChangeGold(std::int64_t key, int delta, const char* reason, std::int64_t now) override {
+        return zk::server::ChangeGold(_c, key, delta, reason, "", now);
+    }
+    std::optional<std::int64_t> FbIdOwner(const std::string& fbId) override {
+        auto q = _c.Prepare("SELECT id FROM users WHERE fb_id = ?");
+        q.Bind(fbId);
+        if (!q.Step()) return std::nullopt;
+        return q.Int(0);
+    }
+    bool SetFbIdIfNone(std::int64_t key, const std::string& fbId) override {
+        return _c.Prepare("UPDATE users SET fb_id = ? WHERE id = ? AND fb_id IS NULL").Bind(fbId).Bind(key).Run() == 1;
+    }
+
+  private:
+    Connection& _c;
+};
+
+class SqliteAccountStore final : public AccountStoreBase<Database, SqliteAccountTx> {
+  public:
+    using AccountStoreBase::AccountStoreBase;
 
     std::optional<Account> FindByUserId(const std::string& userId) override { return FindWhere("user_id = ?", userId); }
     std::optional<Account> FindByKey(std::int64_t key) override { return FindWhere("id = ?", key); }
     std::optional<Account> FindByFbId(const std::string& fbId) override { return FindWhere("fb_id = ?", fbId); }
-
-    std::vector<Account> FindByFbIds(const std::vector<std::string>& fbIds) override {
-        std::vector<Account> found;
-        for (const auto& fbId : fbIds) {
-            if (auto account = FindByFbId(fbId)) found.push_back(std::move(*account));
-        }
-        return found;
-    }
 
     std::vector<std::string> CredentialHashes(std::int64_t key) override {
         return _db.Read([&](Connection& c) {
@@ -77,17 +87,6 @@ class SqliteAccountStore final : public AccountStore {
             q.Bind(key);
             while (q.Step()) hashes.push_back(q.Text(0));
             return hashes;
-        });
-    }
-
-    void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
-        _db.Write([&](Connection& c) {
-            c.Prepare("INSERT INTO credentials (user, hash, created_at) VALUES (?, ?, ?)")
-                .Bind(key)
-                .Bind(passwordHash)
-                .Bind(now)
-                .Run();
-            return true;
         });
     }
 
@@ -101,26 +100,6 @@ class SqliteAccountStore final : public AccountStore {
         return _db.Write([&](Connection& c) {
             return c.Prepare("UPDATE users SET country = ? WHERE id = ?").Bind(country).Bind(key).Run() == 1;
         });
-    }
-
-    std::optional<std::int64_t> BindFbId(std::int64_t key, const std::string& fbId) override {
-        std::optional<std::int64_t> bound;
-        _db.Write([&](Connection& c) {
-            {
-                auto q = c.Prepare("SELECT id FROM users WHERE fb_id = ?");
-                q.Bind(fbId);
-                if (q.Step()) {
-                    bound = q.Int(0);
-                    return false;
-                }
-            }
-            // An account keeps the first social id it was bound to.
-            if (c.Prepare("UPDATE users SET fb_id = ? WHERE id = ? AND fb_id IS NULL").Bind(fbId).Bind(key).Run() != 1)
-                return false;
-            bound = key;
-            return true;
-        });
-        return bound;
     }
 
   private:
@@ -140,8 +119,6 @@ class SqliteAccountStore final : public AccountStore {
             return account;
         });
     }
-
-    Database& _db;
 };
 
 }  // namespace

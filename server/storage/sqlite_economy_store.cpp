@@ -1,88 +1,61 @@
-#include "common/wire/economy_dto.h"
-#include "server/core/rules.h"
 #include "server/storage/sqlite_stores.h"
+#include "server/storage/store_bases.h"
 
 namespace zk::server {
 
 namespace {
 
-class SqliteEconomyStore final : public EconomyStore {
+// The single writer runs one transaction at a time, so reading a row is locking it.
+class SqliteEconomyTx final : public EconomyTx {
   public:
-    explicit SqliteEconomyStore(Database& db) : _db(db) {}
+    SqliteEconomyTx(Connection& c, std::int64_t key, std::int64_t now) : _c(c), _key(key), _now(now) {}
 
-    BuyCarOutcome BuyCar(std::int64_t key, int carId, int price, std::int64_t now) override {
-        BuyCarOutcome outcome;
-        _db.Write([&](Connection& c) {
-            int gold = 0;
-            {
-                auto q = c.Prepare("SELECT gold FROM users WHERE id = ?");
-                q.Bind(key);
-                if (!q.Step()) throw DbError("no such account");
-                gold = static_cast<int>(q.Int(0));
-            }
-            outcome.gold = gold;
-            if (price < 0) {
-                outcome.status = static_cast<int>(BuyCarStatus::INVALID_ITEM);
-                return false;
-            }
-            {
-                auto owned = c.Prepare("SELECT 1 FROM cars WHERE user = ? AND car_id = ?");
-                owned.Bind(key).Bind(carId);
-                if (owned.Step()) {
-                    outcome.status = static_cast<int>(BuyCarStatus::ALREADY_BOUGHT);
-                    return false;
-                }
-            }
-            if (gold < price) {
-                outcome.status = static_cast<int>(BuyCarStatus::NOT_ENOUGH_GOLD);
-                return false;
-            }
-            c.Prepare("INSERT INTO cars (user, car_id) VALUES (?, ?)").Bind(key).Bind(carId).Run();
-            outcome.gold = ChangeGold(c, key, -price, "buy-car", std::to_string(carId), now);
-            outcome.status = static_cast<int>(BuyCarStatus::SUCCESSFUL);
-            return true;
-        });
-        return outcome;
+    Player LockPlayer() override {
+        auto q =
+            _c.Prepare("SELECT gold, trophy, crown_level, next_free_gift, next_crown_gift FROM users WHERE id = ?");
+        q.Bind(_key);
+        if (!q.Step()) throw DbError("no such account");
+        return Player{static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)), static_cast<int>(q.Int(2)), q.Int(3),
+                      q.Int(4)};
+    }
+    bool OwnsCar(int carId) override {
+        auto q = _c.Prepare("SELECT 1 FROM cars WHERE user = ? AND car_id = ?");
+        q.Bind(_key).Bind(carId);
+        return q.Step();
+    }
+    void AddCar(int carId) override {
+        _c.Prepare("INSERT INTO cars (user, car_id) VALUES (?, ?)").Bind(_key).Bind(carId).Run();
+    }
+    void SetNextFreeGift(std::int64_t next) override {
+        _c.Prepare("UPDATE users SET next_free_gift = ? WHERE id = ?").Bind(next).Bind(_key).Run();
+    }
+    void SetNextCrownGift(std::int64_t next) override {
+        _c.Prepare("UPDATE users SET next_crown_gift = ?, crown_level = 0 WHERE id = ?").Bind(next).Bind(_key).Run();
+    }
+    bool RecordPurchase(const std::string& transactionId, const std::string& productId, int amount) override {
+        return _c.Prepare(
+                     "INSERT INTO purchases (transaction_id, user, product_id, amount, at) VALUES (?, ?, ?, ?, ?) "
+                     "ON CONFLICT (transaction_id) DO NOTHING")
+                   .Bind(transactionId)
+                   .Bind(_key)
+                   .Bind(productId)
+                   .Bind(amount)
+                   .Bind(_now)
+                   .Run() == 1;
+    }
+    int ChangeGold(int delta, const char* reason, const std::string& ref) override {
+        return zk::server::ChangeGold(_c, _key, delta, reason, ref, _now);
     }
 
-    GiftOutcome ClaimFreeGift(std::int64_t key, std::int64_t now, int interval,
-                              const std::function<int(int)>& reward) override {
-        return Claim(key, now, interval, reward, false);
-    }
+  private:
+    Connection& _c;
+    std::int64_t _key;
+    std::int64_t _now;
+};
 
-    GiftOutcome ClaimCrownGift(std::int64_t key, std::int64_t now, int interval,
-                               const std::function<int(int)>& reward) override {
-        return Claim(key, now, interval, reward, true);
-    }
-
-    PurchaseOutcome CreditPurchase(std::int64_t key, const std::string& transactionId, const std::string& productId,
-                                   int amount, std::int64_t now) override {
-        PurchaseOutcome outcome;
-        _db.Write([&](Connection& c) {
-            {
-                auto seen = c.Prepare("SELECT 1 FROM purchases WHERE transaction_id = ?");
-                seen.Bind(transactionId);
-                if (seen.Step()) {
-                    outcome.status = static_cast<int>(PurchaseStatus::ALREADY_PURCHASED);
-                    auto q = c.Prepare("SELECT gold FROM users WHERE id = ?");
-                    q.Bind(key);
-                    outcome.gold = q.Step() ? static_cast<int>(q.Int(0)) : 0;
-                    return false;
-                }
-            }
-            c.Prepare("INSERT INTO purchases (transaction_id, user, product_id, amount, at) VALUES (?, ?, ?, ?, ?)")
-                .Bind(transactionId)
-                .Bind(key)
-                .Bind(productId)
-                .Bind(amount)
-                .Bind(now)
-                .Run();
-            outcome.gold = ChangeGold(c, key, amount, "purchase", transactionId, now);
-            outcome.status = static_cast<int>(PurchaseStatus::SUCCESSFUL);
-            return true;
-        });
-        return outcome;
-    }
+class SqliteEconomyStore final : public EconomyStoreBase<Database, SqliteEconomyTx> {
+  public:
+    using EconomyStoreBase::EconomyStoreBase;
 
     int Gold(std::int64_t key) override {
         return _db.Read([&](Connection& c) {
@@ -91,44 +64,6 @@ class SqliteEconomyStore final : public EconomyStore {
             return q.Step() ? static_cast<int>(q.Int(0)) : 0;
         });
     }
-
-  private:
-    GiftOutcome Claim(std::int64_t key, std::int64_t now, int interval, const std::function<int(int)>& reward,
-                      bool crownGift) {
-        GiftOutcome outcome;
-        _db.Write([&](Connection& c) {
-            int trophy = 0;
-            {
-                auto q = c.Prepare(
-                    "SELECT gold, trophy, crown_level, next_free_gift, next_crown_gift FROM users WHERE id = ?");
-                q.Bind(key);
-                if (!q.Step()) throw DbError("no such account");
-                outcome.gold = static_cast<int>(q.Int(0));
-                trophy = static_cast<int>(q.Int(1));
-                outcome.crownLevel = static_cast<int>(q.Int(2));
-                outcome.next = crownGift ? q.Int(4) : q.Int(3);
-            }
-            if (now < outcome.next) return false;
-            if (crownGift && outcome.crownLevel < rules::MAX_CROWN_LEVEL) return false;
-            outcome.reward = reward(trophy);
-            outcome.next = now + interval;
-            if (crownGift) {
-                outcome.crownLevel = 0;
-                c.Prepare("UPDATE users SET next_crown_gift = ?, crown_level = 0 WHERE id = ?")
-                    .Bind(outcome.next)
-                    .Bind(key)
-                    .Run();
-            } else {
-                c.Prepare("UPDATE users SET next_free_gift = ? WHERE id = ?").Bind(outcome.next).Bind(key).Run();
-            }
-            outcome.gold = ChangeGold(c, key, outcome.reward, crownGift ? "crown-gift" : "free-gift", "", now);
-            outcome.claimed = true;
-            return true;
-        });
-        return outcome;
-    }
-
-    Database& _db;
 };
 
 }  // namespace

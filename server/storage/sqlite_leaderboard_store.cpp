@@ -1,10 +1,48 @@
 #include <algorithm>
 
+#include "server/core/season_close.h"
 #include "server/storage/sqlite_stores.h"
 
 namespace zk::server {
 
 namespace {
+
+class SqliteSeasonCloseTx final : public SeasonCloseTx {
+  public:
+    SqliteSeasonCloseTx(Connection& c, std::int64_t seasonId) : _c(c), _seasonId(seasonId) {}
+
+    bool MarkClosed() override {
+        return _c.Prepare("UPDATE seasons SET closed = 1 WHERE id = ? AND closed = 0").Bind(_seasonId).Run() == 1;
+    }
+    void KeepStandings(const TrophyRows& standings) override {
+        int position = 0;
+        for (const auto& [key, trophy] : standings)
+            _c.Prepare("INSERT INTO season_results (season, position, user, trophy) VALUES (?, ?, ?, ?)")
+                .Bind(_seasonId)
+                .Bind(++position)
+                .Bind(key)
+                .Bind(trophy)
+                .Run();
+    }
+    TrophyRows PlayersAbove(int floor) override {
+        TrophyRows players;
+        auto q = _c.Prepare("SELECT id, trophy FROM users WHERE trophy > ?");
+        q.Bind(floor);
+        while (q.Step()) players.emplace_back(q.Int(0), static_cast<int>(q.Int(1)));
+        return players;
+    }
+    void SetTrophies(const TrophyRows& trophies) override {
+        for (const auto& [key, trophy] : trophies)
+            _c.Prepare("UPDATE users SET trophy = ? WHERE id = ?").Bind(trophy).Bind(key).Run();
+    }
+    void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
+        _c.Prepare("INSERT INTO seasons (starts_at, ends_at) VALUES (?, ?)").Bind(startsAt).Bind(endsAt).Run();
+    }
+
+  private:
+    Connection& _c;
+    std::int64_t _seasonId;
+};
 
 class SqliteLeaderboardStore final : public LeaderboardStore {
   public:
@@ -74,32 +112,11 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
     bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
                      std::int64_t nextStart, std::int64_t nextEnd,
                      const std::function<void(std::int64_t, int)>& onReset) override {
-        std::vector<std::pair<std::int64_t, int>> reset;
+        TrophyRows reset;
         return _db.Write(
             [&](Connection& c) {
-                if (c.Prepare("UPDATE seasons SET closed = 1 WHERE id = ? AND closed = 0").Bind(seasonId).Run() != 1)
-                    return false;
-                int position = 0;
-                for (const auto& [key, trophy] : standings) {
-                    c.Prepare("INSERT INTO season_results (season, position, user, trophy) VALUES (?, ?, ?, ?)")
-                        .Bind(seasonId)
-                        .Bind(++position)
-                        .Bind(key)
-                        .Bind(trophy)
-                        .Run();
-                }
-                if (resetFloor > 0) {
-                    auto q = c.Prepare("SELECT id, trophy FROM users WHERE trophy > ?");
-                    q.Bind(resetFloor);
-                    while (q.Step()) {
-                        int trophy = static_cast<int>(q.Int(1));
-                        reset.emplace_back(q.Int(0), resetFloor + (trophy - resetFloor) / 2);
-                    }
-                    for (const auto& [key, trophy] : reset)
-                        c.Prepare("UPDATE users SET trophy = ? WHERE id = ?").Bind(trophy).Bind(key).Run();
-                }
-                c.Prepare("INSERT INTO seasons (starts_at, ends_at) VALUES (?, ?)").Bind(nextStart).Bind(nextEnd).Run();
-                return true;
+                SqliteSeasonCloseTx tx(c, seasonId);
+                return CloseSeasonIn(tx, standings, resetFloor, nextStart, nextEnd, reset);
             },
             [&] {
                 if (onReset)
