@@ -37,40 +37,45 @@ bool VerifySocialToken(const SocialSettings& settings, const std::string& token,
            *aud == settings.appId && exp != payload.end() && exp->is_number_integer() && exp->get<std::int64_t>() > now;
 }
 
+// Binds the caller's account to a social id; when the id is bound to another account already, hands that
+// account to this device with a password of its own.
+HttpResponse FbConnect(ServerContext& ctx, const HttpRequest& http) {
+    return ctx.api.Handle<FbConnectRequestDTO, FbConnectResponseDTO>(
+        http, [&](const std::string& userId, const FbConnectRequestDTO& request, FbConnectResponseDTO& response) {
+            if (request.fbId.empty() || request.fbId.size() > 128) return 400;
+            if (!VerifySocialToken(ctx.settings.social, request.accessToken, request.fbId, ctx.now())) {
+                log::Warning("fb-connect refused user={} reason=token", userId);
+                return 403;
+            }
+            auto account = ctx.accounts.FindByUserId(userId);
+            if (!account) return 401;
+            auto bound = ctx.accounts.BindFbId(account->key, request.fbId);
+            if (!bound) return 409;  // this account is bound to another social id already
+            auto owner = ctx.accounts.FindByKey(*bound);
+            if (!owner) return 500;
+            response.userId = owner->userId;
+            response.nickname = owner->nickname;
+            response.trophy = owner->trophy;
+            if (owner->key != account->key) {
+                // The caller may switch to the bound account: give this device a password of its own for
+                // it, since stored passwords are hashes only and the other devices keep theirs.
+                auto password = GeneratePassword();
+                auto hash = password ? HashPassword(*password, ctx.settings.passwordHashIterations) : std::nullopt;
+                if (!hash) return 500;
+                ctx.accounts.AddCredential(owner->key, *hash, ctx.now());
+                response.password = *password;
+            }
+            log::Info("fb-connect user={} bound={}", userId, owner->userId);
+            response.success = true;
+            return 200;
+        });
+}
+
 }  // namespace
 
 void RegisterSocialApi(Router& router, ServerContext& ctx) {
-    router.Add("/dune/fb-connect", [&ctx](const HttpRequest& http) {
-        return ctx.api.Handle<FbConnectRequestDTO, FbConnectResponseDTO>(
-            http, [&](const std::string& userId, const FbConnectRequestDTO& request, FbConnectResponseDTO& response) {
-                if (request.fbId.empty() || request.fbId.size() > 128) return 400;
-                if (!VerifySocialToken(ctx.settings.social, request.accessToken, request.fbId, ctx.now())) {
-                    log::Warning("fb-connect refused user={} reason=token", userId);
-                    return 403;
-                }
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                auto bound = ctx.accounts.BindFbId(account->key, request.fbId);
-                if (!bound) return 409;  // this account is bound to another social id already
-                auto owner = ctx.accounts.FindByKey(*bound);
-                if (!owner) return 500;
-                response.userId = owner->userId;
-                response.nickname = owner->nickname;
-                response.trophy = owner->trophy;
-                if (owner->key != account->key) {
-                    // The caller may switch to the bound account: give this device a password of its own for
-                    // it, since stored passwords are hashes only and the other devices keep theirs.
-                    auto password = GeneratePassword();
-                    auto hash = password ? HashPassword(*password, ctx.settings.passwordHashIterations) : std::nullopt;
-                    if (!hash) return 500;
-                    ctx.accounts.AddCredential(owner->key, *hash, ctx.now());
-                    response.password = *password;
-                }
-                log::Info("fb-connect user={} bound={}", userId, owner->userId);
-                response.success = true;
-                return 200;
-            });
-    });
+    // A hand-over to another device spends nearly all its time in the new password's hash.
+    router.Add("/dune/fb-connect", [&ctx](const HttpRequest& http) { return FbConnect(ctx, http); }, {.hashes = true});
     router.Add("/dune/get-friends", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<GetFriendsRequestDTO,
                               GetFriendsResponseDTO>(http, [&](const std::string&, const GetFriendsRequestDTO& request,
