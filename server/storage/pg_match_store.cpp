@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "server/core/rules.h"
 #include "server/storage/pg_stores.h"
+#include "server/storage/upload_plan.h"
 
 namespace zk::server {
 
@@ -107,89 +107,55 @@ class PgMatchStore final : public MatchStore {
                        const std::function<void(const PlayerTotals&)>& afterCommit) {
         PlayerTotals totals;
         // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
-        // start; kept across a run again of the transaction; given back when the upload ends up not applied.
-        bool tookStart = false;
-        bool askedStart = false;
+        // start; kept across a run again of the transaction.
+        RaceStartClaim claim;
         try {
             _db.WriteFor(
                 key,
                 [&](PgTx& tx) {
-                    totals = PlayerTotals{};
                     // The player's row (locked: uploads of one player take turns) and the running tournament
                     // they joined, in one round trip.
                     auto user = tx.Exec(APPLY_READ, key, now);
                     if (user.empty()) throw DbError("no such account");
                     const auto& u = user[0];
-                    totals.trophy = u[0].as<int>();
-                    std::int64_t gold = u[1].as<std::int64_t>();
-                    totals.crownLevel = u[2].as<int>();
-                    int maxTrophy = u[3].as<int>();
-                    std::string nickname = u[4].as<std::string>();
-                    std::string country = u[5].as<std::string>();
-                    std::vector<std::uint64_t> history = DecodeHistory(pqxx::binarystring(u[6]).str());
-                    totals.gold = static_cast<int>(gold);
-
-                    std::vector<std::uint64_t> digests;
-                    std::vector<bool> forfeits;
-                    for (const auto& item : results) {
-                        digests.push_back(item.digest);
-                        forfeits.push_back(IsForfeit(item.result));
-                    }
-                    // Whether a race start is there is asked only when it could matter.
-                    auto recognition = RecogniseApplied(history, digests, forfeits, true);
-                    if (recognition.usesRaceStart) {
-                        if (!askedStart) {
-                            tookStart = starts.Take(key);
-                            askedStart = true;
-                        }
-                        if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
-                    }
-                    std::size_t skip = recognition.alreadyApplied;
-                    if (skip == results.size()) return false;      // nothing new: change nothing
-                    if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
-                    askedStart = true;
+                    PlayerBeforeUpload player;
+                    player.trophy = u[0].as<int>();
+                    player.gold = u[1].as<std::int64_t>();
+                    player.crownLevel = u[2].as<int>();
+                    player.maxTrophy = u[3].as<int>();
+                    player.nickname = u[4].as<std::string>();
+                    player.country = u[5].as<std::string>();
+                    player.history = DecodeHistory(pqxx::binarystring(u[6]).str());
+                    UploadPlan plan = PlanUpload(key, player, results, effect, remembered, starts, claim);
+                    totals = std::move(plan.totals);
+                    if (plan.applied.empty()) return false;  // nothing new: change nothing
 
                     std::string tournamentId = u[7].as<std::string>();
-
-                    for (std::size_t i = skip; i < results.size(); ++i) {
-                        const auto& item = results[i];
+                    for (const auto& applied : plan.applied) {
+                        const auto& item = *applied.item;
                         const auto& r = item.result;
-                        int before = totals.trophy;
-                        ResultEffect e = effect(r, before);
-                        totals.trophy = e.trophyAfter;
-                        maxTrophy = std::max(maxTrophy, totals.trophy);
-                        totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
-                        if (e.gold > 0) gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
-                        bool ghost = item.ghostVerdict == "ok";
+                        const auto& e = applied.effect;
                         tx.Exec(APPLY_ONE, key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId,
-                                r.isCompleted, r.isVideoWatched, totals.trophy - before, e.gold, e.crowns,
-                                item.ghostVerdict, now, gold, tournamentId, before, nickname, country,
-                                ghost ? r.record : std::string());
-                        if (ghost)
-                            totals.ghosts.push_back(StoredGhost{
-                                r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
-                        history.push_back(item.digest);
-                        ++totals.applied;
+                                r.isCompleted, r.isVideoWatched, e.trophyAfter - applied.trophyBefore, e.gold, e.crowns,
+                                item.ghostVerdict, now, applied.goldAfter, tournamentId, applied.trophyBefore,
+                                player.nickname, player.country, applied.storesGhost ? r.record : std::string());
                     }
-                    totals.gold = static_cast<int>(gold);
-                    auto keep = static_cast<std::size_t>(std::max(remembered, 0));
-                    if (history.size() > keep)
-                        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
                     // One write of the player's row for the whole upload.
                     tx.Exec(
                         "UPDATE users SET trophy = $1, max_trophy = $2, crown_level = $3, gold = $4, "
                         "recent_results = $5 WHERE id = $6",
-                        totals.trophy, maxTrophy, totals.crownLevel, gold, PgTx::Bytes(EncodeHistory(history)), key);
+                        totals.trophy, plan.maxTrophy, totals.crownLevel, static_cast<std::int64_t>(totals.gold),
+                        PgTx::Bytes(EncodeHistory(plan.history)), key);
                     return true;
                 },
                 [&] {
                     if (afterCommit) afterCommit(totals);
                 });
         } catch (...) {
-            if (tookStart) starts.GiveBack(key);
+            claim.Settle(starts, key, false);
             throw;
         }
-        if (totals.applied == 0 && tookStart) starts.GiveBack(key);
+        claim.Settle(starts, key, totals.applied > 0);
         return totals;
     }
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "server/core/rules.h"
 #include "server/storage/sqlite_stores.h"
+#include "server/storage/upload_plan.h"
 
 namespace zk::server {
 
@@ -48,7 +48,7 @@ class SqliteMatchStore final : public MatchStore {
                            },
                            [upload](bool, std::exception_ptr error) {
                                auto& u = *upload;
-                               if (u.tookStart && (error || u.totals.applied == 0)) u.starts.GiveBack(u.key);
+                               u.claim.Settle(u.starts, u.key, !error && u.totals.applied > 0);
                                u.done(error ? PlayerTotals{} : std::move(u.totals), error);
                            });
         } catch (...) {
@@ -70,24 +70,16 @@ class SqliteMatchStore final : public MatchStore {
         std::function<void(const PlayerTotals&)> afterCommit;
         TotalsDone done;
         PlayerTotals totals = {};
-        // Taken inside the writer's turn, so two uploads of one player never both use one race start;
-        // given back when the upload ends up not applied.
-        bool tookStart = false;
+        // Taken inside the writer's turn, so two uploads of one player never both use one race start.
+        RaceStartClaim claim = {};
     };
 
     // The writer's turn of one upload.
     static bool Apply(Upload& u, Connection& c) {
         const std::int64_t key = u.key;
         const std::int64_t now = u.now;
-        const auto& results = *u.results;
-        auto& totals = u.totals;
-        auto& tookStart = u.tookStart;
-        auto& starts = u.starts;
-        totals = PlayerTotals{};
-        int maxTrophy = 0;
-        std::int64_t gold = 0;
-        std::string nickname, country, tournamentId;
-        std::vector<std::uint64_t> history;
+        PlayerBeforeUpload player;
+        std::string tournamentId;
         {
             // The running tournament the player joined rides on the player's read: one statement
             // fewer in the writer's turn.
@@ -98,48 +90,30 @@ class SqliteMatchStore final : public MatchStore {
                 "ORDER BY t.starts_at DESC LIMIT 1) FROM users u WHERE u.id = ?");
             q.Bind(now).Bind(now).Bind(key);
             if (!q.Step()) throw DbError("no such account");
-            totals.trophy = static_cast<int>(q.Int(0));
-            gold = q.Int(1);
-            totals.crownLevel = static_cast<int>(q.Int(2));
-            maxTrophy = static_cast<int>(q.Int(3));
-            nickname = q.Text(4);
-            country = q.Text(5);
-            history = DecodeHistory(q.Blob(6));
+            player.trophy = static_cast<int>(q.Int(0));
+            player.gold = q.Int(1);
+            player.crownLevel = static_cast<int>(q.Int(2));
+            player.maxTrophy = static_cast<int>(q.Int(3));
+            player.nickname = q.Text(4);
+            player.country = q.Text(5);
+            player.history = DecodeHistory(q.Blob(6));
             if (!q.IsNull(7)) tournamentId = q.Text(7);
         }
-        totals.gold = static_cast<int>(gold);
-        std::vector<std::uint64_t> digests;
-        std::vector<bool> forfeits;
-        for (const auto& item : results) {
-            digests.push_back(item.digest);
-            forfeits.push_back(IsForfeit(item.result));
-        }
-        // Whether a race start is there is asked only when it could matter.
-        auto recognition = RecogniseApplied(history, digests, forfeits, true);
-        if (recognition.usesRaceStart) {
-            tookStart = starts.Take(key);
-            if (!tookStart) recognition = RecogniseApplied(history, digests, forfeits, false);
-        }
-        std::size_t skip = recognition.alreadyApplied;
-        if (skip == results.size()) return false;      // nothing new: change nothing
-        if (!tookStart) tookStart = starts.Take(key);  // any applied upload uses it up
+        UploadPlan plan = PlanUpload(key, player, *u.results, u.effect, u.remembered, u.starts, u.claim);
+        u.totals = std::move(plan.totals);
+        if (plan.applied.empty()) return false;  // nothing new: change nothing
 
-        for (std::size_t i = skip; i < results.size(); ++i) {
-            const auto& item = results[i];
+        for (const auto& applied : plan.applied) {
+            const auto& item = *applied.item;
             const auto& r = item.result;
-            int before = totals.trophy;
-            ResultEffect e = u.effect(r, before);
-            totals.trophy = e.trophyAfter;
-            maxTrophy = std::max(maxTrophy, totals.trophy);
-            totals.crownLevel = std::min(rules::MAX_CROWN_LEVEL, totals.crownLevel + e.crowns);
+            const auto& e = applied.effect;
             if (e.gold > 0) {
-                gold = std::min<std::int64_t>(gold + e.gold, MAX_GOLD);
                 c.Prepare(
                      "INSERT INTO ledger (user, delta, balance, reason, ref, at) "
                      "VALUES (?, ?, ?, 'race', '', ?)")
                     .Bind(key)
                     .Bind(e.gold)
-                    .Bind(gold)
+                    .Bind(applied.goldAfter)
                     .Bind(now)
                     .Run();
             }
@@ -165,13 +139,13 @@ class SqliteMatchStore final : public MatchStore {
                 .Bind(r.carId)
                 .Bind(r.isCompleted ? 1 : 0)
                 .Bind(r.isVideoWatched ? 1 : 0)
-                .Bind(totals.trophy - before)
+                .Bind(e.trophyAfter - applied.trophyBefore)
                 .Bind(e.gold)
                 .Bind(e.crowns)
                 .Bind(item.ghostVerdict)
                 .Bind(now)
                 .Run();
-            if (item.ghostVerdict == "ok") {
+            if (applied.storesGhost) {
                 c.Prepare(
                      "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, "
                      "car_id, record, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, "
@@ -181,31 +155,24 @@ class SqliteMatchStore final : public MatchStore {
                     .Bind(key)
                     .Bind(r.level.id)
                     .Bind(r.level.version)
-                    .Bind(before)
-                    .Bind(nickname)
-                    .Bind(country)
+                    .Bind(applied.trophyBefore)
+                    .Bind(player.nickname)
+                    .Bind(player.country)
                     .Bind(r.carId)
                     .Bind(r.record)
                     .Bind(now)
                     .Run();
-                totals.ghosts.push_back(
-                    StoredGhost{r.level.id, r.level.version, Ghost{nickname, country, r.record, before, r.carId, key}});
             }
-            history.push_back(item.digest);
-            ++totals.applied;
         }
-        totals.gold = static_cast<int>(gold);
-        auto keep = static_cast<std::size_t>(std::max(u.remembered, 0));
-        if (history.size() > keep) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
         // One write of the player's row for the whole upload.
         c.Prepare(
              "UPDATE users SET trophy = ?, max_trophy = ?, crown_level = ?, gold = ?, recent_results = ? "
              "WHERE id = ?")
-            .Bind(totals.trophy)
-            .Bind(maxTrophy)
-            .Bind(totals.crownLevel)
-            .Bind(gold)
-            .BindBlob(EncodeHistory(history))
+            .Bind(u.totals.trophy)
+            .Bind(plan.maxTrophy)
+            .Bind(u.totals.crownLevel)
+            .Bind(static_cast<std::int64_t>(u.totals.gold))
+            .BindBlob(EncodeHistory(plan.history))
             .Bind(key)
             .Run();
         return true;
