@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -67,14 +68,18 @@ std::string OpponentsJson(const std::string& salt, const std::vector<GhostText>&
 GhostPool::GhostPool(std::size_t perTrophy, std::size_t budgetBytes)
     : _perTrophy(std::max<std::size_t>(perTrophy, 2)), _budget(budgetBytes) {}
 
-GhostPool::Ref GhostPool::MakeRef(const StoredGhost& stored) {
+GhostPool::Ref GhostPool::MakeRef(const GhostKey& key) {
     auto ref = std::make_shared<PooledGhost>();
-    ref->owner = stored.ghost.owner;
-    ref->trophy = stored.ghost.trophy;
-    ref->levelId = stored.levelId;
-    ref->levelVersion = stored.levelVersion;
-    if (ref->owner == 0) ref->seedKey = stored.seedKey;
+    ref->owner = key.owner;
+    ref->trophy = key.trophy;
+    ref->levelId = key.levelId;
+    ref->levelVersion = key.levelVersion;
+    if (ref->owner == 0) ref->seedKey = key.seedKey;
     return ref;
+}
+
+GhostKey GhostPool::KeyOf(const StoredGhost& stored) {
+    return GhostKey{stored.levelId, stored.levelVersion, stored.ghost.trophy, stored.ghost.owner, stored.seedKey};
 }
 
 void GhostPool::CacheLocked(const PooledGhost& ghost, GhostText text) {
@@ -128,41 +133,87 @@ void GhostPool::RemoveOwner(int levelId, std::int64_t owner) {
 void GhostPool::Put(const StoredGhost& stored, std::string_view recordJson) {
     // The JSON is written before the lock: it is most of the work.
     auto text = std::make_shared<const std::string>(OpponentJson(stored.ghost, recordJson));
-    Ref ref = MakeRef(stored);
+    Ref ref = MakeRef(KeyOf(stored));
     std::unique_lock lock(_mutex);
-    Level& level = _levels[{stored.levelId, stored.levelVersion}];
+    PlaceLocked(ref);
+    std::lock_guard cache(_cacheMutex);
+    CacheLocked(*ref, std::move(text));
+}
+
+void GhostPool::PutKey(const GhostKey& key) {
+    Ref ref = MakeRef(key);
+    std::unique_lock lock(_mutex);
+    PlaceLocked(ref);
+}
+
+void GhostPool::PlaceLocked(const Ref& ref) {
+    Level& level = _levels[{ref->levelId, ref->levelVersion}];
     if (ref->owner == 0) {
         level.seeds[ref->trophy].push_front(ref);
         ++_seedGhosts;
-    } else {
-        RemoveOwner(stored.levelId, ref->owner);
-        auto& list = level.players[ref->trophy];
-        auto& owners = _owners[stored.levelId];
-        owners[ref->owner] = Where{stored.levelVersion, ref->trophy};
-        list.push_front(ref);
-        ++_playerGhosts;
-        if (list.size() > _perTrophy) {
-            // The oldest at this total leaves the pool (it stays in the store).
-            const Ref& oldest = list.back();
-            owners.erase(oldest->owner);
-            {
-                std::lock_guard cache(_cacheMutex);
-                oldest->_replaced = true;
-                ForgetLocked(*oldest);
-            }
-            --_playerGhosts;
-            list.pop_back();
-        }
+        return;
     }
+    RemoveOwner(ref->levelId, ref->owner);
+    auto& list = level.players[ref->trophy];
+    auto& owners = _owners[ref->levelId];
+    owners[ref->owner] = Where{ref->levelVersion, ref->trophy};
+    list.push_front(ref);
+    ++_playerGhosts;
+    if (list.size() > _perTrophy) {
+        // The oldest at this total leaves the pool (it stays in the store).
+        const Ref& oldest = list.back();
+        owners.erase(oldest->owner);
+        {
+            std::lock_guard cache(_cacheMutex);
+            oldest->_replaced = true;
+            ForgetLocked(*oldest);
+        }
+        --_playerGhosts;
+        list.pop_back();
+    }
+}
+
+const PooledGhost* GhostPool::FindLocked(const GhostKey& key) const {
+    auto level = _levels.find({key.levelId, key.levelVersion});
+    if (level == _levels.end()) return nullptr;
+    if (key.owner != 0) {
+        auto owners = _owners.find(key.levelId);
+        if (owners == _owners.end()) return nullptr;
+        auto where = owners->second.find(key.owner);
+        if (where == owners->second.end() || where->second.levelVersion != key.levelVersion ||
+            where->second.trophy != key.trophy)
+            return nullptr;
+    }
+    const ByTrophy& ghosts = key.owner == 0 ? level->second.seeds : level->second.players;
+    auto bucket = ghosts.find(key.trophy);
+    if (bucket == ghosts.end()) return nullptr;
+    for (const auto& g : bucket->second)
+        if (g->owner == key.owner && (key.owner != 0 || g->seedKey == key.seedKey)) return g.get();
+    return nullptr;
+}
+
+bool GhostPool::Warm(const StoredGhost& stored) {
+    auto text = std::make_shared<const std::string>(OpponentJson(stored.ghost));
+    std::shared_lock lock(_mutex);
+    const PooledGhost* ghost = FindLocked(KeyOf(stored));
     std::lock_guard cache(_cacheMutex);
-    CacheLocked(*ref, std::move(text));
+    if (_cachedBytes + text->size() > _budget) return false;
+    // Not the pool's ghost (any more): nothing to cache, but room is left for the next.
+    if (!ghost || ghost->_replaced || ghost->_text) return true;
+    // Behind every text cached: warmed texts were used by no one yet, so they are the first to leave.
+    auto& list = ghost->owner == 0 ? _seedTexts : _playerTexts;
+    _cachedBytes += text->size();
+    ghost->_text = std::move(text);
+    list.push_back(ghost);
+    ghost->_lru = std::prev(list.end());
+    return true;
 }
 
 void GhostPool::ReplaceSeeds(const std::vector<StoredGhost>& seeds) {
     std::vector<std::pair<Ref, GhostText>> made;
     made.reserve(seeds.size());
     for (const auto& seed : seeds)
-        made.emplace_back(MakeRef(seed), std::make_shared<const std::string>(OpponentJson(seed.ghost)));
+        made.emplace_back(MakeRef(KeyOf(seed)), std::make_shared<const std::string>(OpponentJson(seed.ghost)));
     std::unique_lock lock(_mutex);
     std::lock_guard cache(_cacheMutex);
     for (auto& [id, level] : _levels) {

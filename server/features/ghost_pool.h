@@ -1,13 +1,13 @@
 #pragma once
-// The ghosts find-opponent hands out, in memory. Mirrors the store: built from it at start (MatchStore::
-// ForEachGhost) and fed every ghost after the commit that stores it (see MirroredMatchStore), in commit
-// order; the store stays the truth.
+// The ghosts find-opponent hands out, in memory. Mirrors the store: built from it at start and fed every
+// ghost after the commit that stores it (see MirroredMatchStore), in commit order; the store stays the truth.
 //
 // Two parts. The choice — which ghosts there are, by level, version and trophy total — is small and always
 // held. The opponent JSON texts (~10 KB each) are a cache bounded by a byte budget: those handed out or
 // stored most recently stay, the least recently used leave first (players' texts before seeds', so seeds
 // stay while they fit). A chosen ghost whose text is not cached is read from the store by its unique key
-// (one indexed read, see MatchStore::FindGhost) and cached again. Answers do not depend on the budget.
+// (one indexed read, see MatchStore::FindGhosts) and cached again. Answers do not depend on the budget. At
+// start the choice is built without the texts (PutKey) and the cache filled only up to the budget (Warm).
 //
 // Bounded in count too: per level, level version and trophy total the pool keeps the `perTrophy` players'
 // ghosts stored last (older ones at the same total stay in the store only). A request takes at most
@@ -88,6 +88,15 @@ class GhostPool {
     // OpponentJson: written before a writer's turn, it keeps the work out of its after-commit actions.
     void Put(const StoredGhost& stored, std::string_view recordJson = {});
 
+    // Adds a ghost as Put does, without its text: it is read from the store when first handed out, or by Warm.
+    // For building the pool at start without reading every record.
+    void PutKey(const GhostKey& key);
+    // Caches the text of `stored`, read from the store, when it is the pool's ghost (same level, version and
+    // trophy total) and its text is not cached; it goes behind every text cached, first to leave. False,
+    // caching nothing, when the text does not fit in what is left of the budget: for filling the cache at
+    // start until the budget is full.
+    bool Warm(const StoredGhost& stored);
+
     // Makes `seeds` (owner 0 each) the pool's seed ghosts, in place of those it held.
     void ReplaceSeeds(const std::vector<StoredGhost>& seeds);
 
@@ -129,7 +138,11 @@ class GhostPool {
     };
     static std::vector<PooledGhostRef> Nearest(const ByTrophy& ghosts, std::int64_t exclude, int low, int high,
                                                int around, std::size_t limit);
-    static Ref MakeRef(const StoredGhost& stored);
+    static Ref MakeRef(const GhostKey& key);
+    static GhostKey KeyOf(const StoredGhost& stored);
+    // Choice operations; the caller holds _mutex (shared for FindLocked, exclusive for the others).
+    void PlaceLocked(const Ref& ref);
+    const PooledGhost* FindLocked(const GhostKey& key) const;
     void RemoveOwner(int levelId, std::int64_t owner);
     // Cache operations; the caller holds _cacheMutex.
     void CacheLocked(const PooledGhost& ghost, GhostText text);

@@ -5,17 +5,26 @@
 namespace zk::server {
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    // Plain printable ASCII needs no escaping; anything else (quotes, controls, UTF-8) goes through the
-    // records' own writer, so the bytes stay the same as theirs.
+    // Printable ASCII needs only its quotes and backslashes escaped (a ghost's record is such a text, ~10 KB);
+    // anything else (controls, UTF-8) goes through the records' own writer, so the bytes stay the same as theirs.
+    bool escapes = false;
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+        if (u < 0x20 || u >= 0x7F) {
             out += nlohmann::ordered_json(std::string(text)).dump();
             return;
         }
+        escapes = escapes || c == '"' || c == '\\';
     }
     out += '"';
-    out += text;
+    std::size_t from = 0;
+    for (std::size_t at = escapes ? 0 : text.size(); at < text.size(); ++at) {
+        if (text[at] != '"' && text[at] != '\\') continue;
+        out.append(text, from, at - from);
+        out += '\\';
+        from = at;
+    }
+    out.append(text, from);
     out += '"';
 }
 

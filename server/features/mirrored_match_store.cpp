@@ -1,15 +1,59 @@
 #include "server/features/mirrored_match_store.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace zk::server {
+
+namespace {
+
+// Texts read from the store per call while filling the cache at start: few calls, and little read beyond
+// the budget.
+constexpr std::size_t WARM_BATCH = 256;
+
+}  // namespace
 
 MirroredMatchStore::MirroredMatchStore(MatchStore& store, GhostPool& pool) : _store(store), _pool(pool) {
     // Texts the pool's budget left out are read again from the wrapped store, by the ghost's unique key.
     _pool.SetReader([&store](const PooledGhost& g) { return store.FindGhost(g.owner, g.levelId, g.seedKey); });
-    _store.ForEachGhost(static_cast<int>(_pool.PerTrophy()), [this](const StoredGhost& g) { _pool.Put(g); });
+    // The choice from the small columns alone; players' keys kept in the order stored, for WarmTexts.
+    std::vector<GhostKey> seeds;
+    std::vector<std::pair<int, std::int64_t>> players;  // (level id, owner), oldest first
+    _store.ForEachGhostKey(static_cast<int>(_pool.PerTrophy()), [&](const GhostKey& key) {
+        _pool.PutKey(key);
+        if (key.owner == 0)
+            seeds.push_back(key);
+        else
+            players.emplace_back(key.levelId, key.owner);
+    });
+    WarmTexts(seeds, players);
+}
+
+void MirroredMatchStore::WarmTexts(const std::vector<GhostKey>& seeds,
+                                   const std::vector<std::pair<int, std::int64_t>>& players) {
+    // Seeds first: they fill in wherever players' ghosts are missing and the pool keeps them longest. Then
+    // players' ghosts, those stored last first: they are the active players', racing where callers race.
+    std::vector<GhostKey> batch;
+    std::size_t nextSeed = 0, nextPlayer = players.size();
+    try {
+        while (nextSeed < seeds.size() || nextPlayer > 0) {
+            batch.clear();
+            while (batch.size() < WARM_BATCH && nextSeed < seeds.size()) batch.push_back(seeds[nextSeed++]);
+            while (batch.size() < WARM_BATCH && nextPlayer > 0) {
+                const auto& [levelId, owner] = players[--nextPlayer];
+                batch.push_back(GhostKey{levelId, 0, 0, owner});
+            }
+            for (const auto& stored : _store.FindGhosts(batch))
+                if (stored && !_pool.Warm(*stored)) return;  // the budget is full
+        }
+    } catch (const std::exception& e) {
+        // Only the cache is short: the texts left out are read when handed out.
+        log::Warning("ghost texts not read at start error=\"{}\"", e.what());
+    }
 }
 
 void MirroredMatchStore::ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
@@ -61,8 +105,8 @@ bool MirroredMatchStore::RefreshSeeds() {
     return true;
 }
 
-std::optional<StoredGhost> MirroredMatchStore::FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) {
-    return _store.FindGhost(owner, levelId, seedKey);
+std::vector<std::optional<StoredGhost>> MirroredMatchStore::FindGhosts(const std::vector<GhostKey>& keys) {
+    return _store.FindGhosts(keys);
 }
 
 int MirroredMatchStore::CountGhosts(bool seeds) {
@@ -71,6 +115,10 @@ int MirroredMatchStore::CountGhosts(bool seeds) {
 
 void MirroredMatchStore::ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) {
     _store.ForEachGhost(perTrophy, fn);
+}
+
+void MirroredMatchStore::ForEachGhostKey(int perTrophy, const std::function<void(const GhostKey&)>& fn) {
+    _store.ForEachGhostKey(perTrophy, fn);
 }
 
 }  // namespace zk::server

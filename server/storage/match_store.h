@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/wire/match_dto.h"
@@ -44,6 +45,16 @@ struct StoredGhost {
     int levelVersion = 0;
     Ghost ghost;
     std::string seedKey = {};  // a seed ghost's key (see SeedGhost); empty for a player's
+};
+
+// A stored ghost without its texts: where it stands in the choice (level, version, trophy total) and its
+// unique key (a player's ghost by owner and level id, a seed by its key).
+struct GhostKey {
+    int levelId = 0;
+    int levelVersion = 0;
+    int trophy = 0;
+    std::int64_t owner = 0;    // 0 for a seed ghost
+    std::string seedKey = {};  // a seed ghost's key; empty for a player's
 };
 
 struct PlayerTotals {
@@ -97,13 +108,21 @@ class MatchStore {
     // Adds a seed ghost unless its key is stored already; true when added.
     virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
     virtual int CountGhosts(bool seeds) = 0;
-    // One ghost by its unique key, in one indexed read: the player `owner`'s ghost on `levelId` (whatever its
-    // version), or, when `owner` is 0, the seed ghost stored under `seedKey`. Nullopt when there is none.
-    virtual std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) = 0;
+    // Ghosts by their unique keys, one indexed read each, in one call: for each key the player `owner`'s ghost
+    // on `levelId` (whatever its version), or, when `owner` is 0, the seed ghost stored under `seedKey` (the
+    // keys' versions and trophies are not looked at). In the order of `keys`; nullopt where there is none.
+    virtual std::vector<std::optional<StoredGhost>> FindGhosts(const std::vector<GhostKey>& keys) = 0;
+    // FindGhosts for one key.
+    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) {
+        auto found = FindGhosts({GhostKey{levelId, 0, 0, owner, seedKey}});
+        return found.empty() ? std::nullopt : std::move(found.front());
+    }
     // Every seed ghost, and of the players' ghosts the `perTrophy` stored last on each level, level version
-    // and trophy total (none when 0); oldest first (to build an in-memory mirror at start). Seeds come with
-    // their keys.
+    // and trophy total (none when 0); oldest first. Seeds come with their keys.
     virtual void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) = 0;
+    // The ghosts of ForEachGhost, in the same order, without their texts: what an in-memory choice needs at
+    // start, without reading the records (~10 KB each); their texts are read by key (FindGhosts).
+    virtual void ForEachGhostKey(int perTrophy, const std::function<void(const GhostKey&)>& fn) = 0;
 };
 
 // ApplyResults for a caller that may wait (tools, tests, benchmarks): the totals once committed, or the

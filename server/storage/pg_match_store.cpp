@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "server/storage/pg_stores.h"
 #include "server/storage/upload_plan.h"
@@ -187,14 +189,20 @@ class PgMatchStore final : public MatchStore {
 
     void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override {
         _db.Read([&](PgTx& tx) {
-            // Ranked on the small columns alone, so the records are read only for the ghosts kept.
-            auto rows = tx.Exec(
-                "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
-                "COALESCE(g.account, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER "
-                "(PARTITION BY account IS "
-                "NULL, level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = "
-                "g.id WHERE g.account IS NULL OR r.recent <= $1 ORDER BY g.at, g.id",
-                perTrophy);
+            // Seeds only: without ranking every player's ghost.
+            // Otherwise ranked on the small columns alone, so the records are read only for the ghosts kept.
+            auto rows =
+                perTrophy <= 0
+                    ? tx.Exec(
+                          "SELECT level_id, level_version, nickname, country, record, trophy, car_id, 0::BIGINT, "
+                          "seed_key FROM ghosts WHERE account IS NULL ORDER BY at, id")
+                    : tx.Exec(
+                          "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
+                          "COALESCE(g.account, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, "
+                          "ROW_NUMBER() OVER (PARTITION BY account IS NULL, level_id, level_version, trophy ORDER BY "
+                          "at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
+                          "WHERE g.account IS NULL OR r.recent <= $1 ORDER BY g.at, g.id",
+                          perTrophy);
             StoredGhost g;
             for (const auto& row : rows) {
                 g.levelId = row[0].as<int>();
@@ -212,23 +220,75 @@ class PgMatchStore final : public MatchStore {
         });
     }
 
-    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) override {
-        return _db.Read([&](PgTx& tx) -> std::optional<StoredGhost> {
-            // Each through its unique index: (account, level_id), or seed_key.
-            auto rows = owner != 0 ? tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
-                                                 ", level_id, level_version FROM ghosts WHERE account = $1 AND "
-                                                 "level_id = $2",
-                                             owner, levelId)
-                                   : tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
-                                                 ", level_id, level_version FROM ghosts WHERE seed_key = $1",
-                                             seedKey);
-            if (rows.empty()) return std::nullopt;
-            StoredGhost g;
-            g.ghost = ReadGhost(rows[0]);
-            g.levelId = rows[0][6].as<int>();
-            g.levelVersion = rows[0][7].as<int>();
-            if (owner == 0) g.seedKey = seedKey;
-            return g;
+    void ForEachGhostKey(int perTrophy, const std::function<void(const GhostKey&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            // The same choice and order as ForEachGhost, from the small columns alone (the records, kept
+            // apart by PostgreSQL, are not read).
+            auto rows = tx.Exec(
+                "SELECT level_id, level_version, trophy, COALESCE(account, 0), COALESCE(seed_key, '') FROM (SELECT "
+                "id, account, seed_key, level_id, level_version, trophy, at, ROW_NUMBER() OVER (PARTITION BY "
+                "account IS NULL, level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) "
+                "r WHERE account IS NULL OR recent <= $1 ORDER BY at, id",
+                perTrophy);
+            GhostKey key;
+            for (const auto& row : rows) {
+                key.levelId = row[0].as<int>();
+                key.levelVersion = row[1].as<int>();
+                key.trophy = row[2].as<int>();
+                key.owner = row[3].as<std::int64_t>();
+                key.seedKey = row[4].as<std::string>();
+                fn(key);
+            }
+            return 0;
+        });
+    }
+
+    std::vector<std::optional<StoredGhost>> FindGhosts(const std::vector<GhostKey>& keys) override {
+        // Players' ghosts in one statement, through the unique index (account, level_id), by arrays of the
+        // keys (numbers only); seeds one statement each, through seed_key's (there are few).
+        std::string accounts = "{", levels = "{";
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].owner == 0) continue;
+            if (accounts.size() > 1) {
+                accounts += ',';
+                levels += ',';
+            }
+            accounts += std::to_string(keys[i].owner);
+            levels += std::to_string(keys[i].levelId);
+        }
+        accounts += '}';
+        levels += '}';
+        return _db.Read([&](PgTx& tx) {
+            std::vector<std::optional<StoredGhost>> found(keys.size());
+            auto read = [](const pqxx::row& row) {
+                StoredGhost g;
+                g.ghost = ReadGhost(row);
+                g.levelId = row[6].as<int>();
+                g.levelVersion = row[7].as<int>();
+                return g;
+            };
+            if (accounts.size() > 2) {
+                // Ordinals count the players' keys only; `at` maps them back to positions in `keys`.
+                std::vector<std::size_t> at;
+                for (std::size_t i = 0; i < keys.size(); ++i)
+                    if (keys[i].owner != 0) at.push_back(i);
+                auto rows = tx.Exec(
+                    "SELECT g.nickname, g.country, g.record, g.trophy, g.car_id, g.account, g.level_id, "
+                    "g.level_version, k.n FROM unnest($1::BIGINT[], $2::INTEGER[]) WITH ORDINALITY AS k(account, "
+                    "level_id, n) JOIN ghosts g ON g.account = k.account AND g.level_id = k.level_id",
+                    accounts, levels);
+                for (const auto& row : rows) found[at[row[8].as<std::size_t>() - 1]] = read(row);
+            }
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i].owner != 0) continue;
+                auto rows = tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
+                                        ", level_id, level_version FROM ghosts WHERE seed_key = $1",
+                                    keys[i].seedKey);
+                if (rows.empty()) continue;
+                found[i] = read(rows[0]);
+                found[i]->seedKey = keys[i].seedKey;
+            }
+            return found;
         });
     }
 

@@ -247,14 +247,20 @@ class SqliteMatchStore final : public MatchStore {
 
     void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override {
         _db.Read([&](Connection& c) {
-            auto q = c.Prepare(
-                // Ranked on the small columns alone, so the records are read only for the ghosts kept.
-                "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
-                "COALESCE(g.user, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, ROW_NUMBER() OVER "
-                "(PARTITION BY user IS NULL, "
-                "level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
-                "WHERE g.user IS NULL OR r.recent <= ? ORDER BY g.at, g.id");
-            q.Bind(perTrophy);
+            // Seeds only: through the index on user, without ranking every player's ghost.
+            auto q =
+                perTrophy <= 0
+                    ? c.Prepare(
+                          "SELECT level_id, level_version, nickname, country, record, trophy, car_id, 0, "
+                          "seed_key FROM ghosts WHERE user IS NULL ORDER BY at, id")
+                    : c.Prepare(
+                          // Ranked on the small columns alone, so the records are read only for the ghosts kept.
+                          "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
+                          "COALESCE(g.user, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, "
+                          "ROW_NUMBER() OVER (PARTITION BY user IS NULL, level_id, level_version, trophy ORDER BY "
+                          "at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
+                          "WHERE g.user IS NULL OR r.recent <= ? ORDER BY g.at, g.id");
+            if (perTrophy > 0) q.Bind(perTrophy);
             StoredGhost g;
             while (q.Step()) {
                 g.levelId = static_cast<int>(q.Int(0));
@@ -272,24 +278,55 @@ class SqliteMatchStore final : public MatchStore {
         });
     }
 
-    std::optional<StoredGhost> FindGhost(std::int64_t owner, int levelId, const std::string& seedKey) override {
-        return _db.Read([&](Connection& c) -> std::optional<StoredGhost> {
-            // Each through its unique index: (user, level_id), or seed_key.
-            auto q = owner != 0 ? c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
-                                            ", level_id, level_version FROM ghosts WHERE user = ? AND level_id = ?")
-                                : c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
-                                            ", level_id, level_version FROM ghosts WHERE seed_key = ?");
-            if (owner != 0)
-                q.Bind(owner).Bind(levelId);
-            else
-                q.Bind(seedKey);
-            if (!q.Step()) return std::nullopt;
-            StoredGhost g;
-            g.ghost = ReadGhost(q);
-            g.levelId = static_cast<int>(q.Int(6));
-            g.levelVersion = static_cast<int>(q.Int(7));
-            if (owner == 0) g.seedKey = seedKey;
-            return g;
+    void ForEachGhostKey(int perTrophy, const std::function<void(const GhostKey&)>& fn) override {
+        _db.Read([&](Connection& c) {
+            // The same choice and order as ForEachGhost, from the small columns alone.
+            auto q = c.Prepare(
+                "SELECT level_id, level_version, trophy, COALESCE(user, 0), COALESCE(seed_key, '') FROM (SELECT id, "
+                "user, seed_key, level_id, level_version, trophy, at, ROW_NUMBER() OVER (PARTITION BY user IS NULL, "
+                "level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) "
+                "WHERE user IS NULL OR recent <= ? ORDER BY at, id");
+            q.Bind(perTrophy);
+            GhostKey key;
+            while (q.Step()) {
+                key.levelId = static_cast<int>(q.Int(0));
+                key.levelVersion = static_cast<int>(q.Int(1));
+                key.trophy = static_cast<int>(q.Int(2));
+                key.owner = q.Int(3);
+                key.seedKey = q.Text(4);
+                fn(key);
+            }
+            return 0;
+        });
+    }
+
+    std::vector<std::optional<StoredGhost>> FindGhosts(const std::vector<GhostKey>& keys) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<std::optional<StoredGhost>> found;
+            found.reserve(keys.size());
+            for (const auto& key : keys) {
+                // Each through its unique index: (user, level_id), or seed_key.
+                auto q = key.owner != 0
+                             ? c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                                         ", level_id, level_version FROM ghosts WHERE user = ? AND level_id = ?")
+                             : c.Prepare(std::string("SELECT ") + GHOST_COLUMNS +
+                                         ", level_id, level_version FROM ghosts WHERE seed_key = ?");
+                if (key.owner != 0)
+                    q.Bind(key.owner).Bind(key.levelId);
+                else
+                    q.Bind(key.seedKey);
+                if (!q.Step()) {
+                    found.emplace_back();
+                    continue;
+                }
+                StoredGhost g;
+                g.ghost = ReadGhost(q);
+                g.levelId = static_cast<int>(q.Int(6));
+                g.levelVersion = static_cast<int>(q.Int(7));
+                if (key.owner == 0) g.seedKey = key.seedKey;
+                found.emplace_back(std::move(g));
+            }
+            return found;
         });
     }
 

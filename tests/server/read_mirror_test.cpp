@@ -365,9 +365,20 @@ TEST(GhostPoolBudgetTest, ConcurrentReadsAndReplacementsStayConsistent) {
 
 // Answers written straight to text must be exactly what the records' writer makes.
 TEST(ReadAnswerTextTest, IsTheRecordsOwnJson) {
-    const std::vector<std::string> texts = {
-        "",     "plain",   "quote\"inside",          "back\\slash", "tab\tand\nnewline", std::string("nul\0x", 5),
-        "\x1f", "ünïcödé", "emoji \xF0\x9F\x98\x80", "\x7f"};
+    const std::vector<std::string> texts = {"",
+                                            "plain",
+                                            "quote\"inside",
+                                            "back\\slash",
+                                            "tab\tand\nnewline",
+                                            std::string("nul\0x", 5),
+                                            "\x1f",
+                                            "ünïcödé",
+                                            "emoji \xF0\x9F\x98\x80",
+                                            "\x7f",
+                                            "\"at the start",
+                                            "at the end\\",
+                                            "\"\\\"\\",
+                                            "{\"posX\":[1,2],\"note\":\"a \\\"b\\\" c\"}"};
     for (const auto& text : texts) {
         std::string out;
         AppendJsonString(out, text);
