@@ -352,5 +352,141 @@ TEST_F(SeasonCacheTest, TheOpenSeasonIsServedUntilItsEndAndNeverAfter) {
     }
 }
 
+// What start reads: the kept ghosts' keys are ForEachGhost's ghosts in its order, and their texts are read
+// back by key, many in one call.
+TEST_F(ReadCoherenceTest, GhostKeysAreTheKeptGhostsInOrderAndReadBackByKey) {
+    auto& ctx = App().Context();
+    std::vector<Player> players;
+    std::vector<std::int64_t> keys;
+    for (int i = 0; i < 4; ++i) {
+        players.push_back(NewPlayer());
+        keys.push_back(ctx.accounts.FindByUserId(players.back().id)->key);
+        Upload(players.back(), {RaceRun(2, 9, 10 + i)});  // all at the total they started with
+        Advance(5);
+    }
+    Upload(players[1], {RaceRun(2, 9, 20)});  // stored again, last: in its earlier row, at a later time
+    SeedGhost seed;
+    seed.seedKey = "keys/0";
+    seed.levelId = 9;
+    seed.levelVersion = 1;
+    seed.trophy = 40;
+    seed.nickname = "Seedy";
+    seed.country = "se";
+    seed.record = PlausibleRecord(9);
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
+
+    using Key = std::tuple<int, int, int, std::int64_t, std::string>;
+    for (int perTrophy : {0, 1, 2, 16}) {
+        std::vector<Key> full, bare;
+        ctx.matches.ForEachGhost(perTrophy, [&](const StoredGhost& g) {
+            full.emplace_back(g.levelId, g.levelVersion, g.ghost.trophy, g.ghost.owner, g.seedKey);
+        });
+        ctx.matches.ForEachGhostKey(perTrophy, [&](const GhostKey& k) {
+            EXPECT_TRUE(k.owner == 0 || k.seedKey.empty());
+            bare.emplace_back(k.levelId, k.levelVersion, k.trophy, k.owner, k.seedKey);
+        });
+        EXPECT_EQ(bare, full) << "perTrophy " << perTrophy;
+        // The seed, player 1's second run (on its own total) and the others at their first total.
+        EXPECT_EQ(bare.size(), 1U + std::min(perTrophy, 1) + std::min(perTrophy, 3)) << "perTrophy " << perTrophy;
+    }
+
+    auto found =
+        ctx.matches.FindGhosts({GhostKey{9, 0, 0, keys[1]}, GhostKey{9, 0, 0, keys[0] + 1000},
+                                GhostKey{0, 0, 0, 0, "keys/0"}, GhostKey{8, 0, 0, keys[2]}, GhostKey{9, 0, 0, keys[1]},
+                                GhostKey{9, 0, 0, 0, "no/such/seed"}, GhostKey{9, 0, 0, keys[3]}});
+    std::vector<std::string> records;
+    for (const auto& g : found) records.push_back(g ? g->ghost.record : "<none>");
+    EXPECT_EQ(records, (std::vector<std::string>{PlausibleRecord(20), "<none>", PlausibleRecord(9), "<none>",
+                                                 PlausibleRecord(20), "<none>", PlausibleRecord(13)}));
+    ASSERT_TRUE(found[2] && found[6]);
+    EXPECT_EQ((std::tuple{found[2]->seedKey, found[2]->ghost.owner, found[2]->ghost.trophy}),
+              (std::tuple{std::string("keys/0"), std::int64_t{0}, 40}));
+    EXPECT_EQ((std::tuple{found[6]->levelId, found[6]->levelVersion, found[6]->ghost.owner}),
+              (std::tuple{9, 1, keys[3]}));
+    EXPECT_TRUE(ctx.matches.FindGhosts({}).empty());
+}
+
+// A pool started with only as many texts as its budget holds (the seeds first, then the ghosts stored last)
+// answers byte for byte as one given every text.
+TEST_F(ReadCoherenceTest, APoolStartedWithTextsLeftOutAnswersAsOneWithEveryText) {
+    auto& ctx = App().Context();
+    auto keyOf = [&ctx](const Player& p) { return ctx.accounts.FindByUserId(p.id)->key; };
+    Player first = NewPlayer(), second = NewPlayer(), caller = NewPlayer();
+    for (int i = 0; i < 6; ++i) {
+        Player p = NewPlayer();
+        std::vector<MatchResultDTO> runs;
+        for (int w = 0; w < i % 3; ++w) runs.push_back(RaceRun(1, 1, 10 + w));  // other totals
+        runs.push_back(RaceRun(1 + i % 2, 3, 20 + i));
+        Upload(p, runs);
+        Advance(10);
+    }
+    Upload(first, {RaceRun(1, 3, 12)});
+    Advance(10);
+    Upload(second, {RaceRun(1, 3, 13)});
+    Advance(10);
+    Upload(first, {RaceRun(2, 3, 14)});  // stored last, in the row stored before second's
+    SeedGhost seed;
+    seed.seedKey = "start/0";
+    seed.levelId = 3;
+    seed.levelVersion = 1;
+    seed.trophy = 10;
+    seed.nickname = "Seedy";
+    seed.country = "se";
+    seed.record = PlausibleRecord(9);
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
+
+    GhostPool every(16);
+    ctx.matches.ForEachGhost(16, [&every](const StoredGhost& g) { every.Put(g); });
+    auto firstGhost = ctx.matches.FindGhost(keyOf(first), 3, "");
+    auto secondGhost = ctx.matches.FindGhost(keyOf(second), 3, "");
+    ASSERT_TRUE(firstGhost && secondGhost);
+    const std::size_t seedBytes = OpponentJson(ctx.matches.FindGhost(0, 0, seed.seedKey)->ghost).size();
+    const std::size_t firstBytes = OpponentJson(firstGhost->ghost).size();
+    const std::size_t all = every.Count().playerGhosts + every.Count().seedGhosts;
+    // The pooled ghost of a player, as a request would choose it.
+    auto pooled = [](GhostPool& pool, const StoredGhost& g) {
+        for (const auto& ref : pool.PlayerGhosts(3, 1, 0, g.ghost.trophy, g.ghost.trophy, g.ghost.trophy, 16))
+            if (ref->owner == g.ghost.owner) return std::vector<PooledGhostRef>{ref};
+        return std::vector<PooledGhostRef>{};
+    };
+    struct Case {
+        std::size_t budget;
+        std::size_t cachedAtStart;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0}, {seedBytes + firstBytes, 2}, {GhostPool::UNLIMITED, all}}) {
+        GhostPool pool(16, c.budget);
+        MirroredMatchStore mirror(ctx.matches, pool);
+        auto start = pool.Count();
+        EXPECT_EQ(start.cachedTexts, c.cachedAtStart) << "budget " << c.budget;
+        EXPECT_LE(start.jsonBytes, c.budget);
+        EXPECT_EQ(start.playerGhosts, every.Count().playerGhosts);
+        EXPECT_EQ(start.seedGhosts, 1U);
+        if (c.cachedAtStart == 2) {
+            // The seed and the ghost stored last were read at start; second's, stored before, was not.
+            ASSERT_EQ(pool.Texts(pool.SeedGhosts(3, 1, 10, 1)).size(), 1U);
+            ASSERT_EQ(pool.Texts(pooled(pool, *firstGhost)).size(), 1U);
+            EXPECT_EQ(pool.Count().misses, 0U);
+            ASSERT_EQ(pool.Texts(pooled(pool, *secondGhost)).size(), 1U);
+            EXPECT_EQ(pool.Count().misses, 1U);
+        }
+        for (int around : {0, 20, 40, 100}) {
+            auto mine = pool.PlayerGhosts(3, 1, keyOf(caller), around - 50, around + 50, around, 14);
+            auto theirs = every.PlayerGhosts(3, 1, keyOf(caller), around - 50, around + 50, around, 14);
+            ASSERT_EQ(mine.size(), theirs.size()) << around;
+            auto myTexts = pool.Texts(mine), theirTexts = every.Texts(theirs);
+            for (std::size_t k = 0; k < mine.size(); ++k) {
+                EXPECT_EQ(mine[k]->owner, theirs[k]->owner);
+                ASSERT_TRUE(myTexts[k] && theirTexts[k]);
+                EXPECT_EQ(*myTexts[k], *theirTexts[k]) << "byte for byte";
+            }
+            auto seedTexts = pool.Texts(pool.SeedGhosts(3, 1, around, 4));
+            ASSERT_EQ(seedTexts.size(), 1U);
+            ASSERT_TRUE(seedTexts[0]);
+            EXPECT_EQ(*seedTexts[0], *every.Texts(every.SeedGhosts(3, 1, around, 4))[0]);
+        }
+        if (c.budget == GhostPool::UNLIMITED) EXPECT_EQ(pool.Count().misses, 0U) << "every text read at start";
+    }
+}
+
 }  // namespace
 }  // namespace zk::server::test
