@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <pqxx/pqxx>
 #include <random>
@@ -384,6 +385,29 @@ TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {
     EXPECT_NE(next.id, season.id);
     EXPECT_EQ(next.startsAt, NOW);
     EXPECT_EQ(next.endsAt, NOW + 100);
+}
+
+// Changes of an account or tournament that does not exist are errors on both backends, whatever else the
+// call would have found (a purchase credited before), and record nothing.
+TEST_P(StoreContractTest, ChangesOfWhatDoesNotExistFailAndRecordNothing) {
+    std::int64_t key = NewAccount(100);
+    ASSERT_EQ(economy->CreditPurchase(key, "tx-known", "gold.small", 700, NOW).status,
+              static_cast<int>(PurchaseStatus::SUCCESSFUL));
+    const std::int64_t missing = key + 1000;
+    auto reward = [](int) { return 50; };
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"buy-car", [&] { economy->BuyCar(missing, 1, 10, NOW); }},
+        {"free gift", [&] { economy->ClaimFreeGift(missing, NOW, 60, reward); }},
+        {"crown gift", [&] { economy->ClaimCrownGift(missing, NOW, 60, reward); }},
+        {"a new purchase", [&] { economy->CreditPurchase(missing, "tx-new", "gold.small", 700, NOW); }},
+        {"a purchase credited before", [&] { economy->CreditPurchase(missing, "tx-known", "gold.small", 700, NOW); }},
+        {"joining no tournament", [&] { tournaments->Join("no such tournament", key, 50, NOW); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_THROW(call(), DbError) << name;
+    EXPECT_EQ(economy->CreditPurchase(key, "tx-new", "gold.small", 5, NOW).status,
+              static_cast<int>(PurchaseStatus::SUCCESSFUL));
+    EXPECT_EQ(economy->Gold(key), 805);
+    EXPECT_FALSE(tournaments->GroupOf("no such tournament", key));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
