@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "server/core/season_close.h"
 #include "server/storage/pg_stores.h"
+#include "server/storage/store_bases.h"
 
 namespace zk::server {
 
@@ -67,9 +67,9 @@ class PgSeasonCloseTx final : public SeasonCloseTx {
     std::int64_t _seasonId;
 };
 
-class PgLeaderboardStore final : public LeaderboardStore {
+class PgLeaderboardStore final : public LeaderboardStoreBase<PgDatabase, PgSeasonCloseTx> {
   public:
-    explicit PgLeaderboardStore(PgDatabase& db) : _db(db) {}
+    using LeaderboardStoreBase::LeaderboardStoreBase;
 
     void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
         _db.Read([&](PgTx& tx) {
@@ -122,22 +122,6 @@ class PgLeaderboardStore final : public LeaderboardStore {
         return season;
     }
 
-    bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
-                     std::int64_t nextStart, std::int64_t nextEnd,
-                     const std::function<void(std::int64_t, int)>& onReset) override {
-        TrophyRows reset;
-        // Every player's turn is held: a later upload's leaderboard change must not come before the resets.
-        return _db.WriteForAll(
-            [&](PgTx& t) {
-                PgSeasonCloseTx tx(t, seasonId);
-                return CloseSeasonIn(tx, standings, resetFloor, nextStart, nextEnd, reset);
-            },
-            [&] {
-                if (onReset)
-                    for (const auto& [key, trophy] : reset) onReset(key, trophy);
-            });
-    }
-
     std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t seasonId) override {
         return _db.Read([&](PgTx& tx) {
             std::vector<std::pair<std::int64_t, int>> rows;
@@ -147,9 +131,6 @@ class PgLeaderboardStore final : public LeaderboardStore {
             return rows;
         });
     }
-
-  private:
-    PgDatabase& _db;
 };
 
 class PgSupportStore final : public SupportStore {

@@ -2,6 +2,7 @@
 // The PostgreSQL implementations of the feature stores, all on one PgDatabase. Same contracts as the SQLite
 // ones (the interfaces' headers).
 
+#include <functional>
 #include <memory>
 
 #include "server/storage/account_store.h"
@@ -27,5 +28,12 @@ std::unique_ptr<KeyStore> MakePgKeyStore(PgDatabase& db);
 // ledger row, inside the caller's transaction, in one statement. Returns the new balance; throws DbError
 // when the account does not exist or the balance would go negative.
 int PgChangeGold(PgTx& tx, std::int64_t key, int delta, const char* reason, const std::string& ref, std::int64_t now);
+
+// A write whose after-commit action must come before any later change of any player: it holds every
+// player's turn (PgDatabase::WriteForAll).
+inline bool WriteForEveryPlayer(PgDatabase& db, const std::function<bool(PgTx&)>& fn,
+                                const std::function<void()>& afterCommit) {
+    return db.WriteForAll(fn, afterCommit);
+}
 
 }  // namespace zk::server

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "server/core/season_close.h"
 #include "server/storage/sqlite_stores.h"
+#include "server/storage/store_bases.h"
 
 namespace zk::server {
 
@@ -44,9 +44,9 @@ class SqliteSeasonCloseTx final : public SeasonCloseTx {
     std::int64_t _seasonId;
 };
 
-class SqliteLeaderboardStore final : public LeaderboardStore {
+class SqliteLeaderboardStore final : public LeaderboardStoreBase<Database, SqliteSeasonCloseTx> {
   public:
-    explicit SqliteLeaderboardStore(Database& db) : _db(db) {}
+    using LeaderboardStoreBase::LeaderboardStoreBase;
 
     void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
         _db.Read([&](Connection& c) {
@@ -109,21 +109,6 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
         return season;
     }
 
-    bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
-                     std::int64_t nextStart, std::int64_t nextEnd,
-                     const std::function<void(std::int64_t, int)>& onReset) override {
-        TrophyRows reset;
-        return _db.Write(
-            [&](Connection& c) {
-                SqliteSeasonCloseTx tx(c, seasonId);
-                return CloseSeasonIn(tx, standings, resetFloor, nextStart, nextEnd, reset);
-            },
-            [&] {
-                if (onReset)
-                    for (const auto& [key, trophy] : reset) onReset(key, trophy);
-            });
-    }
-
     std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t seasonId) override {
         return _db.Read([&](Connection& c) {
             std::vector<std::pair<std::int64_t, int>> rows;
@@ -133,9 +118,6 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
             return rows;
         });
     }
-
-  private:
-    Database& _db;
 };
 
 class SqliteSupportStore final : public SupportStore {

@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite implementations of the feature stores, all on one Database.
 
+#include <functional>
 #include <memory>
 
 #include "server/storage/account_store.h"
@@ -28,5 +29,12 @@ inline constexpr std::int64_t MAX_GOLD = 2'000'000'000;
 // inside the caller's transaction. Returns the new balance; throws DbError when it would go negative.
 int ChangeGold(Connection& c, std::int64_t key, int delta, const char* reason, const std::string& ref,
                std::int64_t now);
+
+// A write whose after-commit action must come before any later change of any player: every write is, since
+// the one writer runs after-commit actions in commit order before the next change.
+inline bool WriteForEveryPlayer(Database& db, const std::function<bool(Connection&)>& fn,
+                                const std::function<void()>& afterCommit) {
+    return db.Write(fn, afterCommit);
+}
 
 }  // namespace zk::server

@@ -4,8 +4,10 @@
 // and adds its plain reads and writes.
 //
 // `Db` is the backend's database (Database or PgDatabase): Write(fn(connection&)) runs fn in one
-// transaction, kept when it returns true. `Tx` is the backend's view of a transaction for the decisions,
-// made on the connection as the comment of each base says.
+// transaction, kept when it returns true, and WriteForEveryPlayer(db, fn, afterCommit) (beside the
+// backend's stores) one whose after-commit action comes before any later change of any player. `Tx` is the
+// backend's view of a transaction for the decisions, made on the connection as the comment of each base
+// says.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "server/core/account_decisions.h"
 #include "server/core/economy_decisions.h"
+#include "server/core/season_close.h"
 #include "server/core/tournament_decisions.h"
 
 namespace zk::server {
@@ -139,6 +142,33 @@ class AccountStoreBase : public AccountStore {
             return BindFbIdIn(tx, key, fbId, bound);
         });
         return bound;
+    }
+
+  protected:
+    Db& _db;
+};
+
+// Tx(connection, season id): a SeasonCloseTx.
+template <typename Db, typename Tx>
+class LeaderboardStoreBase : public LeaderboardStore {
+  public:
+    explicit LeaderboardStoreBase(Db& db) : _db(db) {}
+
+    bool CloseSeason(std::int64_t seasonId, const std::vector<std::pair<std::int64_t, int>>& standings, int resetFloor,
+                     std::int64_t nextStart, std::int64_t nextEnd,
+                     const std::function<void(std::int64_t, int)>& onReset) override {
+        TrophyRows reset;
+        // A later upload's leaderboard change must not come before the resets.
+        return WriteForEveryPlayer(
+            _db,
+            [&](auto& c) {
+                Tx tx(c, seasonId);
+                return CloseSeasonIn(tx, standings, resetFloor, nextStart, nextEnd, reset);
+            },
+            [&] {
+                if (onReset)
+                    for (const auto& [key, trophy] : reset) onReset(key, trophy);
+            });
     }
 
   protected:
