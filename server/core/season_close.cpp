@@ -2,20 +2,12 @@
 
 namespace zk::server {
 
-int SeasonResetTrophy(int trophy, int floor) {
-    return trophy > floor ? floor + (trophy - floor) / 2 : trophy;
-}
-
 bool CloseSeasonIn(SeasonCloseTx& tx, const TrophyRows& standings, int resetFloor, std::int64_t nextStart,
                    std::int64_t nextEnd, TrophyRows& reset) {
     reset.clear();
     if (!tx.MarkClosed()) return false;
     if (!standings.empty()) tx.KeepStandings(standings);
-    if (resetFloor > 0) {
-        reset = tx.PlayersAbove(resetFloor);
-        for (auto& [key, trophy] : reset) trophy = SeasonResetTrophy(trophy, resetFloor);
-        if (!reset.empty()) tx.SetTrophies(reset);
-    }
+    if (resetFloor > 0) reset = tx.ResetTrophies(resetFloor);
     tx.OpenSeason(nextStart, nextEnd);
     return true;
 }

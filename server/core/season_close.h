@@ -22,15 +22,17 @@ class SeasonCloseTx {
     virtual bool MarkClosed() = 0;
     // Keeps the final standings, the first row in position 1.
     virtual void KeepStandings(const TrophyRows& standings) = 0;
-    // Every player with more than `floor` trophies, their rows locked until the transaction ends.
-    virtual TrophyRows PlayersAbove(int floor) = 0;
-    virtual void SetTrophies(const TrophyRows& trophies) = 0;
+    // Runs SEASON_RESET_SQL with `floor`: the players it changed, with their new totals.
+    virtual TrophyRows ResetTrophies(int floor) = 0;
     virtual void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) = 0;
 };
 
-// A player's trophies after a season's reset with floor `floor` (> 0): half of what is above the floor is
-// kept (rounded down); a total at or below the floor stays.
-int SeasonResetTrophy(int trophy, int floor);
+// The trophy reset at a season's close, as the one statement both backends run: a player above the floor
+// `$1` keeps the floor and half of what is above it (rounded down); a total at or below the floor stays. In
+// SQL, so that closing a season of a million players is one pass over the table, not every row read out and
+// written back (three times as long on PostgreSQL, with every upload waiting).
+inline constexpr const char* SEASON_RESET_SQL =
+    "UPDATE users SET trophy = $1 + (trophy - $1) / 2 WHERE trophy > $1 RETURNING id, trophy";
 
 // Closes the season once: keeps `standings`, resets the trophies above `resetFloor` (0: no reset) into
 // `reset`, and opens the next season [nextStart, nextEnd). True when the transaction is to be kept; false,

@@ -18,17 +18,6 @@ std::string ArrayText(const std::vector<T>& values) {
     return text + "}";
 }
 
-// Keys and trophies as two array parameters, so that one statement takes any number of rows.
-std::pair<std::string, std::string> ArrayTexts(const TrophyRows& rows) {
-    std::vector<std::int64_t> keys;
-    std::vector<int> trophies;
-    for (const auto& [key, trophy] : rows) {
-        keys.push_back(key);
-        trophies.push_back(trophy);
-    }
-    return {ArrayText(keys), ArrayText(trophies)};
-}
-
 class PgSeasonCloseTx final : public SeasonCloseTx {
   public:
     PgSeasonCloseTx(PgTx& tx, std::int64_t seasonId) : _tx(tx), _seasonId(seasonId) {}
@@ -38,25 +27,23 @@ class PgSeasonCloseTx final : public SeasonCloseTx {
                1;
     }
     void KeepStandings(const TrophyRows& standings) override {
-        auto [keys, trophies] = ArrayTexts(standings);
+        std::vector<std::int64_t> keys;
+        std::vector<int> trophies;
+        for (const auto& [key, trophy] : standings) {
+            keys.push_back(key);
+            trophies.push_back(trophy);
+        }
         _tx.Exec(
             "INSERT INTO season_results (season, position, account, trophy) "
             "SELECT $1, s.position, s.account, s.trophy "
             "FROM unnest($2::BIGINT[], $3::INTEGER[]) WITH ORDINALITY AS s (account, trophy, position)",
-            _seasonId, keys, trophies);
+            _seasonId, ArrayText(keys), ArrayText(trophies));
     }
-    TrophyRows PlayersAbove(int floor) override {
-        TrophyRows players;
-        for (const auto& row : _tx.Exec("SELECT id, trophy FROM users WHERE trophy > $1 FOR UPDATE", floor))
-            players.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
-        return players;
-    }
-    void SetTrophies(const TrophyRows& rows) override {
-        auto [keys, trophies] = ArrayTexts(rows);
-        _tx.Exec(
-            "UPDATE users SET trophy = s.trophy FROM unnest($1::BIGINT[], $2::INTEGER[]) AS s (account, trophy) "
-            "WHERE users.id = s.account",
-            keys, trophies);
+    TrophyRows ResetTrophies(int floor) override {
+        TrophyRows reset;
+        for (const auto& row : _tx.Exec(SEASON_RESET_SQL, floor))
+            reset.emplace_back(row[0].as<std::int64_t>(), row[1].as<int>());
+        return reset;
     }
     void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
         _tx.Exec("INSERT INTO seasons (starts_at, ends_at) VALUES ($1, $2)", startsAt, endsAt);

@@ -24,16 +24,13 @@ class SqliteSeasonCloseTx final : public SeasonCloseTx {
                 .Bind(trophy)
                 .Run();
     }
-    TrophyRows PlayersAbove(int floor) override {
-        TrophyRows players;
-        auto q = _c.Prepare("SELECT id, trophy FROM users WHERE trophy > ?");
+    // SQLite reads "$1" as one named parameter, the first bound.
+    TrophyRows ResetTrophies(int floor) override {
+        TrophyRows reset;
+        auto q = _c.Prepare(SEASON_RESET_SQL);
         q.Bind(floor);
-        while (q.Step()) players.emplace_back(q.Int(0), static_cast<int>(q.Int(1)));
-        return players;
-    }
-    void SetTrophies(const TrophyRows& trophies) override {
-        for (const auto& [key, trophy] : trophies)
-            _c.Prepare("UPDATE users SET trophy = ? WHERE id = ?").Bind(trophy).Bind(key).Run();
+        while (q.Step()) reset.emplace_back(q.Int(0), static_cast<int>(q.Int(1)));
+        return reset;
     }
     void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override {
         _c.Prepare("INSERT INTO seasons (starts_at, ends_at) VALUES (?, ?)").Bind(startsAt).Bind(endsAt).Run();

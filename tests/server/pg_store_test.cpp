@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <pqxx/pqxx>
 #include <random>
@@ -385,6 +386,43 @@ TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {
     EXPECT_NE(next.id, season.id);
     EXPECT_EQ(next.startsAt, NOW);
     EXPECT_EQ(next.endsAt, NOW + 100);
+}
+
+// The trophy reset at a season's close, as each backend runs it: above the floor the floor and half of the
+// rest is kept (rounded down), at or below it nothing changes, and the after-commit action hears exactly the
+// players whose totals changed.
+TEST_P(StoreContractTest, ASeasonResetKeepsHalfOfWhatIsAboveTheFloor) {
+    const std::vector<std::pair<int, int>> cases = {
+        // trophies before, after (floor 500)
+        {900, 700}, {503, 501}, {501, 500}, {500, 500}, {120, 120}, {0, 0},
+    };
+    std::vector<std::int64_t> keys;
+    RaceStarts starts;
+    for (auto [before, after] : cases) {
+        keys.push_back(NewAccount(0));
+        ResultToApply item;
+        item.digest = 1;
+        item.result.isCompleted = true;
+        item.result.record = "r";
+        ApplyResultsAndWait(
+            *matches, keys.back(), {item},
+            [before = before](const MatchResultDTO&, int) {
+                return ResultEffect{before, 0, 0};
+            },
+            8, NOW, starts);
+    }
+    Season season = leaderboard->OpenSeason(NOW - 100, NOW);
+    std::map<std::int64_t, int> heard;
+    ASSERT_TRUE(leaderboard->CloseSeason(season.id, {}, 500, NOW, NOW + 100,
+                                         [&](std::int64_t key, int trophy) { heard[key] = trophy; }));
+    std::map<std::int64_t, int> changed;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto [before, after] = cases[i];
+        EXPECT_EQ(accounts->FindByKey(keys[i])->trophy, after) << before;
+        if (after != before) changed[keys[i]] = after;
+    }
+    EXPECT_EQ(heard.size(), 3U);
+    EXPECT_EQ(heard, changed);
 }
 
 // Changes of an account or tournament that does not exist are errors on both backends, whatever else the

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "common/wire/economy_dto.h"
@@ -263,39 +262,18 @@ TEST(StoreDecisionsTest, JoiningFillsTheNewestGroupThenOpensTheNext) {
     EXPECT_EQ(tx.groups[1].members, 1);
 }
 
-TEST(StoreDecisionsTest, SeasonResetKeepsHalfOfWhatIsAboveTheFloor) {
-    const std::vector<std::tuple<int, int, int>> cases = {
-        // trophy, floor, after
-        {900, 500, 700}, {503, 500, 501}, {501, 500, 500}, {500, 500, 500}, {120, 500, 120}, {0, 500, 0},
-    };
-    for (const auto& [trophy, floor, after] : cases)
-        EXPECT_EQ(SeasonResetTrophy(trophy, floor), after) << trophy << " over " << floor;
-}
-
 class FakeSeasonClose final : public SeasonCloseTx {
   public:
     bool open = true;
-    TrophyRows players;
     TrophyRows kept;
+    std::vector<int> resetFloors;
     std::vector<std::pair<std::int64_t, std::int64_t>> opened;
-    int writes = 0;
 
     bool MarkClosed() override { return std::exchange(open, false); }
-    void KeepStandings(const TrophyRows& standings) override {
-        ++writes;
-        kept = standings;
-    }
-    TrophyRows PlayersAbove(int floor) override {
-        TrophyRows above;
-        for (const auto& row : players)
-            if (row.second > floor) above.push_back(row);
-        return above;
-    }
-    void SetTrophies(const TrophyRows& trophies) override {
-        ++writes;
-        for (const auto& [key, trophy] : trophies)
-            for (auto& row : players)
-                if (row.first == key) row.second = trophy;
+    void KeepStandings(const TrophyRows& standings) override { kept = standings; }
+    TrophyRows ResetTrophies(int floor) override {
+        resetFloors.push_back(floor);
+        return {{1, 700}};
     }
     void OpenSeason(std::int64_t startsAt, std::int64_t endsAt) override { opened.emplace_back(startsAt, endsAt); }
 };
@@ -303,23 +281,18 @@ class FakeSeasonClose final : public SeasonCloseTx {
 TEST(StoreDecisionsTest, ASeasonClosesOnceAndResetsOnlyWithAFloor) {
     for (int floor : {0, 500}) {
         FakeSeasonClose tx;
-        tx.players = {{1, 900}, {2, 300}, {3, 601}};
-        TrophyRows reset = {{99, 99}};
+        TrophyRows reset = {{99, 99}};  // left by an earlier run of the transaction
         ASSERT_TRUE(CloseSeasonIn(tx, {{1, 900}, {3, 601}}, floor, 10, 20, reset)) << floor;
         EXPECT_EQ(tx.kept, (TrophyRows{{1, 900}, {3, 601}})) << floor;
         EXPECT_EQ(tx.opened, (std::vector<std::pair<std::int64_t, std::int64_t>>{{10, 20}})) << floor;
-        if (floor == 0) {
-            EXPECT_TRUE(reset.empty());
-            EXPECT_EQ(tx.players, (TrophyRows{{1, 900}, {2, 300}, {3, 601}}));
-        } else {
-            EXPECT_EQ(reset, (TrophyRows{{1, 700}, {3, 550}}));
-            EXPECT_EQ(tx.players, (TrophyRows{{1, 700}, {2, 300}, {3, 550}}));
-        }
+        EXPECT_EQ(tx.resetFloors, floor > 0 ? std::vector<int>{floor} : std::vector<int>{}) << floor;
+        EXPECT_EQ(reset, floor > 0 ? (TrophyRows{{1, 700}}) : TrophyRows{}) << floor;
         // Closed already: nothing is done again.
-        int writes = tx.writes;
+        tx.kept.clear();
         EXPECT_FALSE(CloseSeasonIn(tx, {{1, 900}}, floor, 30, 40, reset)) << floor;
         EXPECT_TRUE(reset.empty()) << floor;
-        EXPECT_EQ(tx.writes, writes) << floor;
+        EXPECT_TRUE(tx.kept.empty()) << floor;
+        EXPECT_EQ(tx.resetFloors.size(), floor > 0 ? 1U : 0U) << floor;
         EXPECT_EQ(tx.opened.size(), 1U) << floor;
     }
 }
