@@ -484,7 +484,9 @@ TEST_F(ReadCoherenceTest, APoolStartedWithTextsLeftOutAnswersAsOneWithEveryText)
             ASSERT_TRUE(seedTexts[0]);
             EXPECT_EQ(*seedTexts[0], *every.Texts(every.SeedGhosts(3, 1, around, 4))[0]);
         }
-        if (c.budget == GhostPool::UNLIMITED) EXPECT_EQ(pool.Count().misses, 0U) << "every text read at start";
+        if (c.budget == GhostPool::UNLIMITED) {
+            EXPECT_EQ(pool.Count().misses, 0U) << "every text read at start";
+        }
     }
 }
 
