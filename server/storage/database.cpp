@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "server/storage/migrations.h"
 
@@ -9,6 +10,8 @@ namespace zk::server {
 
 namespace {
 
+// How long a statement waits for another connection's lock before it fails.
+constexpr auto BUSY_TIMEOUT = std::chrono::milliseconds(10000);
 constexpr auto CHECKPOINT_INTERVAL = std::chrono::milliseconds(100);
 // Log size (frames of one page) above which a checkpoint holds the writer off to start the log over.
 constexpr int RESTART_LOG_FRAMES = 4096;
@@ -20,6 +23,20 @@ constexpr int MAX_LOG_FRAMES = 4 * RESTART_LOG_FRAMES;
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
     throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+// Switches a connection to WAL mode. On a new file, connections of other processes (a server and a `seed`
+// run started together) may be switching it at the same moment; SQLite then answers "database is locked"
+// at once, without waiting for the busy timeout, so this waits and tries again for as long.
+void UseWriteAheadLog(sqlite3* db) {
+    const auto deadline = std::chrono::steady_clock::now() + BUSY_TIMEOUT;
+    while (true) {
+        int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline)
+            Fail(db, "journal mode");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace
@@ -99,15 +116,20 @@ Connection::Connection(const std::string& path, const std::string& synchronous) 
         _db = nullptr;
         throw DbError("open " + path + ": " + message);
     }
-    sqlite3_busy_timeout(_db, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    // Only known values reach the pragma text; anything else falls back to the durable default.
-    Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
-    Exec("PRAGMA wal_autocheckpoint=0");
-    // Each write of a group commit runs in a savepoint, whose undo copies of pages then stay in memory
-    // instead of going to a temporary file.
-    Exec("PRAGMA temp_store=MEMORY");
+    try {
+        sqlite3_busy_timeout(_db, static_cast<int>(BUSY_TIMEOUT.count()));
+        UseWriteAheadLog(_db);
+        // Only known values reach the pragma text; anything else falls back to the durable default.
+        Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA foreign_keys=ON");
+        Exec("PRAGMA wal_autocheckpoint=0");
+        // Each write of a group commit runs in a savepoint, whose undo copies of pages then stay in memory
+        // instead of going to a temporary file.
+        Exec("PRAGMA temp_store=MEMORY");
+    } catch (...) {
+        sqlite3_close(_db);  // no destructor runs for a constructor that throws
+        throw;
+    }
 }
 
 Connection::~Connection() {

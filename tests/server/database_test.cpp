@@ -91,6 +91,33 @@ TEST(DatabaseTest, ConcurrentWritesWaitedForOrNotKeepUndoAndReportEachChangeAlon
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);
 }
 
+// Processes starting together on a new file (a server and a `seed` run) all switch it to its log: SQLite
+// refuses the switch at once while another connection makes it, without waiting for the busy timeout.
+TEST(DatabaseTest, ConnectionsOpeningANewFileTogetherAllUseItsLog) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zk-db-open-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    std::atomic<int> failed{0}, logged{0};
+    for (int round = 0; round < 50; ++round) {
+        const std::string path = (dir / (std::to_string(round) + ".db")).string();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                try {
+                    Connection c(path, "NORMAL");
+                    auto q = c.Prepare("PRAGMA journal_mode");
+                    if (q.Step() && q.Text(0) == "wal") ++logged;
+                } catch (const DbError&) {
+                    ++failed;
+                }
+            });
+        for (auto& thread : threads) thread.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(logged.load(), 200);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 // A database made before the remembered digests moved into the player's row keeps them: a result uploaded
 // again after the upgrade is still recognised.
 TEST(DatabaseTest, UpgradeCarriesTheRememberedResultDigestsOver) {
