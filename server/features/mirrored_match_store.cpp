@@ -1,6 +1,7 @@
 #include "server/features/mirrored_match_store.h"
 
 #include <exception>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,18 +38,29 @@ void MirroredMatchStore::WarmTexts(const std::vector<GhostKey>& seeds,
                                    const std::vector<std::pair<int, std::int64_t>>& players) {
     // Seeds first: they fill in wherever players' ghosts are missing and the pool keeps them longest. Then
     // players' ghosts, those stored last first: they are the active players', racing where callers race.
-    std::vector<GhostKey> batch;
     std::size_t nextSeed = 0, nextPlayer = players.size();
+    auto nextBatch = [&] {
+        std::vector<GhostKey> batch;
+        while (batch.size() < WARM_BATCH && nextSeed < seeds.size()) batch.push_back(seeds[nextSeed++]);
+        while (batch.size() < WARM_BATCH && nextPlayer > 0) {
+            const auto& [levelId, owner] = players[--nextPlayer];
+            batch.push_back(GhostKey{levelId, 0, 0, owner});
+        }
+        return batch;
+    };
+    // The next batch is read while this one's texts are written: reading is half the time.
+    auto read = [this](std::vector<GhostKey> batch) {
+        return std::async(std::launch::async, [this, batch = std::move(batch)] { return _store.FindGhosts(batch); });
+    };
     try {
-        while (nextSeed < seeds.size() || nextPlayer > 0) {
-            batch.clear();
-            while (batch.size() < WARM_BATCH && nextSeed < seeds.size()) batch.push_back(seeds[nextSeed++]);
-            while (batch.size() < WARM_BATCH && nextPlayer > 0) {
-                const auto& [levelId, owner] = players[--nextPlayer];
-                batch.push_back(GhostKey{levelId, 0, 0, owner});
-            }
-            for (const auto& stored : _store.FindGhosts(batch))
-                if (stored && !_pool.Warm(*stored)) return;  // the budget is full
+        auto batch = nextBatch();
+        auto reading = read(batch);
+        while (!batch.empty()) {
+            auto found = reading.get();
+            batch = nextBatch();
+            if (!batch.empty()) reading = read(batch);
+            for (const auto& stored : found)
+                if (stored && !_pool.Warm(*stored)) return;  // the budget is full (a read under way is waited for)
         }
     } catch (const std::exception& e) {
         // Only the cache is short: the texts left out are read when handed out.
