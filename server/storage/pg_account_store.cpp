@@ -110,6 +110,17 @@ class PgAccountStore final : public AccountStoreBase<PgDatabase, PgAccountTx> {
         });
     }
 
+  protected:
+    std::vector<Account> ReadByFbIds(const std::string& idsJson) override {
+        return _db.Read([&](PgTx& tx) {
+            std::vector<Account> accounts;
+            for (const auto& row : tx.Exec(
+                     std::string(ACCOUNT_SELECT) + "u.fb_id IN (SELECT jsonb_array_elements_text($1::jsonb))", idsJson))
+                accounts.push_back(ReadAccount(row));
+            return accounts;
+        });
+    }
+
   private:
     template <typename Value>
     std::optional<Account> FindWhere(const char* where, const Value& value) {

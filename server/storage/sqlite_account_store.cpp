@@ -102,7 +102,28 @@ class SqliteAccountStore final : public AccountStoreBase<Database, SqliteAccount
         });
     }
 
+  protected:
+    std::vector<Account> ReadByFbIds(const std::string& idsJson) override {
+        return _db.Read([&](Connection& c) {
+            std::vector<Account> accounts;
+            {
+                auto q = c.Prepare(std::string("SELECT ") + ACCOUNT_COLUMNS +
+                                   " FROM users WHERE fb_id IN (SELECT value FROM json_each(?))");
+                q.Bind(idsJson);
+                while (q.Step()) accounts.push_back(ReadAccount(q));
+            }
+            for (auto& account : accounts) ReadCars(c, account);
+            return accounts;
+        });
+    }
+
   private:
+    static void ReadCars(Connection& c, Account& account) {
+        auto cars = c.Prepare("SELECT car_id FROM cars WHERE user = ? ORDER BY car_id");
+        cars.Bind(account.key);
+        while (cars.Step()) account.cars.push_back(static_cast<int>(cars.Int(0)));
+    }
+
     template <typename Value>
     std::optional<Account> FindWhere(const char* where, const Value& value) {
         return _db.Read([&](Connection& c) -> std::optional<Account> {
@@ -113,9 +134,7 @@ class SqliteAccountStore final : public AccountStoreBase<Database, SqliteAccount
                 if (!q.Step()) return std::nullopt;
                 account = ReadAccount(q);
             }
-            auto cars = c.Prepare("SELECT car_id FROM cars WHERE user = ? ORDER BY car_id");
-            cars.Bind(account->key);
-            while (cars.Step()) account->cars.push_back(static_cast<int>(cars.Int(0)));
+            ReadCars(c, *account);
             return account;
         });
     }

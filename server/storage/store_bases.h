@@ -13,8 +13,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "server/core/account_decisions.h"
 #include "server/core/economy_decisions.h"
@@ -121,10 +124,14 @@ class AccountStoreBase : public AccountStore {
         });
         return key;
     }
+    // One read for them all (a friend list holds up to a thousand), answered in the order asked.
     std::vector<Account> FindByFbIds(const std::vector<std::string>& fbIds) override {
+        std::unordered_map<std::string, Account> byFbId;
+        const auto idsJson = nlohmann::json(fbIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (auto& account : ReadByFbIds(idsJson)) byFbId.emplace(account.fbId, std::move(account));
         std::vector<Account> found;
         for (const auto& fbId : fbIds)
-            if (auto account = this->FindByFbId(fbId)) found.push_back(std::move(*account));
+            if (auto account = byFbId.find(fbId); account != byFbId.end()) found.push_back(account->second);
         return found;
     }
     void AddCredential(std::int64_t key, const std::string& passwordHash, std::int64_t now) override {
@@ -145,6 +152,8 @@ class AccountStoreBase : public AccountStore {
     }
 
   protected:
+    // The accounts bound to the social ids of `idsJson` (a JSON array of strings), in any order.
+    virtual std::vector<Account> ReadByFbIds(const std::string& idsJson) = 0;
     Db& _db;
 };
 

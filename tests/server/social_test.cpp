@@ -62,7 +62,8 @@ TEST_F(SocialTest, FriendsAreTheConnectedPlayers) {
     EXPECT_EQ(Connect(a, "fa", SocialToken("fa", Now() + 60)).status, 200);
     EXPECT_EQ(Connect(b, "fb", SocialToken("fb", Now() + 60)).status, 200);
     GetFriendsRequestDTO request;
-    request.friendFbIds = {"fb", "stranger", "fa"};
+    // Ids that quoting could confuse with another find nobody.
+    request.friendFbIds = {"fb", "stranger", R"("fa")", R"(fa", "fb)", "fa"};
     auto friends = Verified<GetFriendsResponseDTO>(a, Signed(a, "/dune/get-friends", request));
     ASSERT_EQ(friends.friends.size(), 2U);
     EXPECT_EQ(friends.friends[0].userId, b.id);
