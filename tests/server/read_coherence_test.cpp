@@ -27,6 +27,19 @@ MatchResultDTO RaceRun(int order, int level, int samples) {
     return r;
 }
 
+// A seed ghost on version 1 of `level`, with a plausible run of `samples` samples.
+SeedGhost Seed(std::string key, int level, int trophy, int samples) {
+    SeedGhost seed;
+    seed.seedKey = std::move(key);
+    seed.levelId = level;
+    seed.levelVersion = 1;
+    seed.trophy = trophy;
+    seed.nickname = "Seedy";
+    seed.country = "se";
+    seed.record = PlausibleRecord(samples);
+    return seed;
+}
+
 class ReadCoherenceTest : public ServerFixture {
   protected:
     void Upload(const Player& player, std::vector<MatchResultDTO> results) {
@@ -200,15 +213,8 @@ TEST_F(ReadCoherenceTest, SeedsStoredElsewhereAreReloaded) {
         std::string error;
         ASSERT_TRUE(elsewhere.Open(&error)) << error;
         for (int i = 0; i < 3; ++i) {
-            SeedGhost seed;
-            seed.seedKey = "elsewhere/" + std::to_string(i);
-            seed.levelId = 6;
-            seed.levelVersion = 1;
-            seed.trophy = 100 * i;
-            seed.nickname = "Seedy";
-            seed.country = "se";
-            seed.record = PlausibleRecord(10 + i);
-            ASSERT_TRUE(elsewhere.Context().matches.AddSeedGhost(seed, Now()));
+            ASSERT_TRUE(elsewhere.Context().matches.AddSeedGhost(
+                Seed("elsewhere/" + std::to_string(i), 6, 100 * i, 10 + i), Now()));
         }
     }
     mirrored.RefreshSeeds();  // the server's own timer may have been first
@@ -227,15 +233,8 @@ TEST_F(ReadCoherenceTest, OneGhostIsFoundByItsKey) {
     auto newer = RaceRun(1, 7, 16);
     newer.level.version = 2;
     Upload(racer, {newer});
-    SeedGhost seed;
-    seed.seedKey = "found/by/key";
-    seed.levelId = 7;
-    seed.levelVersion = 1;
-    seed.trophy = 250;
-    seed.nickname = "Seedy";
-    seed.country = "se";
+    SeedGhost seed = Seed("found/by/key", 7, 250, 11);
     seed.carId = 1;
-    seed.record = PlausibleRecord(11);
     ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
 
     auto mine = ctx.matches.FindGhost(key, 7, "");
@@ -278,14 +277,7 @@ TEST_F(TinyGhostBudgetTest, AnswersAsAnUnlimitedPoolAndNeverWithAReplacedGhost) 
         runs.push_back(RaceRun(1, 4, 20 + i));
         Upload(p, runs);
     }
-    SeedGhost seed;
-    seed.seedKey = "tiny/0";
-    seed.levelId = 4;
-    seed.levelVersion = 1;
-    seed.nickname = "Seedy";
-    seed.country = "se";
-    seed.record = PlausibleRecord(9);
-    ASSERT_TRUE(App().Context().matches.AddSeedGhost(seed, Now()));
+    ASSERT_TRUE(App().Context().matches.AddSeedGhost(Seed("tiny/0", 4, 0, 9), Now()));
 
     auto& ctx = App().Context();
     GhostPool unlimited(16);
@@ -365,15 +357,7 @@ TEST_F(ReadCoherenceTest, GhostKeysAreTheKeptGhostsInOrderAndReadBackByKey) {
         Advance(5);
     }
     Upload(players[1], {RaceRun(2, 9, 20)});  // stored again, last: in its earlier row, at a later time
-    SeedGhost seed;
-    seed.seedKey = "keys/0";
-    seed.levelId = 9;
-    seed.levelVersion = 1;
-    seed.trophy = 40;
-    seed.nickname = "Seedy";
-    seed.country = "se";
-    seed.record = PlausibleRecord(9);
-    ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(Seed("keys/0", 9, 40, 9), Now()));
 
     using Key = std::tuple<int, int, int, std::int64_t, std::string>;
     for (int perTrophy : {0, 1, 2, 16}) {
@@ -425,22 +409,14 @@ TEST_F(ReadCoherenceTest, APoolStartedWithTextsLeftOutAnswersAsOneWithEveryText)
     Upload(second, {RaceRun(1, 3, 13)});
     Advance(10);
     Upload(first, {RaceRun(2, 3, 14)});  // stored last, in the row stored before second's
-    SeedGhost seed;
-    seed.seedKey = "start/0";
-    seed.levelId = 3;
-    seed.levelVersion = 1;
-    seed.trophy = 10;
-    seed.nickname = "Seedy";
-    seed.country = "se";
-    seed.record = PlausibleRecord(9);
-    ASSERT_TRUE(ctx.matches.AddSeedGhost(seed, Now()));
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(Seed("start/0", 3, 10, 9), Now()));
 
     GhostPool every(16);
     ctx.matches.ForEachGhost(16, [&every](const StoredGhost& g) { every.Put(g); });
     auto firstGhost = ctx.matches.FindGhost(keyOf(first), 3, "");
     auto secondGhost = ctx.matches.FindGhost(keyOf(second), 3, "");
     ASSERT_TRUE(firstGhost && secondGhost);
-    const std::size_t seedBytes = OpponentJson(ctx.matches.FindGhost(0, 0, seed.seedKey)->ghost).size();
+    const std::size_t seedBytes = OpponentJson(ctx.matches.FindGhost(0, 0, "start/0")->ghost).size();
     const std::size_t firstBytes = OpponentJson(firstGhost->ghost).size();
     const std::size_t all = every.Count().playerGhosts + every.Count().seedGhosts;
     // The pooled ghost of a player, as a request would choose it.
