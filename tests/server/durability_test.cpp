@@ -85,14 +85,7 @@ TEST(DurabilityTest, AKilledServerLosesNoAnsweredResult) {
         clients.emplace_back([&, p] {
             for (int k = 0; k < 200; ++k) {
                 MatchCompleteRequestDTO request;
-                MatchResultDTO result;
-                result.time = TimeFor(10 + k % 100);
-                result.order = 1 + k % 4;
-                result.record = PlausibleRecord(10 + k % 100);
-                result.level = LevelDTO{1 + k / 100, 1};
-                result.isCompleted = true;
-                result.participants = 4;
-                request.result.push_back(result);
+                request.result.push_back(CompletedRace(1 + k % 4, 4, 1 + k / 100, 10 + k % 100));
                 request.salt = std::to_string(k + 1);
                 request.jwt = players[static_cast<std::size_t>(p)].jwt;
                 std::string body = ToJson(request);

@@ -77,14 +77,7 @@ TEST_F(EconomyTest, CrownGiftNeedsTenCrownsAndResetsThem) {
     EXPECT_EQ(claim().rewardedGold, 0);
     MatchCompleteRequestDTO races;
     for (int i = 0; i < 4; ++i) {
-        MatchResultDTO r;
-        r.time = TimeFor(10 + i);
-        r.order = 1;
-        r.record = PlausibleRecord(10 + i);
-        r.level = LevelDTO{1, 1};
-        r.isCompleted = true;
-        r.participants = 2;
-        races.result.push_back(r);
+        races.result.push_back(CompletedRace(1, 2, 1, 10 + i));
     }
     EXPECT_EQ(Verified<MatchCompleteResponseDTO>(player, Signed(player, "/dune/match-complete", races)).crownLevel, 10);
     auto paid = claim();

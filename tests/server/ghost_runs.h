@@ -1,9 +1,11 @@
 #pragma once
-// Ghost records for tests: a plausible run of `samples` samples, and the race time that fits it.
+// Ghost records for tests: a plausible run of `samples` samples, the race time that fits it, and a completed
+// race's result carrying them.
 
 #include <string>
 
 #include "common/ghost_record.h"
+#include "common/wire/match_dto.h"
 #include "server/core/ghost_check.h"
 
 namespace zk::server::test {
@@ -30,6 +32,19 @@ inline std::string PlausibleRecord(int samples, int carId = 0) {
 
 inline int TimeFor(int samples) {
     return TypicalRaceTime(samples);
+}
+
+// A completed race on version 1 of `level`, placed `order` of `participants`, with a plausible run of
+// `samples` samples and the time that fits it.
+inline MatchResultDTO CompletedRace(int order, int participants, int level, int samples = 10) {
+    MatchResultDTO r;
+    r.time = TimeFor(samples);
+    r.order = order;
+    r.record = PlausibleRecord(samples);
+    r.level = LevelDTO{level, 1};
+    r.isCompleted = true;
+    r.participants = participants;
+    return r;
 }
 
 }  // namespace zk::server::test

@@ -21,14 +21,7 @@ class LeaderboardTest : public ServerFixture {
     void Win(const Player& player, int times) {
         MatchCompleteRequestDTO request;
         for (int i = 0; i < times; ++i) {
-            MatchResultDTO r;
-            r.time = TimeFor(10 + i);
-            r.order = 1;
-            r.record = PlausibleRecord(10 + i);
-            r.level = LevelDTO{1, 1};
-            r.isCompleted = true;
-            r.participants = 2;
-            request.result.push_back(r);
+            request.result.push_back(CompletedRace(1, 2, 1, 10 + i));
         }
         EXPECT_EQ(Signed(player, "/dune/match-complete", request).status, 200);
     }

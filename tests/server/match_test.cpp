@@ -15,15 +15,9 @@ namespace {
 
 MatchResultDTO Race(int order, int participants, int level, std::string record = "", bool video = false,
                     int samples = 10) {
-    MatchResultDTO r;
-    r.time = TimeFor(samples);
-    r.order = order;
+    MatchResultDTO r = CompletedRace(order, participants, level, samples);
     r.isVideoWatched = video;
-    r.record = record.empty() ? PlausibleRecord(samples) : record;
-    r.carId = 0;
-    r.level = LevelDTO{level, 1};
-    r.isCompleted = true;
-    r.participants = participants;
+    if (!record.empty()) r.record = std::move(record);
     return r;
 }
 

@@ -17,14 +17,7 @@ namespace zk::server::test {
 namespace {
 
 MatchResultDTO RaceRun(int order, int level, int samples) {
-    MatchResultDTO r;
-    r.time = TimeFor(samples);
-    r.order = order;
-    r.record = PlausibleRecord(samples);
-    r.level = LevelDTO{level, 1};
-    r.isCompleted = true;
-    r.participants = 2;
-    return r;
+    return CompletedRace(order, 2, level, samples);
 }
 
 // A seed ghost on version 1 of `level`, with a plausible run of `samples` samples.
