@@ -178,27 +178,23 @@ Database::Database(const std::string& path, int poolSize, const std::string& syn
         _connections.push_back(std::make_unique<Connection>(path, synchronous));
         _free.push_back(_connections.back().get());
     }
-    for (auto& connection : _connections) {
-        sqlite3_wal_hook(
-            connection->Handle(),
-            [](void* self, sqlite3*, const char*, int frames) {
-                static_cast<Database*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
-                return SQLITE_OK;
-            },
-            this);
-    }
+    for (auto& connection : _connections) CountLogFrames(*connection);
     RunMigrations(*_connections.front());
     _writerConnection = std::make_unique<Connection>(path, synchronous);
+    CountLogFrames(*_writerConnection);
+    _checkpointConnection = std::make_unique<Connection>(path, synchronous);
+    _writer = std::thread([this] { WriterLoop(); });
+    _checkpointer = std::thread([this] { CheckpointLoop(); });
+}
+
+void Database::CountLogFrames(Connection& connection) {
     sqlite3_wal_hook(
-        _writerConnection->Handle(),
+        connection.Handle(),
         [](void* self, sqlite3*, const char*, int frames) {
             static_cast<Database*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
             return SQLITE_OK;
         },
         this);
-    _checkpointConnection = std::make_unique<Connection>(path, synchronous);
-    _writer = std::thread([this] { WriterLoop(); });
-    _checkpointer = std::thread([this] { CheckpointLoop(); });
 }
 
 Database::~Database() {

@@ -187,8 +187,9 @@ class Database {
     bool _writerStopping = false;
     std::condition_variable _writerIdle;
     std::thread _writer;
-    // Frames in the write-ahead log after the last commit.
+    // Frames in the write-ahead log after the last commit, kept by every connection that commits.
     std::atomic<int> _logFrames{0};
+    void CountLogFrames(Connection& connection);
 
     // Copies the write-ahead log into the database file in the background, so that no request waits for
     // a checkpoint's syncs (the connections' own automatic checkpoints are off); now and then it holds
