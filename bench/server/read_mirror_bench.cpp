@@ -97,21 +97,26 @@ void BM_DirectoryLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectoryLookUp);
 
-// A pool as full as a level gets: 16 ghosts on each of 3,000 trophy totals, each a 300-sample run.
+// A record as long as a run gets (299 samples, ~10 KB of JSON).
+std::string LongestRecord() {
+    zk::RecordDTO run;
+    run.df = {0, 60};
+    run.uf = {30};
+    for (int k = 0; k < 299; ++k) {
+        run.posX.push_back(123456 + k * 1000);
+        run.posY.push_back(-18765);
+        run.velX.push_back(27000);
+        run.velY.push_back(-4100);
+        run.rot.push_back(-35000 + k);
+    }
+    return zk::GhostRecordToJson(run);
+}
+
+// A pool as full as a level gets: 16 ghosts on each of 3,000 trophy totals, each a 299-sample run.
 zk::server::GhostPool& FullPool(std::size_t& recordBytes) {
     static std::size_t bytes = 0;
     static auto* pool = [] {
-        zk::RecordDTO run;
-        run.df = {0, 60};
-        run.uf = {30};
-        for (int k = 0; k < 299; ++k) {
-            run.posX.push_back(123456 + k * 1000);
-            run.posY.push_back(-18765);
-            run.velX.push_back(27000);
-            run.velY.push_back(-4100);
-            run.rot.push_back(-35000 + k);
-        }
-        std::string record = zk::GhostRecordToJson(run);
+        std::string record = LongestRecord();
         bytes = record.size();
         // At the default budget: the choice of all, the texts of the ones that fit.
         auto* p = new zk::server::GhostPool(16, static_cast<std::size_t>(zk::server::MatchSettings{}.ghostPoolBytes));
@@ -150,19 +155,7 @@ std::unique_ptr<zk::server::GhostPool> StoredPool(std::size_t budget, std::uniqu
                                                   std::unique_ptr<zk::server::MirroredMatchStore>& mirror) {
     auto& db = PlayersDatabase();
     static bool stored = [&db] {
-        auto record = [] {
-            zk::RecordDTO run;
-            run.df = {0, 60};
-            run.uf = {30};
-            for (int k = 0; k < 299; ++k) {
-                run.posX.push_back(123456 + k * 1000);
-                run.posY.push_back(-18765);
-                run.velX.push_back(27000);
-                run.velY.push_back(-4100);
-                run.rot.push_back(-35000 + k);
-            }
-            return zk::GhostRecordToJson(run);
-        }();
+        const std::string record = LongestRecord();
         db.Write([&](zk::server::Connection& c) {
             for (int i = 0; i < STORED_TOTALS * 16; ++i)
                 c.Prepare(

@@ -339,25 +339,21 @@ GhostPool::Stats GhostPool::Count() const {
 std::string GhostPool::MetricsText() const {
     auto s = Count();
     std::string out;
-    out += "# HELP zipkart_ghost_pool_ghosts Ghosts find-opponent chooses from, by kind.\n";
-    out += "# TYPE zipkart_ghost_pool_ghosts gauge\n";
+    auto metric = [&out](const char* name, const char* type, const char* help) {
+        out += fmt::format("# HELP {} {}\n# TYPE {} {}\n", name, help, name, type);
+    };
+    metric("zipkart_ghost_pool_ghosts", "gauge", "Ghosts find-opponent chooses from, by kind.");
     out += fmt::format("zipkart_ghost_pool_ghosts{{kind=\"player\"}} {}\n", s.playerGhosts);
     out += fmt::format("zipkart_ghost_pool_ghosts{{kind=\"seed\"}} {}\n", s.seedGhosts);
-    out += "# HELP zipkart_ghost_pool_bytes Bytes of ghost JSON text cached.\n";
-    out += "# TYPE zipkart_ghost_pool_bytes gauge\n";
-    out += fmt::format("zipkart_ghost_pool_bytes {}\n", s.jsonBytes);
-    out += "# HELP zipkart_ghost_pool_budget_bytes The most bytes of ghost JSON text cached.\n";
-    out += "# TYPE zipkart_ghost_pool_budget_bytes gauge\n";
-    out += fmt::format("zipkart_ghost_pool_budget_bytes {}\n", _budget);
-    out += "# HELP zipkart_ghost_pool_cached_texts Ghosts whose JSON text is cached.\n";
-    out += "# TYPE zipkart_ghost_pool_cached_texts gauge\n";
-    out += fmt::format("zipkart_ghost_pool_cached_texts {}\n", s.cachedTexts);
-    out += "# HELP zipkart_ghost_pool_hits_total Ghost texts served from the cache.\n";
-    out += "# TYPE zipkart_ghost_pool_hits_total counter\n";
-    out += fmt::format("zipkart_ghost_pool_hits_total {}\n", s.hits);
-    out += "# HELP zipkart_ghost_pool_misses_total Ghost texts read from the store.\n";
-    out += "# TYPE zipkart_ghost_pool_misses_total counter\n";
-    out += fmt::format("zipkart_ghost_pool_misses_total {}\n", s.misses);
+    auto single = [&](const char* name, const char* type, const char* help, std::uint64_t value) {
+        metric(name, type, help);
+        out += fmt::format("{} {}\n", name, value);
+    };
+    single("zipkart_ghost_pool_bytes", "gauge", "Bytes of ghost JSON text cached.", s.jsonBytes);
+    single("zipkart_ghost_pool_budget_bytes", "gauge", "The most bytes of ghost JSON text cached.", _budget);
+    single("zipkart_ghost_pool_cached_texts", "gauge", "Ghosts whose JSON text is cached.", s.cachedTexts);
+    single("zipkart_ghost_pool_hits_total", "counter", "Ghost texts served from the cache.", s.hits);
+    single("zipkart_ghost_pool_misses_total", "counter", "Ghost texts read from the store.", s.misses);
     return out;
 }
 
