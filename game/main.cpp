@@ -1,5 +1,6 @@
 // The zipkart executable.
-//   zipkart [--server URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]] [--screenshot FILE]
+//   zipkart [--server URL] [--platform URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]]
+//           [--screenshot FILE]
 //           [--script FILE] [--bot]
 //           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
@@ -152,12 +153,16 @@ int main(int argc, char** argv) {
     bool printDefaultSettings = false;
     bool uiGallery = false;
     std::string server;
+    std::string platform;
     std::string scriptFile;
     CLI::Option* devLevelOption =
         app.add_option("--dev-level", devLevel, "Level of the development race (1-8, 0 for the tutorial)")
             ->check(CLI::Range(0, 8));
     app.add_option("--server", server,
                    "Backend base address (http://host:port gets the API path); default from the settings");
+    app.add_option("--platform", platform,
+                   "Address of zipkart-platform (the phone's store and services), http://host:port; default from "
+                   "the settings");
     // Options of the development race only; any of them asks for that race (on level 1 without --dev-level).
     std::vector<CLI::Option*> raceOptions{devLevelOption};
     raceOptions.push_back(app.add_option("--car", carId, "Car id (0-15)")->check(CLI::Range(0, 15)));
@@ -224,6 +229,7 @@ int main(int argc, char** argv) {
     }
 
     if (!server.empty()) settings.serverUrl = zk::BackendBaseAddress(server);
+    if (!platform.empty()) settings.platform.url = platform.back() == '/' ? platform : platform + "/";
     zk::log::Open(dataDir);
     const bool developmentRace =
         std::any_of(raceOptions.begin(), raceOptions.end(), [](const CLI::Option* o) { return o->count() > 0; });

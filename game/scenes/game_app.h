@@ -18,6 +18,7 @@ namespace zk {
 
 class Engine;
 class HttpClient;
+class PurchaseSheet;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -36,7 +37,8 @@ struct GameOptions {
 
 class Game {
   public:
-    // Null with `error` set when a window was asked for and none can be opened.
+    // Null with `error` set when a window was asked for and none can be opened, or when the settings choose
+    // a platform service that does not exist.
     static std::unique_ptr<Game> Create(const GameOptions& options, std::string& error);
     ~Game();
 
@@ -62,6 +64,7 @@ class Game {
     std::unique_ptr<Engine> _engine;
     PresentSystem* _present = nullptr;
     HttpClient* _http = nullptr;
+    std::unique_ptr<PurchaseSheet> _purchaseSheet;
     GameServices _services;
     bool _begun = false;
 };
