@@ -11,6 +11,8 @@
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/ultra_wide_screen_scaler.h"
+#include "game/economy/present/economy_views.h"
+#include "game/economy/present/top_bar_ui.h"
 #include "game/economy/purchase_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
@@ -42,8 +44,6 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLinks layoutLinks;
     layoutLinks.popups = hub->PopupController;
     layoutLinks.ranks = hub->RankController;
-    layoutLinks.gold = [user] { return user->GetGold(); };
-    layoutLinks.trophies = [user] { return user->GetUserTrophy(); };
     layoutLinks.play = [menuRef](int participants) {
         if (menuRef) menuRef->OnPlayButtonClicked(participants);
     };
@@ -60,6 +60,17 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
     GameObject& canvas = layout.menu->Owner();
     canvas.AddComponent<UltraWideScreenScaler>();
+    EconomyLinks economy;
+    economy.garage = hub->GarageController;
+    economy.config = hub->ConfigController;
+    economy.user = user;
+    economy.network = hub->NetworkController;
+    economy.gifts = hub->GiftController;
+    economy.popups = hub->PopupController;
+    economy.menu = layout.menu;
+    economy.playOpenSound = layoutLinks.playOpenSound;
+    BuildGaragePage(*layout.garagePage, economy);
+    Ref<TopBarUI> topBar(&BuildMainPageViews(engine, *layout.mainPage, economy));
 
     MenuSceneController::Links& links = menu.links;
     links.user = user;
@@ -90,10 +101,8 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
         return tournament->NextCompetitorPoint != 0 && tournament->MyPoint > tournament->NextCompetitorPoint;
     };
     links.restartGame = [hub] { hub->RestartGame(); };
-    Ref<Text> goldText;
-    if (GameObject* value = canvas.FindChild("DragArea/MainPage/GoldBar/Value")) goldText = value->GetComponent<Text>();
-    links.updateGold = [goldText, user] {
-        if (goldText) goldText->text = FormatGold(user->GetGold());
+    links.updateGold = [topBar] {
+        if (topBar) topBar->UpdateGold();
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
     menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
