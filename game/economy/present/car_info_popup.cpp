@@ -15,9 +15,9 @@
 #include "game/economy/garage_controller.h"
 #include "game/net/network_controller.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/car_picture.h"
-#include "game/ui/menu_layout.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/car_picture.h"
+#include "game/ui/present/menu_layout.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 

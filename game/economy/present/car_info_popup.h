@@ -14,7 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/present/gfx/sprite.h"
-#include "game/ui/car_id_popup.h"
+#include "game/ui/present/car_id_popup.h"
 
 namespace zk {
 

@@ -12,9 +12,9 @@
 #include "game/economy/present/car_info_popup.h"
 #include "game/economy/present/economy_views.h"
 #include "game/economy/present/no_gold_warning_popup.h"
-#include "game/ui/car_picture.h"
-#include "game/ui/popup_controller.h"
-#include "game/ui/ui_parts.h"
+#include "game/ui/present/car_picture.h"
+#include "game/ui/present/popup_controller.h"
+#include "game/ui/present/ui_parts.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #include "game/economy/present/garage_page_ui.h"
 
 #include "engine/present/ui/scroll_view.h"
-#include "game/ui/main_menu_ui.h"
+#include "game/ui/present/main_menu_ui.h"
 
 namespace zk {
 

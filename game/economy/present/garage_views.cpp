@@ -14,9 +14,9 @@
 #include "game/economy/present/economy_views.h"
 #include "game/economy/present/garage_element.h"
 #include "game/economy/present/garage_page_ui.h"
-#include "game/ui/car_picture.h"
-#include "game/ui/main_menu_ui.h"
-#include "game/ui/ui_parts.h"
+#include "game/ui/present/car_picture.h"
+#include "game/ui/present/main_menu_ui.h"
+#include "game/ui/present/ui_parts.h"
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/present/ui/button.h"
 #include "game/economy/present/top_bar_ui.h"
-#include "game/ui/main_menu_ui.h"
+#include "game/ui/present/main_menu_ui.h"
 
 namespace zk {
 

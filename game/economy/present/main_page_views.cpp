@@ -13,8 +13,8 @@
 #include "game/economy/present/economy_views.h"
 #include "game/economy/present/free_gift_ui.h"
 #include "game/economy/present/top_bar_ui.h"
-#include "game/ui/main_menu_ui.h"
-#include "game/ui/ui_parts.h"
+#include "game/ui/present/main_menu_ui.h"
+#include "game/ui/present/ui_parts.h"
 
 namespace zk {
 

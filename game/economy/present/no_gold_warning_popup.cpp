@@ -1,6 +1,6 @@
 #include "game/economy/present/no_gold_warning_popup.h"
 
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opened by the garage when the player cannot afford a car: close it, or go to the store page.
 
-#include "game/ui/popup.h"
+#include "game/ui/present/popup.h"
 
 namespace zk {
 

@@ -10,7 +10,7 @@
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/menu_layout.h"
+#include "game/ui/present/menu_layout.h"
 
 namespace zk {
 

@@ -14,7 +14,7 @@
 #include "game/economy/present/car_info_popup.h"
 #include "game/economy/present/economy_views.h"
 #include "game/economy/present/no_gold_warning_popup.h"
-#include "tests/game/match/match_view_fixture.h"
+#include "tests/game/match/present/match_view_fixture.h"
 
 namespace zk {
 namespace {
