@@ -17,8 +17,8 @@
 #include "game/competition/present/leaderboard_scroll_ui.h"
 #include "game/competition/present/tournament_item.h"
 #include "game/competition/present/tournament_scroll_ui.h"
-#include "game/ui/popup_controller.h"
-#include "game/ui/ui_parts.h"
+#include "game/ui/present/popup_controller.h"
+#include "game/ui/present/ui_parts.h"
 
 namespace zk {
 

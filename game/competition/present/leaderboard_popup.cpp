@@ -4,7 +4,7 @@
 #include "game/competition/leaderboard_controller.h"
 #include "game/competition/tournament_controller.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 // check opens it for that), otherwise on the global list.
 
 #include "engine/core/ref.h"
-#include "game/ui/popup.h"
+#include "game/ui/present/popup.h"
 
 namespace zk {
 

@@ -13,7 +13,7 @@
 #include "game/competition/present/tournament_item.h"
 #include "game/competition/tournament_controller.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 

@@ -17,7 +17,7 @@
 #include "game/competition/present/leaderboard_popup.h"
 #include "game/competition/present/leaderboard_scroll_ui.h"
 #include "game/competition/tournament_controller.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 #include "tests/game/profile/profile_fixture.h"
 
 namespace zk::testing_support {
