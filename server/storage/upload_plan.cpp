@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/storage/sqlite_stores.h"  // MAX_GOLD
 
 namespace zk::server {

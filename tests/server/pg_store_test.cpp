@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "common/wire/economy_dto.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/storage/pg_migrations.h"
 #include "server/storage/pg_stores.h"
 #include "server/storage/sqlite_stores.h"
