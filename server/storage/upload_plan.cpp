@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/rules.h"
-#include "server/storage/sqlite_stores.h"  // MAX_GOLD
+#include "server/storage/economy_store.h"
 
 namespace zk::server {
 

@@ -1,4 +1,4 @@
-#include "server/features/top_rows_cache.h"
+#include "server/mirror/top_rows_cache.h"
 
 namespace zk::server {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "server/storage/pg_stores.h"
+#include "server/storage/pg/pg_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {

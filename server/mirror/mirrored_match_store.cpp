@@ -1,4 +1,4 @@
-#include "server/features/mirrored_match_store.h"
+#include "server/mirror/mirrored_match_store.h"
 
 #include <exception>
 #include <future>

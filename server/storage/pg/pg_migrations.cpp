@@ -1,4 +1,4 @@
-#include "server/storage/pg_migrations.h"
+#include "server/storage/pg/pg_migrations.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The global board and one board per country, kept in memory and mirrored from storage: built from every
 // player at start, then updated after each committed trophy or country change (in commit order, see
-// Database::Write). Thread-safe: readers share a lock, changes take it alone.
+// SqliteDatabase::Write). Thread-safe: readers share a lock, changes take it alone.
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/core/rank_index.h"
+#include "server/mirror/rank_index.h"
 
 namespace zk::server {
 

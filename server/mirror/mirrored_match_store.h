@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/features/ghost_pool.h"
+#include "server/mirror/ghost_pool.h"
 #include "server/storage/match_store.h"
 
 namespace zk::server {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {
@@ -72,7 +72,7 @@ class SqliteAccountTx final : public AccountTx {
     Connection& _c;
 };
 
-class SqliteAccountStore final : public AccountStoreBase<Database, SqliteAccountTx> {
+class SqliteAccountStore final : public AccountStoreBase<SqliteDatabase, SqliteAccountTx> {
   public:
     using AccountStoreBase::AccountStoreBase;
 
@@ -165,7 +165,7 @@ int ChangeGold(Connection& c, std::int64_t key, int delta, const char* reason, c
     return static_cast<int>(balance);
 }
 
-std::unique_ptr<AccountStore> MakeSqliteAccountStore(Database& db) {
+std::unique_ptr<AccountStore> MakeSqliteAccountStore(SqliteDatabase& db) {
     return std::make_unique<SqliteAccountStore>(db);
 }
 

@@ -1,4 +1,4 @@
-#include "server/storage/pg_stores.h"
+#include "server/storage/pg/pg_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {

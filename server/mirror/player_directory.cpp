@@ -1,4 +1,4 @@
-#include "server/core/player_directory.h"
+#include "server/mirror/player_directory.h"
 
 #include <cstring>
 #include <functional>

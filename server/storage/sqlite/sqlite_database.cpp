@@ -1,10 +1,10 @@
-#include "server/storage/database.h"
+#include "server/storage/sqlite/sqlite_database.h"
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
-#include "server/storage/migrations.h"
+#include "server/storage/sqlite/sqlite_migrations.h"
 
 namespace zk::server {
 
@@ -167,10 +167,10 @@ std::int64_t Connection::LastInsertId() const {
     return sqlite3_last_insert_rowid(_db);
 }
 
-Database::Database(const std::string& path, int poolSize, const std::string& synchronous) {
+SqliteDatabase::SqliteDatabase(const std::string& path, int poolSize, const std::string& synchronous) {
     // SQLite's allocation statistics take a global lock on every allocation, which serialises all
     // connections; nothing here reads them. Only possible before SQLite initialises, so the first
-    // Database of the process decides.
+    // SqliteDatabase of the process decides.
     static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     (void)configured;
     if (poolSize < 1) poolSize = 1;
@@ -187,17 +187,17 @@ Database::Database(const std::string& path, int poolSize, const std::string& syn
     _checkpointer = std::thread([this] { CheckpointLoop(); });
 }
 
-void Database::CountLogFrames(Connection& connection) {
+void SqliteDatabase::CountLogFrames(Connection& connection) {
     sqlite3_wal_hook(
         connection.Handle(),
         [](void* self, sqlite3*, const char*, int frames) {
-            static_cast<Database*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
+            static_cast<SqliteDatabase*>(self)->_logFrames.store(frames, std::memory_order_relaxed);
             return SQLITE_OK;
         },
         this);
 }
 
-Database::~Database() {
+SqliteDatabase::~SqliteDatabase() {
     // The checkpointer first (it may hold the writer), then the writer, which finishes what is queued.
     {
         std::lock_guard lock(_checkpointMutex);
@@ -214,7 +214,7 @@ Database::~Database() {
     sqlite3_wal_checkpoint_v2(_checkpointConnection->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
-void Database::CheckpointLoop() {
+void SqliteDatabase::CheckpointLoop() {
     sqlite3* handle = _checkpointConnection->Handle();
     std::unique_lock lock(_checkpointMutex);
     while (true) {
@@ -247,13 +247,13 @@ void Database::CheckpointLoop() {
     }
 }
 
-void Database::HoldWriter() {
+void SqliteDatabase::HoldWriter() {
     std::unique_lock lock(_writeMutex);
     _writerHeld = true;
     _writerIdle.wait(lock, [this] { return !_writerBusy; });
 }
 
-void Database::ReleaseWriter() {
+void SqliteDatabase::ReleaseWriter() {
     {
         std::lock_guard lock(_writeMutex);
         _writerHeld = false;
@@ -261,11 +261,11 @@ void Database::ReleaseWriter() {
     _writerWake.notify_all();
 }
 
-Database::ReadTransaction::ReadTransaction(Connection& c) : connection(c) {
+SqliteDatabase::ReadTransaction::ReadTransaction(Connection& c) : connection(c) {
     c.Prepare("BEGIN").Run();
 }
 
-Database::ReadTransaction::~ReadTransaction() {
+SqliteDatabase::ReadTransaction::~ReadTransaction() {
     // Ends a read (nothing to keep or lose); a failure here must not escape a destructor.
     if (sqlite3_get_autocommit(connection.Handle())) return;
     try {
@@ -275,14 +275,14 @@ Database::ReadTransaction::~ReadTransaction() {
     }
 }
 
-Database::Lease::Lease(Database& db) : database(db) {
+SqliteDatabase::Lease::Lease(SqliteDatabase& db) : database(db) {
     std::unique_lock lock(db._poolMutex);
     db._poolFree.wait(lock, [&] { return !db._free.empty(); });
     connection = db._free.back();
     db._free.pop_back();
 }
 
-Database::Lease::~Lease() {
+SqliteDatabase::Lease::~Lease() {
     {
         std::lock_guard lock(database._poolMutex);
         database._free.push_back(connection);
@@ -290,14 +290,14 @@ Database::Lease::~Lease() {
     database._poolFree.notify_one();
 }
 
-struct Database::AsyncWrite {
+struct SqliteDatabase::AsyncWrite {
     std::function<bool(Connection&)> fn;
     std::function<void()> afterCommit;
     WriteDone done;
     WriteJob job;
 };
 
-std::uint32_t Database::Queue(WriteJob& job) {
+std::uint32_t SqliteDatabase::Queue(WriteJob& job) {
     std::lock_guard lock(_writeMutex);
     if (_writerStopping) throw DbError("database closing");
     _writeQueue.push_back(&job);
@@ -305,7 +305,7 @@ std::uint32_t Database::Queue(WriteJob& job) {
     return _startedBatch + 1;
 }
 
-bool Database::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
+bool SqliteDatabase::Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit) {
     WriteJob job{&fn, &afterCommit, false, nullptr};
     const std::uint32_t batch = Queue(job);
     // Done once the finished number of this parity reaches ours (it was ours minus two before).
@@ -317,14 +317,14 @@ bool Database::Write(const std::function<bool(Connection&)>& fn, const std::func
     return job.kept;
 }
 
-void Database::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done) {
+void SqliteDatabase::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done) {
     auto write = std::make_unique<AsyncWrite>(AsyncWrite{std::move(fn), std::move(afterCommit), std::move(done), {}});
     write->job = WriteJob{&write->fn, &write->afterCommit, false, nullptr, write.get()};
     Queue(write->job);
     write.release();  // the writer deletes it once done has run
 }
 
-void Database::WriterLoop() {
+void SqliteDatabase::WriterLoop() {
     std::unique_lock lock(_writeMutex);
     while (true) {
         _writerWake.wait(lock, [this] { return (!_writeQueue.empty() && !_writerHeld) || _writerStopping; });
@@ -344,12 +344,12 @@ void Database::WriterLoop() {
     }
 }
 
-void Database::Flush() {
+void SqliteDatabase::Flush() {
     std::unique_lock lock(_writeMutex);
     _writerIdle.wait(lock, [this] { return _writeQueue.empty() && !_writerBusy; });
 }
 
-void Database::FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number) {
+void SqliteDatabase::FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number) {
     // Sorted out before the waiting callers wake: they may return at once and take their jobs with them.
     bool waited = false;
     std::vector<std::unique_ptr<AsyncWrite>> told;
@@ -371,7 +371,7 @@ void Database::FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number) 
     }
 }
 
-void Database::RunBatch(std::vector<WriteJob*>& batch) {
+void SqliteDatabase::RunBatch(std::vector<WriteJob*>& batch) {
     Connection& c = *_writerConnection;
     // Transaction control through prepared statements: a batch runs two per write, and parsing them
     // again each time was a good part of the writer's own time.
@@ -422,7 +422,7 @@ void Database::RunBatch(std::vector<WriteJob*>& batch) {
     }
 }
 
-int Database::SchemaVersion() {
+int SqliteDatabase::SchemaVersion() {
     return Read([](Connection& c) {
         auto q = c.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
         return q.Step() ? static_cast<int>(q.Int(0)) : 0;

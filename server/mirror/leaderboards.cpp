@@ -1,4 +1,4 @@
-#include "server/core/leaderboards.h"
+#include "server/mirror/leaderboards.h"
 
 #include <mutex>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "server/storage/pg_stores.h"
+#include "server/storage/pg/pg_stores.h"
 #include "server/storage/upload_plan.h"
 
 namespace zk::server {

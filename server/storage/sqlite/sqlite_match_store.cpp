@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "server/storage/upload_plan.h"
 
 namespace zk::server {
@@ -34,7 +34,7 @@ std::vector<Ghost> Nearest(std::vector<Ghost> up, std::vector<Ghost> down, int a
 
 class SqliteMatchStore final : public MatchStore {
   public:
-    explicit SqliteMatchStore(Database& db) : _db(db) {}
+    explicit SqliteMatchStore(SqliteDatabase& db) : _db(db) {}
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
                       ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
@@ -339,12 +339,12 @@ class SqliteMatchStore final : public MatchStore {
     }
 
   private:
-    Database& _db;
+    SqliteDatabase& _db;
 };
 
 }  // namespace
 
-std::unique_ptr<MatchStore> MakeSqliteMatchStore(Database& db) {
+std::unique_ptr<MatchStore> MakeSqliteMatchStore(SqliteDatabase& db) {
     return std::make_unique<SqliteMatchStore>(db);
 }
 

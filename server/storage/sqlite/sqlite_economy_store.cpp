@@ -1,4 +1,4 @@
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {
@@ -53,7 +53,7 @@ class SqliteEconomyTx final : public EconomyTx {
     std::int64_t _now;
 };
 
-class SqliteEconomyStore final : public EconomyStoreBase<Database, SqliteEconomyTx> {
+class SqliteEconomyStore final : public EconomyStoreBase<SqliteDatabase, SqliteEconomyTx> {
   public:
     using EconomyStoreBase::EconomyStoreBase;
 
@@ -68,7 +68,7 @@ class SqliteEconomyStore final : public EconomyStoreBase<Database, SqliteEconomy
 
 }  // namespace
 
-std::unique_ptr<EconomyStore> MakeSqliteEconomyStore(Database& db) {
+std::unique_ptr<EconomyStore> MakeSqliteEconomyStore(SqliteDatabase& db) {
     return std::make_unique<SqliteEconomyStore>(db);
 }
 

@@ -1,4 +1,4 @@
-#include "server/features/ghost_pool.h"
+#include "server/mirror/ghost_pool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 
-#include "server/features/leaderboard_json.h"
+#include "server/protocol/leaderboard_json.h"
 
 namespace zk::server {
 

@@ -23,18 +23,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
-namespace zk::server {
+#include "server/storage/db_error.h"
 
-struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+namespace zk::server {
 
 // One prepared statement, reset on destruction of the Query that used it.
 class Statement {
@@ -102,13 +99,13 @@ class Connection {
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
 };
 
-class Database {
+class SqliteDatabase {
   public:
     // `path` of the database file (created if missing); `poolSize` connections; `synchronous` is the
     // SQLite synchronous mode ("NORMAL": a killed process loses nothing committed; "FULL": neither
     // does a power cut). Runs the migrations. Throws DbError when the file cannot be opened.
-    Database(const std::string& path, int poolSize, const std::string& synchronous);
-    ~Database();
+    SqliteDatabase(const std::string& path, int poolSize, const std::string& synchronous);
+    ~SqliteDatabase();
 
     // Runs `fn` on a leased connection in one read transaction (all its statements see one snapshot, and
     // the log's read locks are taken once, not per statement), outside any write transaction.
@@ -144,9 +141,9 @@ class Database {
         Connection& connection;
     };
     struct Lease {
-        explicit Lease(Database& db);
+        explicit Lease(SqliteDatabase& db);
         ~Lease();
-        Database& database;
+        SqliteDatabase& database;
         Connection* connection;
     };
 

@@ -1,4 +1,4 @@
-#include "server/features/leaderboard_json.h"
+#include "server/protocol/leaderboard_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {
@@ -88,7 +88,7 @@ class SqliteTournamentTx final : public TournamentTx {
     std::int64_t _now;
 };
 
-class SqliteTournamentStore final : public TournamentStoreBase<Database, SqliteTournamentTx> {
+class SqliteTournamentStore final : public TournamentStoreBase<SqliteDatabase, SqliteTournamentTx> {
   public:
     using TournamentStoreBase::TournamentStoreBase;
 
@@ -126,7 +126,7 @@ class SqliteTournamentStore final : public TournamentStoreBase<Database, SqliteT
 
 }  // namespace
 
-std::unique_ptr<TournamentStore> MakeSqliteTournamentStore(Database& db) {
+std::unique_ptr<TournamentStore> MakeSqliteTournamentStore(SqliteDatabase& db) {
     return std::make_unique<SqliteTournamentStore>(db);
 }
 

@@ -1,4 +1,4 @@
-#include "server/storage/migrations.h"
+#include "server/storage/sqlite/sqlite_migrations.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/core/result_history.h"
-#include "server/storage/database.h"
+#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/migration_runner.h"
 
 namespace zk::server {

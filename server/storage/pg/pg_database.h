@@ -32,7 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/storage/database.h"  // DbError
+#include "server/storage/db_error.h"
 
 namespace zk::server {
 

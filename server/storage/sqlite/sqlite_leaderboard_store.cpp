@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "server/storage/store_bases.h"
 
 namespace zk::server {
@@ -41,7 +41,7 @@ class SqliteSeasonCloseTx final : public SeasonCloseTx {
     std::int64_t _seasonId;
 };
 
-class SqliteLeaderboardStore final : public LeaderboardStoreBase<Database, SqliteSeasonCloseTx> {
+class SqliteLeaderboardStore final : public LeaderboardStoreBase<SqliteDatabase, SqliteSeasonCloseTx> {
   public:
     using LeaderboardStoreBase::LeaderboardStoreBase;
 
@@ -119,7 +119,7 @@ class SqliteLeaderboardStore final : public LeaderboardStoreBase<Database, Sqlit
 
 class SqliteSupportStore final : public SupportStore {
   public:
-    explicit SqliteSupportStore(Database& db) : _db(db) {}
+    explicit SqliteSupportStore(SqliteDatabase& db) : _db(db) {}
     std::int64_t AddTicket(const std::string& email, const std::string& content, const std::string& gameId,
                            std::int64_t now) override {
         std::int64_t id = 0;
@@ -143,12 +143,12 @@ class SqliteSupportStore final : public SupportStore {
     }
 
   private:
-    Database& _db;
+    SqliteDatabase& _db;
 };
 
 class SqliteKeyStore final : public KeyStore {
   public:
-    explicit SqliteKeyStore(Database& db) : _db(db) {}
+    explicit SqliteKeyStore(SqliteDatabase& db) : _db(db) {}
     std::string GetOrCreate(const std::string& name, const std::function<std::string()>& make) override {
         std::string value;
         _db.Write([&](Connection& c) {
@@ -168,18 +168,18 @@ class SqliteKeyStore final : public KeyStore {
     }
 
   private:
-    Database& _db;
+    SqliteDatabase& _db;
 };
 
 }  // namespace
 
-std::unique_ptr<LeaderboardStore> MakeSqliteLeaderboardStore(Database& db) {
+std::unique_ptr<LeaderboardStore> MakeSqliteLeaderboardStore(SqliteDatabase& db) {
     return std::make_unique<SqliteLeaderboardStore>(db);
 }
-std::unique_ptr<SupportStore> MakeSqliteSupportStore(Database& db) {
+std::unique_ptr<SupportStore> MakeSqliteSupportStore(SqliteDatabase& db) {
     return std::make_unique<SqliteSupportStore>(db);
 }
-std::unique_ptr<KeyStore> MakeSqliteKeyStore(Database& db) {
+std::unique_ptr<KeyStore> MakeSqliteKeyStore(SqliteDatabase& db) {
     return std::make_unique<SqliteKeyStore>(db);
 }
 

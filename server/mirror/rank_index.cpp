@@ -1,4 +1,4 @@
-#include "server/core/rank_index.h"
+#include "server/mirror/rank_index.h"
 
 #include <algorithm>
 

@@ -10,8 +10,7 @@
 #include "server/storage/leaderboard_store.h"
 #include "server/storage/match_store.h"
 #include "server/storage/misc_store.h"
-#include "server/storage/pg_database.h"
-#include "server/storage/sqlite_stores.h"  // MAX_GOLD
+#include "server/storage/pg/pg_database.h"
 #include "server/storage/tournament_store.h"
 
 namespace zk::server {

@@ -1,8 +1,8 @@
-#include "server/storage/pg_database.h"
+#include "server/storage/pg/pg_database.h"
 
 #include <cctype>
 
-#include "server/storage/pg_migrations.h"
+#include "server/storage/pg/pg_migrations.h"
 
 namespace zk::server {
 
