@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/config/config_controller.h"
-#include "game/config/default_game_config.h"
+#include "common/default_game_config.h"
 
 namespace zk {
 
