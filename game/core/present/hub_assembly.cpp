@@ -151,8 +151,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
-    hub.TournamentController->Init(
-        {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
+    zk::PopupController* popups = hub.PopupController;
+    hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
+                                    hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.MediationController->Advertisement = hub.AdvertisementController;
 
