@@ -8,7 +8,7 @@
 #include "server/core/ghost_check.h"
 #include "server/core/result_check.h"
 #include "server/core/result_history.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
 
@@ -118,7 +118,7 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
     const auto& arenas = ctx.settings.config.arenaConfigs;
     auto effect = [&arenas](const MatchResultDTO& r, int before) {
         ResultEffect e;
-        e.trophyAfter = rules::TrophyAfter(r.order, before);
+        e.trophyAfter = rules::TrophyAfterPlace(r.order, before);
         if (r.isCompleted) {
             e.gold = rules::RaceGold(r.order, r.participants, e.trophyAfter, r.isVideoWatched, arenas);
             e.crowns = rules::CrownsForRace(r.order, r.participants);

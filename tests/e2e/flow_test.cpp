@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "server/settings.h"
+#include "common/default_game_config.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace zk::e2e {
@@ -48,7 +48,7 @@ int TrophiesAfter(int trophy, int place) {
 // Gold for a place among four on the rank of `trophy`: first-place gold of the arena, down by equal steps
 // to 30 less for the last place, in multiples of 5.
 int GoldFor(int place, int trophy) {
-    const auto arenas = server::ServerSettings::DefaultGameConfig().arenaConfigs;
+    const auto arenas = DefaultGameConfig().arenaConfigs;
     std::size_t rank = 0;
     for (std::size_t i = 0; i < arenas.size(); ++i) {
         if (arenas[i].baseTrophy <= trophy) rank = i;
