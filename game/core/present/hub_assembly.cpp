@@ -21,6 +21,7 @@
 #include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
+#include "game/economy/present/economy_views.h"
 #include "game/economy/purchase_controller.h"
 #include "game/match/present/match_layouts.h"
 #include "game/match/match_making_controller.h"
@@ -101,7 +102,16 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     links.nicknameAccepted = [user](const std::string& nickname) { user->SetNickname(nickname); };
     links.openStorePage = [&popups] { popups.TriggerOpenStore(); };
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    links.freeGiftReward = &GiftController::GetFreeGiftReward;
+    links.crownGiftReward = &GiftController::GetCrownGiftReward;
     BuildPopupLayer(engine, popups, links);
+    EconomyLinks economy;
+    economy.garage = hub.GarageController;
+    economy.config = hub.ConfigController;
+    economy.user = user;
+    economy.network = network;
+    economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
+    RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
     RegisterFindOpponentPopups(engine, popups,
                                {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
@@ -154,6 +164,12 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MediationController = &object.AddComponent<zk::MediationController>();
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
+    zk::RankController* ranks = hub.RankController;
+    hub.GarageController->SetPlayer({[user] { return user->GetUserTrophy(); },
+                                     [user] { return user->GetUserMaxReachedTrophy(); },
+                                     [user] { return user->GetSelectedCarId(); },
+                                     [user] { return user->GetCarInventory(); },
+                                     [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
     zk::PopupController* popups = hub.PopupController;
     hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
