@@ -173,8 +173,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                      [user] { return user->GetCarInventory(); },
                                      [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
-    hub.TournamentController->Init(
-        {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
+    zk::PopupController* popups = hub.PopupController;
+    hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
+                                    hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
