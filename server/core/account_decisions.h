@@ -17,6 +17,7 @@ struct NewAccount {
     std::string nickname;
     std::string country;
     int startGold = 0;
+    int trophy = 0;  // also the maximum reached (seed players start with trophies)
     std::int64_t now = 0;
 };
 
