@@ -1,9 +1,9 @@
 #pragma once
 // The operator's tools for support cases: look at a player, change a player's gold. A grant is a balance change
 // like any other — one transaction with a ledger row ("admin-grant", the operator's reason as its ref) — made
-// straight in the database the running server uses. Gold, cars, trophies and the crown level are not kept in
-// any server process's memory (the read mirrors hold identities, boards and ghosts only), so a running server
-// answers the grant's balance in its very next reply to that player (login, buy-car, claims, match-complete).
+// straight in the database the running server uses. No server process keeps a balance in memory (the read
+// mirrors hold identities, trophy boards and ghosts), so a running server answers the grant's balance in its
+// very next reply to that player (login, buy-car, claims, match-complete).
 
 #include <cstdint>
 #include <iosfwd>
