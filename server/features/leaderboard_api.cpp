@@ -6,8 +6,8 @@
 
 #include "common/wire/leaderboard_dto.h"
 #include "server/features/context.h"
-#include "server/protocol/leaderboard_json.h"
 #include "server/http/router.h"
+#include "server/protocol/leaderboard_json.h"
 
 namespace zk::server {
 
