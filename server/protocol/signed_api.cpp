@@ -13,9 +13,9 @@ bool VerifyDigest(const std::string& pepper, const std::string& input, const std
     return crypto::ConstantTimeEquals(lower, HashStringHelper::Digest(pepper, salt, input));
 }
 
-HttpResponse Failure(int status) {
+HttpResponse Failure(HttpStatus status) {
     HttpResponse response;
-    response.status = status;
+    response.status = static_cast<int>(status);
     response.body = FAILURE_BODY;
     return response;
 }
