@@ -21,6 +21,7 @@
 #include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
+#include "game/economy/present/economy_views.h"
 #include "game/economy/purchase_controller.h"
 #include "game/match/present/match_layouts.h"
 #include "game/match/match_making_controller.h"
@@ -101,10 +102,21 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     links.nicknameAccepted = [user](const std::string& nickname) { user->SetNickname(nickname); };
     links.openStorePage = [&popups] { popups.TriggerOpenStore(); };
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    links.freeGiftReward = &GiftController::GetFreeGiftReward;
+    links.crownGiftReward = &GiftController::GetCrownGiftReward;
     BuildPopupLayer(engine, popups, links);
+    EconomyLinks economy;
+    economy.garage = hub.GarageController;
+    economy.config = hub.ConfigController;
+    economy.user = user;
+    economy.network = network;
+    economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
+    RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
+    zk::CountryFlagController* flags = hub.CountryFlagController;
+    auto flagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
     RegisterFindOpponentPopups(engine, popups,
-                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController, flagOf});
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
@@ -154,9 +166,16 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MediationController = &object.AddComponent<zk::MediationController>();
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
+    zk::RankController* ranks = hub.RankController;
+    hub.GarageController->SetPlayer({[user] { return user->GetUserTrophy(); },
+                                     [user] { return user->GetUserMaxReachedTrophy(); },
+                                     [user] { return user->GetSelectedCarId(); },
+                                     [user] { return user->GetCarInventory(); },
+                                     [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
-    hub.TournamentController->Init(
-        {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
+    zk::PopupController* popups = hub.PopupController;
+    hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
+                                    hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
