@@ -113,8 +113,10 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
     RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
+    zk::CountryFlagController* flags = hub.CountryFlagController;
+    auto flagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
     RegisterFindOpponentPopups(engine, popups,
-                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController, flagOf});
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
