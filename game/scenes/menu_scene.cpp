@@ -51,6 +51,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLinks layoutLinks;
     layoutLinks.popups = hub->PopupController;
     layoutLinks.ranks = hub->RankController;
+    layoutLinks.badges = hub->RankBadges;
     layoutLinks.gold = [user] { return user->GetGold(); };
     layoutLinks.trophies = [user] { return user->GetUserTrophy(); };
     layoutLinks.play = [menuRef](int participants) {
@@ -105,7 +106,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
         if (goldText) goldText->text = FormatGold(user->GetGold());
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
+    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController, hub->RankBadges);
     menu.MainMenuUI = layout.menu;
     menu.RankButton = layout.rankButton;
     if (layout.rankButton) menu.RankParent = &layout.rankButton->Owner();

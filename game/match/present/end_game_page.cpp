@@ -15,10 +15,9 @@
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
-#include "game/ui/present/menu_scene_controller.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 
@@ -208,7 +207,7 @@ void EndGamePage::OnMainMenuClicked() {
     UserController* user = links.user;
     AdvertisementController* ads = links.ads;
     if (ads && ads->MatchWithoutAdCount >= 1 && !(user && user->IsAdsRemoved()) &&
-        !MenuSceneController::ShowRankUpCelebration) {
+        !MatchMakingController::ShowRankUpCelebration) {
         ads->ShowInterstitial();
         ads->MatchWithoutAdCount = 0;
     }

@@ -21,12 +21,13 @@
 #include "engine/present/ui/scroll_view.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/no_connection_popup.h"
 #include "game/ui/present/popup_controller.h"
+#include "game/ui/present/rank_badges.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rank_info_element.h"
 #include "game/ui/present/rank_info_popup.h"
 #include "game/ui/present/rate_us_popup.h"
@@ -141,6 +142,7 @@ void BuildRankButton(GameObject& page, const MenuLinks& links, MenuLayout& layou
     button.RankName = &name;
     button.RankProgress = &fill;
     button.Ranks = links.ranks;
+    button.Badges = links.badges;
     button.Popups = links.popups;
     button.PlayOpenSound = links.playOpenSound;
     // The menu scene animates the bar after a race; until then it shows the standing as it is.
@@ -266,8 +268,8 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
     GameObject& garage = Page(dragArea.Owner(), "GaragePage", 1);
     PageFrame(garage, "Garage", art::Icon::Garage);
     BuildBottomBar(canvas, menu);
-    if (links.ranks && links.ranks->RankSprites.empty()) {
-        links.ranks->RankSprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
+    if (links.ranks && links.badges && links.badges->sprites.empty()) {
+        links.badges->sprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
     }
     return layout;
 }
@@ -276,11 +278,13 @@ namespace {
 
 void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks& links) {
     RankController* ranks = links.ranks;
-    engine.RegisterTemplate(popups.RankInfoPopup, [ranks](Engine& e) -> GameObject& {
+    const RankBadges* badges = links.badges;
+    engine.RegisterTemplate(popups.RankInfoPopup, [ranks, badges](Engine& e) -> GameObject& {
         GameObject& object = e.CreateObject("RankInfoPopup");
         PopupPanel(object, {520, 660}, "Arenas");
         auto& popup = object.AddComponent<RankInfoPopup>();
         popup.Ranks = ranks;
+        popup.Badges = badges;
         // The list is laid out in units of 780-high arenas and shown at half size: the viewport is twice
         // its on-screen size and scaled by one half. The content hangs from the viewport's centre, so the
         // scroll position puts the player's arena in the middle.

@@ -6,11 +6,11 @@
 #include "engine/store/key_value_store.h"
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rankup_celebration_ui.h"
 
 namespace zk {
@@ -61,14 +61,14 @@ void MenuSceneController::Start() {
     }
     if (links.updateGold) links.updateGold();
     if (RankButton && links.ranks) RankButton->ArrangeProgress(links.ranks->GetCurrentRankProgressAmount());
-    _isLastRaceWin = DeltaTrophy > 0;
+    _isLastRaceWin = MatchMakingController::DeltaTrophy > 0;
     CelebrationStep();
 }
 
 void MenuSceneController::CelebrationStep() {
-    if (ShowRankUpCelebration && RankupCelebration) {
+    if (MatchMakingController::ShowRankUpCelebration && RankupCelebration) {
         SetDragDisabled(true);
-        ShowRankUpCelebration = false;
+        MatchMakingController::ShowRankUpCelebration = false;
         if (RankParent) RankParent->SetActive(false);
         Ref<MenuSceneController> self(this);
         RankupCelebration->StartCelebration([self] {
@@ -79,17 +79,17 @@ void MenuSceneController::CelebrationStep() {
         return;
     }
     // Without a celebration view the flag is still consumed, so it cannot fire in a later menu.
-    ShowRankUpCelebration = false;
-    if (DeltaTrophy == 0 || !links.user || !links.ranks || !RankButton) {
-        DeltaTrophy = 0;
+    MatchMakingController::ShowRankUpCelebration = false;
+    if (MatchMakingController::DeltaTrophy == 0 || !links.user || !links.ranks || !RankButton) {
+        MatchMakingController::DeltaTrophy = 0;
         SetDragDisabled(false);
         return;
     }
     SetDragDisabled(true);
-    int oldTrophy = links.user->GetUserTrophy() - DeltaTrophy;
+    int oldTrophy = links.user->GetUserTrophy() - MatchMakingController::DeltaTrophy;
     int oldRank = links.ranks->GetRankOrder(oldTrophy);
     int newRank = links.ranks->GetCurrentRankOrder();
-    DeltaTrophy = 0;
+    MatchMakingController::DeltaTrophy = 0;
     float start = links.ranks->GetTrophyProgressAmount(oldTrophy);
     if (newRank > oldRank) start = 0.0f;
     if (newRank < oldRank) start = 1.0f;

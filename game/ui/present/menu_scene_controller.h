@@ -32,13 +32,6 @@ class UserController;
 
 class MenuSceneController : public Component {
   public:
-    // Set by matchmaking when a finished race lifted the best trophy count into a higher rank; cleared here
-    // when the celebration starts. The end-of-race page reads it to hold back its interstitial.
-    static inline bool ShowRankUpCelebration = false;
-    // Trophies won (positive) or lost (negative) in the race just finished, written by matchmaking; set to 0
-    // here once the trophy-bar animation has started.
-    static inline int DeltaTrophy = 0;
-
     static constexpr const char* IS_GAME_RATED_KEY = "IsGameRated";
     static constexpr std::chrono::seconds RESTART_AFTER{300};
     static constexpr std::chrono::milliseconds CANCEL_SEARCH_AFTER{2500};

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/ui/present/menu_scene_controller.h"
 #include "tests/game/profile/profile_fixture.h"
 #include "tests/support/match_controllers.h"
 
@@ -44,8 +43,8 @@ class MatchMakingTest : public testing_support::ProfileFixture {
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
         matching = std::make_unique<testing_support::MatchControllers>(client, *store, random, std::move(links));
         match = &matching->match;
-        MenuSceneController::DeltaTrophy = 0;
-        MenuSceneController::ShowRankUpCelebration = false;
+        MatchMakingController::DeltaTrophy = 0;
+        MatchMakingController::ShowRankUpCelebration = false;
     }
 
     // Starts a search; the answer is left pending.
@@ -177,7 +176,7 @@ TEST_F(MatchMakingTest, AFinishedRaceIsAppliedOnceByPlaceArenaAndVideo) {
         user->SetGold(1000);
         user->SetDailyReceivedGold(5);
         crownLevel = tournamentPoints = 0;
-        MenuSceneController::ShowRankUpCelebration = false;
+        MatchMakingController::ShowRankUpCelebration = false;
         std::size_t queued = sync->Queue().size();
         StartFoundMatch(c.participants);
 
@@ -189,8 +188,8 @@ TEST_F(MatchMakingTest, AFinishedRaceIsAppliedOnceByPlaceArenaAndVideo) {
         EXPECT_EQ(user->GetDailyReceivedGold(), 5 + c.gold);
         EXPECT_EQ(crownLevel, c.crowns);
         EXPECT_EQ(tournamentPoints, c.crowns);
-        EXPECT_EQ(MenuSceneController::DeltaTrophy, c.expectedTrophy - c.trophy);
-        EXPECT_EQ(MenuSceneController::ShowRankUpCelebration, c.rankUp);
+        EXPECT_EQ(MatchMakingController::DeltaTrophy, c.expectedTrophy - c.trophy);
+        EXPECT_EQ(MatchMakingController::ShowRankUpCelebration, c.rankUp);
         EXPECT_EQ(user->GetUserMaxReachedTrophy(), std::max(c.maxTrophy, c.expectedTrophy));
         EXPECT_FALSE(user->IsUserInGame());
         ASSERT_EQ(sync->Queue().size(), queued + 1);

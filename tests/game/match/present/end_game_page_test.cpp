@@ -170,7 +170,7 @@ TEST_F(EndGamePageTest, APendingRankUpCelebrationHoldsBackTheInterstitial) {
     StartRace(4);
     Show(1, 4);
     page->OnMainMenuClicked();
-    EXPECT_TRUE(MenuSceneController::ShowRankUpCelebration);
+    EXPECT_TRUE(MatchMakingController::ShowRankUpCelebration);
     EXPECT_FALSE(ads->IsFirstInterstitialShown);
     EXPECT_EQ(ads->MatchWithoutAdCount, 1);
 }

@@ -14,12 +14,11 @@
 #include "engine/present/present_system.h"
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
-#include "game/match/present/match_layouts.h"
 #include "game/match/match_making_controller.h"
+#include "game/match/present/match_layouts.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/menu_layout.h"
-#include "game/ui/present/menu_scene_controller.h"
 #include "game/ui/present/popup_controller.h"
-#include "game/ui/rank_controller.h"
 #include "tests/game/profile/profile_fixture.h"
 #include "tests/support/match_controllers.h"
 #include "tests/support/ui_probe.h"
@@ -89,8 +88,8 @@ class MatchViewFixture : public ProfileFixture {
         BuildPopupLayer(*engine, *popups, popupLinks);
         MatchViewLinks viewLinks{match, user, ranks, garage.get()};
         RegisterFindOpponentPopups(*engine, *popups, viewLinks);
-        MenuSceneController::DeltaTrophy = 0;
-        MenuSceneController::ShowRankUpCelebration = false;
+        MatchMakingController::DeltaTrophy = 0;
+        MatchMakingController::ShowRankUpCelebration = false;
         Seconds(0.05);
     }
 
