@@ -73,8 +73,13 @@ struct MatchSettings {
     // least recently are read again from the database when chosen. The choice itself (owner, trophy, level:
     // about 100 bytes a ghost) is held apart from this.
     std::int64_t ghostPoolBytes = 256LL << 20;
+    // Levels 1..levelCount are raced (0 is the tutorial); an uploaded result of another level, or longer
+    // than maxRaceSeconds, is refused.
+    int levelCount = 8;
+    int maxRaceSeconds = 3600;
 };
-ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes)
+ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes, levelCount,
+          maxRaceSeconds)
 
 struct SocialSettings {
     // Public key (Ed25519, hexadecimal) of our local social network, which signs its access tokens.

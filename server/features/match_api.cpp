@@ -6,6 +6,7 @@
 
 #include "common/wire/match_dto.h"
 #include "server/core/ghost_check.h"
+#include "server/core/result_check.h"
 #include "server/core/result_history.h"
 #include "common/rules.h"
 #include "server/features/context.h"
@@ -76,16 +77,6 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
     return 200;
 }
 
-bool IsValidResult(const MatchResultDTO& r) {
-    return r.participants >= 1 && r.participants <= MAX_PARTICIPANTS && r.order >= 1 && r.order <= r.participants &&
-           r.time >= 0;
-}
-
-bool IsKnownCar(const ServerSettings& settings, int carId) {
-    const auto& cars = settings.config.carConfigs;
-    return std::any_of(cars.begin(), cars.end(), [carId](const CarConfigDTO& car) { return car.id == carId; });
-}
-
 // Queues the upload for the database's writer; `finish` answers once it is committed.
 void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
                      const SignedApi::Finish<MatchCompleteResponseDTO>& finish) {
@@ -100,6 +91,15 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
         key = account->key;
     else
         return fail(401);
+    // One result the game cannot send refuses the whole upload, before anything is written.
+    const ResultLimits resultLimits{ctx.settings.match.levelCount, ctx.settings.match.maxRaceSeconds * 100,
+                                    &ctx.settings.config};
+    for (const auto& result : request.result) {
+        if (auto problem = ResultProblem(result, resultLimits); !problem.empty()) {
+            log::Warning("match-complete refused user={}: {}", userId, problem);
+            return fail(400);
+        }
+    }
     GhostLimits limits = GhostLimitsFor(ctx.settings.match.maxCarSpeed);
     auto batch = std::make_shared<std::vector<ResultToApply>>();
     batch->reserve(request.result.size());
@@ -107,14 +107,10 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
         ResultToApply item;
         item.digest = ResultDigest(result);
         item.result = result;
-        if (!IsValidResult(result))
-            item.ghostVerdict = "invalid result";
-        else if (!result.isCompleted)
+        if (!result.isCompleted)
             item.ghostVerdict = "not completed";
         else if (result.level.id < 1)
             item.ghostVerdict = "no level";
-        else if (!IsKnownCar(ctx.settings, result.carId))
-            item.ghostVerdict = "unknown car";
         else
             item.ghostVerdict = CheckGhost(result.record, result.time, result.carId, limits);
         batch->push_back(std::move(item));
@@ -122,8 +118,6 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
     const auto& arenas = ctx.settings.config.arenaConfigs;
     auto effect = [&arenas](const MatchResultDTO& r, int before) {
         ResultEffect e;
-        e.trophyAfter = before;
-        if (!IsValidResult(r)) return e;  // remembered, so it is recognised again, but changes nothing
         e.trophyAfter = rules::TrophyAfterPlace(r.order, before);
         if (r.isCompleted) {
             e.gold = rules::RaceGold(r.order, r.participants, e.trophyAfter, r.isVideoWatched, arenas);

@@ -13,6 +13,24 @@ bool VerifyDigest(const std::string& pepper, const std::string& input, const std
     return crypto::ConstantTimeEquals(lower, HashStringHelper::Digest(pepper, salt, input));
 }
 
+bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json& shape) {
+    if (value.is_null()) return false;
+    if (shape.is_object()) {
+        if (!value.is_object()) return true;  // the reader refuses the type
+        for (const auto& [key, inner] : shape.items()) {
+            auto found = value.find(key);
+            if (found == value.end() || !HasShape(*found, inner)) return false;
+        }
+        return true;
+    }
+    if (shape.is_array() && value.is_array()) {
+        for (const auto& element : value) {
+            if (shape.empty() ? element.is_null() : !HasShape(element, shape.front())) return false;
+        }
+    }
+    return true;
+}
+
 HttpResponse Failure(int status) {
     HttpResponse response;
     response.status = status;

@@ -18,6 +18,7 @@
 
 #include "common/hash_string_helper.h"
 #include "common/record.h"
+#include "common/wire/match_dto.h"
 #include "engine/core/log.h"
 #include "server/http/http_types.h"
 #include "server/protocol/jwt.h"
@@ -33,24 +34,35 @@ std::string NewSalt();
 bool VerifyDigest(const std::string& pepper, const std::string& input, const std::string& salt,
                   const std::string& hash);
 
-// True when `body` is an object that holds every key `Record` writes (values are checked by the reader).
+// A record whose JSON is the shape its requests must have. A list of records needs one element here, so
+// that every element is checked against it.
 template <JsonRecord Record>
-bool HasEveryKey(const nlohmann::ordered_json& body) {
-    if (!body.is_object()) return false;
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> names;
-        const auto defaults = ToJsonValue(Record{});
-        for (const auto& [key, value] : defaults.items()) names.push_back(key);
-        return names;
-    }();
-    for (const auto& key : keys)
-        if (!body.contains(key)) return false;
-    return true;
+Record RequestShapeSample() {
+    return Record{};
+}
+template <>
+inline MatchCompleteRequestDTO RequestShapeSample<MatchCompleteRequestDTO>() {
+    MatchCompleteRequestDTO sample;
+    sample.result.emplace_back();
+    return sample;
 }
 
-// Parses a request body into `out`: JSON, every key present, right types. False on any failure.
+// True when `value` has `shape`: every key of every record, at any depth, present and not null, and no
+// null anywhere (the reader would take a null or a missing key for a default). Types are the reader's.
+bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json& shape);
+
+// True when `body` is an object that holds every key of `Record`, nested records included.
+template <JsonRecord Record>
+bool HasEveryKey(const nlohmann::ordered_json& body) {
+    static const nlohmann::ordered_json shape = ToJsonValue(RequestShapeSample<Record>());
+    return body.is_object() && HasShape(body, shape);
+}
+
+// Parses a request body into `out`: JSON (without a byte-order mark), every key present, right types.
+// False on any failure.
 template <JsonRecord Record>
 bool ParseRequest(const std::string& body, Record& out) {
+    if (body.starts_with("\xEF\xBB\xBF")) return false;
     auto json = nlohmann::ordered_json::parse(body, nullptr, false);
     if (json.is_discarded() || !HasEveryKey<Record>(json)) return false;
     return FromJsonValue(json, out);

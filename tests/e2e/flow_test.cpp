@@ -35,7 +35,11 @@ std::string MatchScript(bool first, bool screenshots) {
     if (screenshots) script += "wait 8\nscreenshot " + Shot("race") + "\n";
     script += "wait-object MenuButton 400\nwait 2\n";
     if (screenshots) script += "screenshot " + Shot("end") + "\n";
-    script += "tap MenuButton\nwait-scene MenuScene 60\nwait 3\n";
+    script += "tap MenuButton\nwait-scene MenuScene 60\n";
+    // Back from the run's first race, the menu opens the tournament tab for the player to join the one
+    // the server runs; joined, it stays shut.
+    if (first) script += "wait-object LeaderboardPopup 10\nwait 2\ntap LeaderboardPopup/CloseButton\n";
+    script += "wait 3\n";
     return script;
 }
 

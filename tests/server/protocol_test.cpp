@@ -52,6 +52,8 @@ TEST_F(ProtocolTest, BrokenRequestsAreRefusedAndChangeNothing) {
     };
     std::string missingField = R"({"salt":"5","jwt":")" + player.jwt + R"("})";
     std::string wrongType = R"({"salt":"5","jwt":")" + player.jwt + R"(","nickname":12345})";
+    std::string nullField = R"({"salt":"5","jwt":")" + player.jwt + R"(","nickname":null})";
+    std::string byteOrderMark = "\xEF\xBB\xBF" + body;
     struct Case {
         const char* name;
         std::string method, body;
@@ -67,6 +69,8 @@ TEST_F(ProtocolTest, BrokenRequestsAreRefusedAndChangeNothing) {
         {"JSON array", "POST", "[]", {{"hash", sign("[]", "5", player.id)}}, 400},
         {"missing field", "POST", missingField, {{"hash", sign(missingField, "5", player.id)}}, 400},
         {"wrong type", "POST", wrongType, {{"hash", sign(wrongType, "5", player.id)}}, 400},
+        {"null field", "POST", nullField, {{"hash", sign(nullField, "5", player.id)}}, 400},
+        {"byte-order mark", "POST", byteOrderMark, {{"hash", sign(byteOrderMark, "5", player.id)}}, 400},
         {"GET", "GET", body, {{"hash", hash}}, 405},
     };
     for (const auto& c : cases) {

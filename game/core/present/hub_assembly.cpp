@@ -9,8 +9,9 @@
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/competition/country_flag_controller.h"
 #include "game/competition/leaderboard_controller.h"
+#include "game/competition/present/country_flag_controller.h"
+#include "game/competition/present/leaderboard_layouts.h"
 #include "game/competition/tournament_controller.h"
 #include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
@@ -21,6 +22,7 @@
 #include "game/economy/car_template.h"
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
+#include "game/economy/present/economy_views.h"
 #include "game/economy/purchase_controller.h"
 #include "game/match/match_making_controller.h"
 #include "game/match/present/match_layouts.h"
@@ -102,10 +104,21 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     links.nicknameAccepted = [user](const std::string& nickname) { user->SetNickname(nickname); };
     links.openStorePage = [&popups] { popups.TriggerOpenStore(); };
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    links.freeGiftReward = &GiftController::GetFreeGiftReward;
+    links.crownGiftReward = &GiftController::GetCrownGiftReward;
     BuildPopupLayer(engine, popups, links);
+    EconomyLinks economy;
+    economy.garage = hub.GarageController;
+    economy.config = hub.ConfigController;
+    economy.user = user;
+    economy.network = network;
+    economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
+    RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
     RegisterFindOpponentPopups(engine, popups,
                                {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+    RegisterLeaderboardPopup(engine, popups,
+                             {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
         hub.KeepWithHub(*canvas);
@@ -144,6 +157,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.LeaderboardController = &object.AddComponent<zk::LeaderboardController>();
     hub.AdvertisementController = &object.AddComponent<zk::AdvertisementController>();
     hub.CountryFlagController = &object.AddComponent<zk::CountryFlagController>();
+    hub.CountryFlagController->UseFlagFolder(CountryFlagController::ShippedFlagFolder());
     hub.PurchaseController = &object.AddComponent<zk::PurchaseController>();
     hub.GiftController = &object.AddComponent<zk::GiftController>();
     hub.FriendsController = &object.AddComponent<zk::FriendsController>();
@@ -153,10 +167,17 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MediationController = &object.AddComponent<zk::MediationController>();
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
+    zk::RankController* ranks = hub.RankController;
+    hub.GarageController->SetPlayer({[user] { return user->GetUserTrophy(); },
+                                     [user] { return user->GetUserMaxReachedTrophy(); },
+                                     [user] { return user->GetSelectedCarId(); },
+                                     [user] { return user->GetCarInventory(); },
+                                     [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
     hub.TournamentController->Init(
         {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
+    hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
 
     MatchMakingController::Links match;
@@ -230,6 +251,9 @@ UserController::Links UserLinks(ControllerManager& hub) {
     UserController::Links links;
     links.network = hub.NetworkController;
     links.time = hub.TimeController;
+    if (zk::CountryFlagController* flags = hub.CountryFlagController) {
+        links.hasCountry = [flags](std::string_view code) { return flags->HasCountry(code); };
+    }
     if (zk::ConfigController* config = hub.ConfigController) {
         links.setConfigDictionary = [config](const GameConfigDTO& dictionary) {
             config->SetConfigDictionary(dictionary);

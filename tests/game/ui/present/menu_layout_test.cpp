@@ -40,8 +40,6 @@ class MenuLayoutTest : protected testing_support::StoredRanks,
         MenuLinks links;
         links.popups = popups;
         links.ranks = &ranks;
-        links.gold = [this] { return gold; };
-        links.trophies = [this] { return trophy; };
         links.play = [this](int participants) { plays.push_back(participants); };
         layout = BuildMenuLayout(engine, links);
         Seconds(0.1);
@@ -64,7 +62,6 @@ class MenuLayoutTest : protected testing_support::StoredRanks,
         ASSERT_TRUE(present->SaveScreenshot(file)) << file;
     }
 
-    int gold = 12500;
     PopupController* popups = nullptr;
     MenuLayout layout;
     std::vector<int> plays;
@@ -75,7 +72,6 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Shot("menu");
     EXPECT_EQ(Overflowing(*engine.Find("MenuCanvas")), std::vector<std::string>{});
     EXPECT_EQ(engine.Find("RankName")->GetComponent<Text>()->text, "Arena 2");
-    EXPECT_EQ(engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>()->text, "12,500");
 
     for (const char* name : {"PlayButton2", "PlayButton4", "PlayButton8"}) Tap(name);
     EXPECT_EQ(plays, (std::vector<int>{2, 4, 8}));
@@ -122,18 +118,6 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Seconds(0.8);
     Shot("rate_us");
     EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
-}
-
-// The server's totals arrive after the menu is built (a race's upload answers late): the top bar follows.
-TEST_P(MenuLayoutTest, TopBarFollowsTotalsThatChangeWhileTheMenuIsOpen) {
-    Text* goldText = engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>();
-    Text* trophyText = engine.Find("TrophyBar")->FindChild("Value")->GetComponent<Text>();
-    ASSERT_EQ(trophyText->text, "300");
-    gold = 1234567;
-    trophy = 280;
-    Frame();
-    EXPECT_EQ(goldText->text, "1,234,567");
-    EXPECT_EQ(trophyText->text, "280");
 }
 
 // 16:9 and an ultra-wide 19.5:9 screen, both 720 pixels high.

@@ -43,7 +43,6 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         MenuLinks menuLinks;
         menuLinks.popups = popups;
         menuLinks.ranks = ranks;
-        menuLinks.trophies = [this] { return user->GetUserTrophy(); };
         menuLinks.play = [this](int participants) { menu->OnPlayButtonClicked(participants); };
         menuLinks.settingsClicked = [this] { menu->OnSettingsClicked(); };
         menuLinks.leaderboardClicked = [this] { menu->OnLeaderboardClicked(); };
