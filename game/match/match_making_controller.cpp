@@ -13,6 +13,7 @@
 #include "game/profile/user_controller.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/level/level_map.h"
+#include "game/ui/menu_hand_over.h"
 
 namespace zk {
 
@@ -164,13 +165,13 @@ void MatchMakingController::OnMatchEnded(int myOrder, bool isVideoWatched, const
         if (_links.addTournamentPoints) _links.addTournamentPoints(crowns);
     }
 
-    DeltaTrophy = newTrophy - oldTrophy;
+    MenuHandOver::DeltaTrophy = newTrophy - oldTrophy;
 
     int oldMax = user.GetUserMaxReachedTrophy();
     if (newTrophy > oldMax) {
         user.SetUserMaxReachedTrophy(newTrophy);
         if (_links.ranks && _links.ranks->GetRankOrder(oldMax) < _links.ranks->GetCurrentRankOrder()) {
-            ShowRankUpCelebration = true;
+            MenuHandOver::ShowRankUpCelebration = true;
         }
     }
 }

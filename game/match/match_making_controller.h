@@ -32,14 +32,6 @@ class MatchMakingController {
     static constexpr int MAX_LEVEL = 8;
     static constexpr const char* GAMEPLAY_SCENE = "GameplayScene";
 
-    // What a finished race leaves for the menu scene that follows it. Set when a race's result is applied
-    // and the best trophy count rose into a higher rank; the menu clears it when its celebration starts,
-    // and the end-of-race page reads it to hold back its interstitial.
-    static inline bool ShowRankUpCelebration = false;
-    // Trophies won (positive) or lost (negative) in that race; the menu sets it to 0 once its trophy-bar
-    // animation has started.
-    static inline int DeltaTrophy = 0;
-
     // Whom the controller calls; the hub wires these. Pointers must outlive the controller. The hooks of
     // controllers that may not exist yet (gifts, tournaments, scene switch) are skipped when unset.
     struct Links {

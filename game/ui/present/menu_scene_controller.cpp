@@ -61,14 +61,14 @@ void MenuSceneController::Start() {
     }
     if (links.updateGold) links.updateGold();
     if (RankButton && links.ranks) RankButton->ArrangeProgress(links.ranks->GetCurrentRankProgressAmount());
-    _isLastRaceWin = MatchMakingController::DeltaTrophy > 0;
+    _isLastRaceWin = DeltaTrophy > 0;
     CelebrationStep();
 }
 
 void MenuSceneController::CelebrationStep() {
-    if (MatchMakingController::ShowRankUpCelebration && RankupCelebration) {
+    if (ShowRankUpCelebration && RankupCelebration) {
         SetDragDisabled(true);
-        MatchMakingController::ShowRankUpCelebration = false;
+        ShowRankUpCelebration = false;
         if (RankParent) RankParent->SetActive(false);
         Ref<MenuSceneController> self(this);
         RankupCelebration->StartCelebration([self] {
@@ -79,17 +79,17 @@ void MenuSceneController::CelebrationStep() {
         return;
     }
     // Without a celebration view the flag is still consumed, so it cannot fire in a later menu.
-    MatchMakingController::ShowRankUpCelebration = false;
-    if (MatchMakingController::DeltaTrophy == 0 || !links.user || !links.ranks || !RankButton) {
-        MatchMakingController::DeltaTrophy = 0;
+    ShowRankUpCelebration = false;
+    if (DeltaTrophy == 0 || !links.user || !links.ranks || !RankButton) {
+        DeltaTrophy = 0;
         SetDragDisabled(false);
         return;
     }
     SetDragDisabled(true);
-    int oldTrophy = links.user->GetUserTrophy() - MatchMakingController::DeltaTrophy;
+    int oldTrophy = links.user->GetUserTrophy() - DeltaTrophy;
     int oldRank = links.ranks->GetRankOrder(oldTrophy);
     int newRank = links.ranks->GetCurrentRankOrder();
-    MatchMakingController::DeltaTrophy = 0;
+    DeltaTrophy = 0;
     float start = links.ranks->GetTrophyProgressAmount(oldTrophy);
     if (newRank > oldRank) start = 0.0f;
     if (newRank < oldRank) start = 1.0f;

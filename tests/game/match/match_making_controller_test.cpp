@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/ui/present/menu_scene_controller.h"
 #include "tests/game/profile/profile_fixture.h"
 #include "tests/support/match_controllers.h"
 
@@ -43,8 +44,8 @@ class MatchMakingTest : public testing_support::ProfileFixture {
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
         matching = std::make_unique<testing_support::MatchControllers>(client, *store, random, std::move(links));
         match = &matching->match;
-        MatchMakingController::DeltaTrophy = 0;
-        MatchMakingController::ShowRankUpCelebration = false;
+        MenuSceneController::DeltaTrophy = 0;
+        MenuSceneController::ShowRankUpCelebration = false;
     }
 
     // Starts a search; the answer is left pending.
@@ -176,7 +177,7 @@ TEST_F(MatchMakingTest, AFinishedRaceIsAppliedOnceByPlaceArenaAndVideo) {
         user->SetGold(1000);
         user->SetDailyReceivedGold(5);
         crownLevel = tournamentPoints = 0;
-        MatchMakingController::ShowRankUpCelebration = false;
+        MenuSceneController::ShowRankUpCelebration = false;
         std::size_t queued = sync->Queue().size();
         StartFoundMatch(c.participants);
 
@@ -188,8 +189,8 @@ TEST_F(MatchMakingTest, AFinishedRaceIsAppliedOnceByPlaceArenaAndVideo) {
         EXPECT_EQ(user->GetDailyReceivedGold(), 5 + c.gold);
         EXPECT_EQ(crownLevel, c.crowns);
         EXPECT_EQ(tournamentPoints, c.crowns);
-        EXPECT_EQ(MatchMakingController::DeltaTrophy, c.expectedTrophy - c.trophy);
-        EXPECT_EQ(MatchMakingController::ShowRankUpCelebration, c.rankUp);
+        EXPECT_EQ(MenuSceneController::DeltaTrophy, c.expectedTrophy - c.trophy);
+        EXPECT_EQ(MenuSceneController::ShowRankUpCelebration, c.rankUp);
         EXPECT_EQ(user->GetUserMaxReachedTrophy(), std::max(c.maxTrophy, c.expectedTrophy));
         EXPECT_FALSE(user->IsUserInGame());
         ASSERT_EQ(sync->Queue().size(), queued + 1);

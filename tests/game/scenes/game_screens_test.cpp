@@ -23,10 +23,10 @@
 #include "game/core/controller_manager.h"
 #include "game/core/present/loading_ui.h"
 #include "game/core/present/scene_loading_controller.h"
-#include "game/match/match_making_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/scenes/game_app.h"
+#include "game/ui/present/menu_scene_controller.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/ui_probe.h"
 
@@ -157,7 +157,7 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     // Back from a race that raised the rank: the menu celebrates first.
     user.SetUserTrophy(300);
     user.SetUserMaxReachedTrophy(300);
-    MatchMakingController::ShowRankUpCelebration = true;
+    MenuSceneController::ShowRankUpCelebration = true;
     ControllerManager::Instance()->SceneLoadingController->OpenScene(ControllerManager::MENU_SCENE);
     ASSERT_TRUE(RunUntil([&] { return !ControllerManager::Instance()->SceneLoadingController->IsSwitching(); }));
     ASSERT_TRUE(RunUntil([&] {

@@ -7,7 +7,6 @@
 
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
-#include "game/match/match_making_controller.h"
 #include "game/match/present/find_opponent_popup.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/scenes/rankup_celebration_view.h"
@@ -64,13 +63,13 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.buyGold = [this](int type) { bought.push_back(type); };
         links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         menu->CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks, nullptr);
+        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks);
         menu->MainMenuUI = layout.menu;
         menu->RankButton = layout.rankButton;
         menu->RankParent = &layout.rankButton->Owner();
         user->PlayedGameInSession = playedBefore;
-        MatchMakingController::DeltaTrophy = delta;
-        MatchMakingController::ShowRankUpCelebration = rankUp;
+        MenuSceneController::DeltaTrophy = delta;
+        MenuSceneController::ShowRankUpCelebration = rankUp;
         Frame(1.0 / 60.0);
     }
     float Bar() const { return layout.rankButton->RankProgress->fillAmount; }
@@ -93,7 +92,7 @@ TEST_F(MenuSceneTest, TheTrophyBarRunsFromTheOldStandingToTheNewAndThenFreesTheP
         StoreRacer(c.trophy, 0);
         OpenMenu(c.delta);
         EXPECT_TRUE(DragsDisabled());
-        EXPECT_EQ(MatchMakingController::DeltaTrophy, 0);
+        EXPECT_EQ(MenuSceneController::DeltaTrophy, 0);
         EXPECT_NEAR(Bar(), c.start, 1e-4);
         EXPECT_TRUE(menu->IsLastRaceWin() == (c.delta > 0));
         Seconds(1.4);
@@ -110,10 +109,10 @@ TEST_F(MenuSceneTest, TheTrophyBarRunsFromTheOldStandingToTheNewAndThenFreesTheP
 TEST_F(MenuSceneTest, ARankUpShowsTheCelebrationFirstThenTheBarFromEmpty) {
     StoreRacer(210, 0);
     OpenMenu(20, true);
-    EXPECT_FALSE(MatchMakingController::ShowRankUpCelebration);
+    EXPECT_FALSE(MenuSceneController::ShowRankUpCelebration);
     EXPECT_FALSE(menu->RankParent->ActiveSelf());
     EXPECT_TRUE(DragsDisabled());
-    EXPECT_EQ(MatchMakingController::DeltaTrophy, 20);  // the bar waits for the celebration
+    EXPECT_EQ(MenuSceneController::DeltaTrophy, 20);  // the bar waits for the celebration
     Seconds(2.0);
     menu->RankupCelebration->OnRankupButtonClicked();
     Seconds(0.7);
