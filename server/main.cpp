@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "server/admin.h"
 #include "server/features/context.h"
 #include "server/seed.h"
 #include "server/server_app.h"
@@ -44,6 +45,16 @@ int main(int argc, char** argv) {
     tournament->add_option("--start", tournamentStart, "start, Unix seconds (default: now)");
     tournament->add_option("--length", tournamentLength, "length in seconds (default: the setting)");
     auto* stats = cli.add_subcommand("stats", "print counts of players, ghosts, tickets");
+    auto* admin = cli.add_subcommand("admin", "support tools: look at a player, change a player's gold");
+    admin->require_subcommand(1);
+    std::string adminUser, grantReason = "support";
+    int grantAmount = 0;
+    auto* grant = admin->add_subcommand("grant-gold", "add AMOUNT gold (negative takes back) in one ledgered change");
+    grant->add_option("USERID", adminUser, "the player's user id")->required();
+    grant->add_option("AMOUNT", grantAmount, "gold to add; negative to take back")->required();
+    grant->add_option("--reason", grantReason, "kept in the ledger row (default: support)");
+    auto* show = admin->add_subcommand("show", "print the player's gold, trophies, cars and crown level as JSON");
+    show->add_option("USERID", adminUser, "the player's user id")->required();
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -105,6 +116,8 @@ int main(int argc, char** argv) {
                   << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
+    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, Now(), std::cout, std::cerr);
+    if (*show) return AdminShow(app.Context(), adminUser, std::cout, std::cerr);
     if (!app.Start(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";
         return 1;
