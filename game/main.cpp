@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<zk::RaceWindow> window;
     const bool pixels = !screenshot.empty() || (automation.script && automation.script->WantsPixels());
     if (!headless || pixels || automation.script) {
-        window = zk::RaceWindow::Open(*engine, garage, config, zk::ChoosePresentMode(headless, pixels), headless);
+        window = zk::RaceWindow::Open(*engine, zk::ChoosePresentMode(headless, pixels), headless);
         if (!window) {
             std::fprintf(stderr, "zipkart: no window can be opened here (no display); add --headless\n");
             return EXIT_USAGE;

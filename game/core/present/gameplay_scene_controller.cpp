@@ -79,8 +79,8 @@ void GamePlaySceneController::Awake() {
             options.countryCode = _userController->GetCountryCode();
         }
     }
-    if (hub->AudioController && hub->GarageController && hub->ConfigController) {
-        _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
+    if (hub->AudioController) {
+        _window = RaceWindow::Create(engine, *hub->AudioController);
         if (zk::CountryFlagController* flags = hub->CountryFlagController) {
             _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
         }
