@@ -86,6 +86,7 @@ TEST_F(CompetitionFlow, ThePlayerFindsTheirRanksJoinsRacesAndClaimsTheTournament
     RunToEnd(second, "second");
     const std::string log = game->Log();
     EXPECT_EQ(log.find("no template named"), std::string::npos) << "a menu visit found no popup";
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << "an error was logged";
 
     std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
     int above = 0;
