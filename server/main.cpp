@@ -89,20 +89,23 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ServerApp app(settings, Now);
+    const std::int64_t clockOffset = settings.testClockOffsetSeconds;
+    if (clockOffset != 0) zk::log::Warning("test clock: {} s added to the server's time", clockOffset);
+    auto now = [clockOffset] { return Now() + clockOffset; };
+    ServerApp app(settings, now);
     if (!app.Open(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";
         return 1;
     }
     if (*seed) {
         auto report =
-            LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, Now());
+            LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, now());
         std::cout << "seed ghosts: added " << report.added << ", known " << report.known << ", rejected "
                   << report.rejected << "\n";
         return report.added + report.known > 0 ? 0 : 1;
     }
     if (*tournament) {
-        std::int64_t start = tournamentStart ? tournamentStart : Now();
+        std::int64_t start = tournamentStart ? tournamentStart : now();
         std::int64_t length = tournamentLength ? tournamentLength : settings.tournament.lengthSeconds;
         std::string id = tournamentId.empty() ? "T" + std::to_string(start) : tournamentId;
         bool added = app.Context().tournaments.Create(Tournament{id, start, start + length});
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
                   << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
-    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, Now(), std::cout, std::cerr);
+    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, now(), std::cout, std::cerr);
     if (*show) return AdminShow(app.Context(), adminUser, std::cout, std::cerr);
     if (!app.Start(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";

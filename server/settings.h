@@ -139,6 +139,9 @@ struct ServerSettings {
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
     int passwordHashIterations = 100000;
     int minVersion = 0;
+    // For tests and demos only: seconds added to the server's clock (gift times, seasons, tournaments), so a
+    // test moves time by restarting the server instead of waiting. 0 in production; at most ten years.
+    std::int64_t testClockOffsetSeconds = 0;
     float androidAdmobRate = 0.5F;
     float iOSAdmobRate = 0.5F;
     // Requests from these addresses may name the client in X-Forwarded-For (a trusted proxy).
@@ -155,7 +158,7 @@ struct ServerSettings {
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard,
+          passwordHashIterations, minVersion, testClockOffsetSeconds, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard,
           tournament, match, social, geo, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the

@@ -93,6 +93,8 @@ class TestServer {
     static constexpr int START_GOLD = 500;
 
     explicit TestServer(std::filesystem::path dir, int port = FreePort());
+    // A JSON object merged over the test settings at the next Start (car prices, the test clock).
+    std::string extraSettings = "{}";
     ~TestServer();
     // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
     bool Start(std::string& error);
@@ -102,8 +104,13 @@ class TestServer {
     std::string Url() const;
     std::string GeolocationUrl() const;
     std::filesystem::path Database() const { return _dir / "server.db"; }
+    // Runs `zipkart-server admin ARGS…` on this server's database and settings (the server may be running);
+    // the exit status, with its standard output in `output`.
+    int Admin(const std::vector<std::string>& args, std::string& output);
 
   private:
+    bool WriteSettings(std::string& error);
+
     std::filesystem::path _dir;
     int _port;
     int _geoPort;
@@ -126,11 +133,18 @@ struct ServerMatch {
     int trophyDelta = 0;
     int gold = 0;
     int crowns = 0;
+    int carId = 0;
 };
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database);
 std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId);
 // Ghosts kept from the player's uploaded runs (not the seeds).
 int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId);
+// The car of the player's ghost kept for `levelId` (-1 when none is kept).
+int PlayerGhostCar(const std::filesystem::path& database, const std::string& userId, int levelId);
+// Ledger rows of the player with this reason ("free-gift", "buy-car", "admin-grant" …).
+int CountLedgerRows(const std::filesystem::path& database, const std::string& userId, const std::string& reason);
+// Arranges a player's crown level in the database of a stopped server; false on failure.
+bool SetServerCrownLevel(const std::filesystem::path& database, const std::string& userId, int crownLevel);
 // Arranges a player's trophy count (and maximum) in the database of a stopped server; false on failure.
 bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy);
 
