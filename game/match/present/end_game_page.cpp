@@ -16,10 +16,10 @@
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
 #include "game/ui/present/menu_scene_controller.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 
