@@ -12,6 +12,7 @@
 #include "game/match/end_game_page.h"
 #include "game/match/match_layouts.h"
 #include "game/match/match_making_controller.h"
+#include "game/net/network_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
@@ -82,6 +83,10 @@ void GamePlaySceneController::Awake() {
         _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
         for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
             if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();
+        }
+        if (hub->NetworkController) {
+            Ref<GameObject> blocker = hub->NetworkController->NoConnectionBlocker;
+            _window->SetInputBlocker([blocker] { return blocker && blocker->ActiveInHierarchy(); });
         }
     }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,

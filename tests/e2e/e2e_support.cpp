@@ -22,6 +22,7 @@
 #include "common/build_settings.h"
 #include "engine/store/key_value_store.h"
 #include "game/profile/match_result_records.h"
+#include "game/profile/settings_controller.h"
 #include "game/profile/stored_record.h"
 
 namespace zk::e2e {
@@ -306,6 +307,7 @@ bool TestServer::Start(std::string& error) {
     settings["threads"] = 2;
     settings["economy"]["startGold"] = START_GOLD;
     settings["geo"]["listen"] = "127.0.0.1:" + std::to_string(_geoPort);
+    settings.merge_patch(nlohmann::json::parse(_extraSettings));
     const std::filesystem::path settingsFile = _dir / "server-settings.json";
     if (!WriteText(settingsFile, settings.dump(2))) {
         error = "cannot write " + settingsFile.string();
@@ -391,7 +393,23 @@ ClientState ReadClientState(const std::filesystem::path& dataDir) {
     if (ReadStoredRecord(store, "match_result_collection", settings, queue) == StoredRecordState::Loaded) {
         state.queuedResults = static_cast<int>(queue.MatchResults.size());
     }
+    if (store.HasKey(SettingsController::SETTINGS_KEY)) {
+        Settings device;
+        state.hasSettings = FromJson(store.GetString(SettingsController::SETTINGS_KEY), device);
+        state.audioMuted = device.IsAudioMuted;
+    }
     return state;
+}
+
+std::string TestServer::Stats() {
+    const std::filesystem::path out = _dir / "stats-out.txt";
+    ChildProcess stats;
+    if (!stats.Start(ServerBinary(), {"--db", "sqlite:" + Database().string(), "stats"}, _dir, out,
+                     _dir / "stats-err.txt")) {
+        return {};
+    }
+    if (stats.Wait(60) != std::optional<int>(0)) return {};
+    return ReadText(out);
 }
 
 // ---- TestGame --------------------------------------------------------------------------------------------

@@ -94,8 +94,12 @@ class TestServer {
 
     explicit TestServer(std::filesystem::path dir, int port = FreePort());
     ~TestServer();
+    // Settings merged over the test's own at the next Start (a JSON merge patch), e.g. a minimum version.
+    void SetExtraSettings(std::string mergePatchJson) { _extraSettings = std::move(mergePatchJson); }
     // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
     bool Start(std::string& error);
+    // The operator's `zipkart-server stats` on this server's database (its output; empty on failure).
+    std::string Stats();
     void Stop();
 
     int Port() const { return _port; }
@@ -107,6 +111,7 @@ class TestServer {
     std::filesystem::path _dir;
     int _port;
     int _geoPort;
+    std::string _extraSettings = "{}";
     ChildProcess _process;
 };
 
@@ -139,6 +144,8 @@ struct ClientState {
     bool hasUser = false;
     User user;
     int queuedResults = 0;  // match results waiting for upload
+    bool hasSettings = false;  // a device settings record is stored
+    bool audioMuted = false;
 };
 ClientState ReadClientState(const std::filesystem::path& dataDir);
 
