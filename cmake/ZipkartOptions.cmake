@@ -25,6 +25,13 @@ if(ZIPKART_SANITIZE)
     endif()
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer: scripts/test-threads builds the server and its
+# tests with it in a directory of their own.
+if(ZIPKART_TSAN)
+    add_compile_options(-fsanitize=thread -O1 -g1 -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # zipkart_library(NAME SOURCES... [DEPS libs...]): one static library per layer.
 function(zipkart_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -35,7 +35,7 @@
 #include "game/automation/script.h"
 #include "game/automation/script_runner.h"
 #include "game/config/config_controller.h"
-#include "game/core/loading_ui.h"
+#include "game/core/present/loading_ui.h"
 #include "game/economy/garage_controller.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"

@@ -12,7 +12,7 @@
 #include "server/features/context.h"
 #include "server/seed.h"
 #include "server/server_app.h"
-#include "server/storage/database.h"
+#include "server/storage/sqlite/sqlite_database.h"
 
 namespace {
 

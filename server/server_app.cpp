@@ -8,12 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "server/features/context.h"
-#include "server/features/mirrored_match_store.h"
+#include "server/mirror/mirrored_match_store.h"
 #include "server/http/http_server.h"
 #include "server/http/router.h"
 #include "server/seed.h"
-#include "server/storage/pg_stores.h"
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/pg/pg_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 
 namespace zk::server {
 
@@ -28,7 +28,7 @@ constexpr auto SEED_CHECK_INTERVAL = std::chrono::seconds(5);
 }  // namespace
 
 struct ServerApp::Parts {
-    std::unique_ptr<Database> db;    // SQLite, or
+    std::unique_ptr<SqliteDatabase> db;    // SQLite, or
     std::unique_ptr<PgDatabase> pg;  // PostgreSQL
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<EconomyStore> economy;
@@ -69,7 +69,7 @@ ServerApp::~ServerApp() {
 ServerContext& ServerApp::Context() {
     return *_parts->context;
 }
-Database& ServerApp::Db() {
+SqliteDatabase& ServerApp::Db() {
     if (!_parts->db) throw DbError("the database is not SQLite");
     return *_parts->db;
 }
@@ -88,7 +88,7 @@ void ServerApp::OpenSqlite() {
     std::filesystem::path path = DatabasePath(_settings);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    p.db = std::make_unique<Database>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
+    p.db = std::make_unique<SqliteDatabase>(path.string(), _settings.dbConnections, _settings.dbSynchronous);
     p.accounts = MakeSqliteAccountStore(*p.db);
     p.economy = MakeSqliteEconomyStore(*p.db);
     p.storedMatches = MakeSqliteMatchStore(*p.db);

@@ -12,7 +12,7 @@
 namespace zk::server {
 
 struct ServerContext;
-class Database;
+class SqliteDatabase;
 
 class ServerApp {
   public:
@@ -35,7 +35,7 @@ class ServerApp {
     const ServerSettings& Settings() const { return _settings; }
     ServerContext& Context();
     // The SQLite database (DbError when the server runs on PostgreSQL).
-    Database& Db();
+    SqliteDatabase& Db();
     int SchemaVersion();
 
     struct Parts;

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/storage/pg_database.h"
+#include "server/storage/pg/pg_database.h"
 
 namespace zk::server {
 

@@ -10,8 +10,8 @@
 #include "engine/present/present_system.h"
 #include "engine/present/ui/canvas.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/match/match_layouts.h"
-#include "game/ui/popup_controller.h"
+#include "game/match/present/match_layouts.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 namespace {

@@ -18,9 +18,9 @@
 #include "engine/store/key_value_store.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
-#include "game/core/hub_assembly.h"
+#include "game/core/present/hub_assembly.h"
 #include "game/scenes/game_scenes.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 namespace {

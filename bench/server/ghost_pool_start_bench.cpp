@@ -22,13 +22,13 @@
 #include <fmt/format.h>
 
 #include "common/ghost_record.h"
-#include "server/features/ghost_pool.h"
-#include "server/features/mirrored_match_store.h"
+#include "server/mirror/ghost_pool.h"
+#include "server/mirror/mirrored_match_store.h"
 #include "server/settings.h"
-#include "server/storage/database.h"
-#include "server/storage/pg_database.h"
-#include "server/storage/pg_stores.h"
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_database.h"
+#include "server/storage/pg/pg_database.h"
+#include "server/storage/pg/pg_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "tests/server/pg_cluster.h"
 
 namespace {
@@ -79,10 +79,10 @@ std::string Nickname(std::int64_t i) {
 
 // Filled in one transaction with prepared statements (the set-up is not what is measured).
 MatchStore& SqliteGhosts() {
-    static Database db = [] {
+    static SqliteDatabase db = [] {
         std::filesystem::create_directories(Dir());
         std::atexit([] { std::filesystem::remove_all(Dir()); });
-        return Database((Dir() / "ghosts.db").string(), 2, "OFF");
+        return SqliteDatabase((Dir() / "ghosts.db").string(), 2, "OFF");
     }();
     static std::unique_ptr<MatchStore> store = [] {
         std::vector<std::string> records;

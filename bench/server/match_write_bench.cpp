@@ -13,7 +13,7 @@
 #include "server/core/ghost_check.h"
 #include "server/core/result_history.h"
 #include "server/core/rules.h"
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int PLAYERS = 64;
 
 struct Fixture {
     std::filesystem::path dir;
-    std::unique_ptr<Database> db;
+    std::unique_ptr<SqliteDatabase> db;
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<MatchStore> matches;
     std::vector<std::int64_t> keys;
@@ -32,7 +32,7 @@ struct Fixture {
     Fixture() {
         dir = std::filesystem::temp_directory_path() / ("zk-match-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
-        db = std::make_unique<Database>((dir / "bench.db").string(), 8, "NORMAL");
+        db = std::make_unique<SqliteDatabase>((dir / "bench.db").string(), 8, "NORMAL");
         accounts = MakeSqliteAccountStore(*db);
         matches = MakeSqliteMatchStore(*db);
         for (int i = 0; i < PLAYERS; ++i)

@@ -13,12 +13,12 @@
 #include <random>
 
 #include "common/ghost_record.h"
-#include "server/core/player_directory.h"
-#include "server/features/ghost_pool.h"
-#include "server/features/mirrored_match_store.h"
+#include "server/mirror/player_directory.h"
+#include "server/mirror/ghost_pool.h"
+#include "server/mirror/mirrored_match_store.h"
 #include "server/settings.h"
-#include "server/storage/database.h"
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/sqlite/sqlite_database.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ std::string UserId(int i) {
 }
 
 // A database of PLAYERS accounts, made once per run in a temporary folder.
-zk::server::Database& PlayersDatabase() {
+zk::server::SqliteDatabase& PlayersDatabase() {
     static auto dir = std::filesystem::temp_directory_path() / ("zk_read_mirror_bench_" + std::to_string(getpid()));
-    static zk::server::Database db = [] {
+    static zk::server::SqliteDatabase db = [] {
         std::filesystem::create_directories(dir);
-        return zk::server::Database((dir / "players.db").string(), 2, "OFF");
+        return zk::server::SqliteDatabase((dir / "players.db").string(), 2, "OFF");
     }();
     static bool filled = [] {
         db.Write([](zk::server::Connection& c) {

@@ -8,7 +8,7 @@
 #include "game/net/network_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/popup_controller.h"
+#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/wire/config_dto.h"
-#include "game/race/car_template.h"
+#include "game/economy/car_template.h"
 
 namespace zk {
 

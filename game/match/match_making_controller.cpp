@@ -11,7 +11,7 @@
 #include "game/profile/user_controller.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/level/level_map.h"
-#include "game/ui/menu_scene_controller.h"
+#include "game/ui/present/menu_scene_controller.h"
 #include "game/ui/rank_controller.h"
 
 namespace zk {

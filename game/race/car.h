@@ -20,7 +20,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics_callbacks.h"
-#include "game/race/car_template.h"
+#include "game/economy/car_template.h"
 
 namespace zk {
 

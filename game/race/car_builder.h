@@ -4,7 +4,7 @@
 // the Car itself. Cars sit on LAYER_CAR, which the race keeps from colliding with itself.
 
 #include "engine/core/math.h"
-#include "game/race/car_template.h"
+#include "game/economy/car_template.h"
 
 namespace zk {
 

@@ -1,8 +1,15 @@
 // "GameplayScene": the race on the level matchmaking chose, with its camera, input and HUD.
+//
+//   controller  GamePlaySceneController          game/core/present/gameplay_scene_controller.h
+//   race        RaceSession (rules, cars,        game/race/race_session.h
+//               ghosts) and RaceWindow (camera,  game/race/present/race_window.h
+//               input, HUD, level pictures)
+//   pages       EndGamePage                      game/match/present/end_game_page.h, match_layouts.h
+//   next        "MenuScene" when the end-of-race page commits the result
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/core/gameplay_scene_controller.h"
+#include "game/core/present/gameplay_scene_controller.h"
 #include "game/scenes/game_scenes.h"
 
 namespace zk {

@@ -1,4 +1,13 @@
 // "MenuScene": the menu pages and top bar, driven by MenuSceneController, wired to the hub's controllers.
+//
+//   controller  MenuSceneController              game/ui/present/menu_scene_controller.h
+//   pages       MainMenuUI and its three pages,  game/ui/present/menu_layout.h, main_menu_ui.h
+//               the top bar, RankButton          game/ui/present/rank_button.h
+//   views       the rank-up celebration          game/scenes/rankup_celebration_view.h
+//   popups      built once with the hub (PopupController, game/ui/present/popup_controller.h): the small
+//               popups and rank info (game/ui/present/menu_layout.h), the find-opponent popup
+//               (game/match/present/match_layouts.h)
+//   next        "GameplayScene" once the find-opponent popup has found the opponents
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -10,7 +19,7 @@
 #include "game/config/notification_controller.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
-#include "game/core/ultra_wide_screen_scaler.h"
+#include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/economy/purchase_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
@@ -19,11 +28,11 @@
 #include "game/race/present/audio_controller.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/rankup_celebration_view.h"
-#include "game/ui/main_menu_ui.h"
-#include "game/ui/menu_layout.h"
-#include "game/ui/menu_scene_controller.h"
-#include "game/ui/rank_button.h"
-#include "game/ui/rankup_celebration_ui.h"
+#include "game/ui/present/main_menu_ui.h"
+#include "game/ui/present/menu_layout.h"
+#include "game/ui/present/menu_scene_controller.h"
+#include "game/ui/present/rank_button.h"
+#include "game/ui/present/rankup_celebration_ui.h"
 
 namespace zk {
 

@@ -7,8 +7,8 @@
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/ui/rankup_celebration_ui.h"
-#include "game/ui/ui_parts.h"
+#include "game/ui/present/rankup_celebration_ui.h"
+#include "game/ui/present/ui_parts.h"
 
 namespace zk {
 

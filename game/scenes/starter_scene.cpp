@@ -1,5 +1,11 @@
 // "StarterScene": the controller hub, the splash picture in the game's flat look, the loading bar and the
 // start-up sequence.
+//
+//   controller  StarterSceneController           game/core/present/starter_scene_controller.h
+//   hub         CreateControllerHub              game/core/present/hub_assembly.h
+//               (every controller, the popup layer and the scene-switch curtain, kept across scene loads)
+//   views       the splash (below), LoadingUI    game/core/present/loading_ui.h
+//   next        "MenuScene", or "GameplayScene" for the first-start tutorial race
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -9,10 +15,10 @@
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/core/hub_assembly.h"
-#include "game/core/loading_ui.h"
-#include "game/core/starter_scene_controller.h"
-#include "game/core/ultra_wide_screen_scaler.h"
+#include "game/core/present/hub_assembly.h"
+#include "game/core/present/loading_ui.h"
+#include "game/core/present/starter_scene_controller.h"
+#include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/scenes/game_scenes.h"
 
 namespace zk {

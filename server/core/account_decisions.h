@@ -8,9 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "server/storage/account_store.h"
-
 namespace zk::server {
+
+// What a new account starts with.
+struct NewAccount {
+    std::string userId;
+    std::string passwordHash;
+    std::string nickname;
+    std::string country;
+    int startGold = 0;
+    std::int64_t now = 0;
+};
 
 // Accounts inside one transaction. Its methods throw the backend's DbError on storage failure.
 class AccountTx {

@@ -8,9 +8,26 @@
 #include <functional>
 #include <string>
 
-#include "server/storage/economy_store.h"
-
 namespace zk::server {
+
+// What the decisions give back; the stores answer them as they are.
+struct BuyCarOutcome {
+    int status = 0;  // BuyCarStatus
+    int gold = 0;
+};
+
+struct GiftOutcome {
+    bool claimed = false;  // false: not due yet (or, for the crown gift, fewer than 10 crowns)
+    int gold = 0;
+    int reward = 0;
+    int crownLevel = 0;
+    std::int64_t next = 0;
+};
+
+struct PurchaseOutcome {
+    int status = 0;  // PurchaseStatus
+    int gold = 0;
+};
 
 // One player's economy inside one transaction; the backend binds the player and the time. Its methods throw
 // the backend's DbError on storage failure.

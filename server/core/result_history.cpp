@@ -20,13 +20,17 @@ bool IsForfeit(const MatchResultDTO& result) {
 
 Recognition RecogniseApplied(const std::vector<std::uint64_t>& history, const std::vector<std::uint64_t>& digests,
                              const std::vector<bool>& forfeits, bool raceStarted) {
-    // The longest run at the upload's start that equals consecutive remembered digests: a repeat after a
-    // lost answer starts with results already applied, in the same order (and may have new ones after).
+    // A repeat is what the game sends again of its queue: the results whose answer it did not get, which
+    // are the newest applied ones, in order, then any new ones. So only the longest run at the upload's
+    // start that equals the newest remembered digests counts; a match with older remembered ones is a new
+    // result that happens to equal an earlier one (a deterministic run, the same race again).
     std::size_t best = 0;
-    for (std::size_t start = 0; start < history.size(); ++start) {
-        std::size_t n = 0;
-        while (n < digests.size() && start + n < history.size() && history[start + n] == digests[n]) ++n;
-        best = std::max(best, n);
+    for (std::size_t k = std::min(history.size(), digests.size()); k > 0; --k) {
+        if (std::equal(digests.begin(), digests.begin() + static_cast<std::ptrdiff_t>(k),
+                       history.end() - static_cast<std::ptrdiff_t>(k))) {
+            best = k;
+            break;
+        }
     }
     Recognition recognition{best, false};
     // Every result matches. The last forfeit may still be new if the rest of the upload is itself the

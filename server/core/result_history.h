@@ -2,7 +2,8 @@
 // Recognising results that were applied before. The game keeps every result until an upload of it is
 // answered, and sends the whole queue each time, so an upload whose answer was lost comes again inside the
 // next one; results carry no id. The server remembers the digests of the results it applied last, in
-// order, and skips an upload's leading results that match consecutive remembered ones.
+// order, and skips the upload's leading results that equal the newest remembered ones (the unanswered
+// part of the queue); anything else is new, even when it equals an older remembered result.
 //
 // A forfeit (a race left before its end) carries nothing of its own: every forfeit is the same record, so
 // a second forfeit looks exactly like the first one uploaded again. What tells them apart is that a new

@@ -10,9 +10,25 @@
 #include <utility>
 #include <vector>
 
-#include "server/storage/tournament_store.h"
-
 namespace zk::server {
+
+// One member's standing, as the decisions and the store read it.
+struct TournamentMember {
+    std::int64_t key = 0;
+    std::string userId;
+    std::string nickname;
+    std::string country;
+    std::string groupId;
+    int crowns = 0;
+};
+
+// What a claim gives back; the store answers it as it is.
+struct ClaimOutcome {
+    enum class Status { Paid, AlreadyClaimed, NotEnded, NotMember } status = Status::NotMember;
+    int reward = 0;
+    int place = 0;
+    int gold = 0;
+};
 
 // One player in one tournament inside one transaction; the backend binds the tournament, the player and the
 // time. Its methods throw the backend's DbError on storage failure.

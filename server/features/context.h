@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "server/core/leaderboards.h"
-#include "server/core/player_directory.h"
+#include "server/mirror/leaderboards.h"
+#include "server/mirror/player_directory.h"
 #include "server/core/result_history.h"
-#include "server/features/ghost_pool.h"
-#include "server/features/season_cache.h"
-#include "server/features/top_rows_cache.h"
+#include "server/mirror/ghost_pool.h"
+#include "server/mirror/season_cache.h"
+#include "server/mirror/top_rows_cache.h"
 #include "server/geo/geo_lookup.h"
 #include "server/protocol/jwt.h"
 #include "server/protocol/signed_api.h"

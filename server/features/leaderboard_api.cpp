@@ -6,7 +6,7 @@
 
 #include "common/wire/leaderboard_dto.h"
 #include "server/features/context.h"
-#include "server/features/leaderboard_json.h"
+#include "server/protocol/leaderboard_json.h"
 #include "server/http/router.h"
 
 namespace zk::server {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/core/account_decisions.h"  // NewAccount
+
 namespace zk::server {
 
 struct Account {
@@ -23,15 +25,6 @@ struct Account {
     std::int64_t nextCrownGift = 0;
     std::string fbId;
     std::vector<int> cars;
-};
-
-struct NewAccount {
-    std::string userId;
-    std::string passwordHash;
-    std::string nickname;
-    std::string country;
-    int startGold = 0;
-    std::int64_t now = 0;
 };
 
 class AccountStore {

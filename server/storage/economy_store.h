@@ -6,25 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "server/core/economy_decisions.h"  // the outcomes
+
 namespace zk::server {
 
-struct BuyCarOutcome {
-    int status = 0;  // BuyCarStatus
-    int gold = 0;
-};
-
-struct GiftOutcome {
-    bool claimed = false;  // false: not due yet (or, for the crown gift, fewer than 10 crowns)
-    int gold = 0;
-    int reward = 0;
-    int crownLevel = 0;
-    std::int64_t next = 0;
-};
-
-struct PurchaseOutcome {
-    int status = 0;  // PurchaseStatus
-    int gold = 0;
-};
+// The largest balance: the wire carries 32-bit totals.
+inline constexpr std::int64_t MAX_GOLD = 2'000'000'000;
 
 class EconomyStore {
   public:

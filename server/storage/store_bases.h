@@ -3,7 +3,7 @@
 // (server/core/*_decisions.h) inside one transaction of the backend. A backend's store derives from these
 // and adds its plain reads and writes.
 //
-// `Db` is the backend's database (Database or PgDatabase): Write(fn(connection&)) runs fn in one
+// `Db` is the backend's database (SqliteDatabase or PgDatabase): Write(fn(connection&)) runs fn in one
 // transaction, kept when it returns true, and WriteForEveryPlayer(db, fn, afterCommit) (beside the
 // backend's stores) one whose after-commit action comes before any later change of any player. `Tx` is the
 // backend's view of a transaction for the decisions, made on the connection as the comment of each base

@@ -6,28 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "server/core/tournament_decisions.h"  // TournamentMember, ClaimOutcome
+
 namespace zk::server {
 
 struct Tournament {
     std::string id;
     std::int64_t startsAt = 0;
     std::int64_t endsAt = 0;
-};
-
-struct TournamentMember {
-    std::int64_t key = 0;
-    std::string userId;
-    std::string nickname;
-    std::string country;
-    std::string groupId;
-    int crowns = 0;
-};
-
-struct ClaimOutcome {
-    enum class Status { Paid, AlreadyClaimed, NotEnded, NotMember } status = Status::NotMember;
-    int reward = 0;
-    int place = 0;
-    int gold = 0;
 };
 
 class TournamentStore {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "server/core/rules.h"
-#include "server/storage/sqlite_stores.h"  // MAX_GOLD
+#include "server/storage/economy_store.h"
 
 namespace zk::server {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "server/core/result_history.h"
-#include "server/storage/database.h"
-#include "server/storage/migrations.h"
+#include "server/storage/sqlite/sqlite_database.h"
+#include "server/storage/sqlite/sqlite_migrations.h"
 
 namespace zk::server {
 namespace {
@@ -20,7 +20,7 @@ TEST(DatabaseTest, ConcurrentWritesWaitedForOrNotKeepUndoAndReportEachChangeAlon
     auto path =
         std::filesystem::temp_directory_path() / ("zk-db-test-" + std::to_string(std::random_device{}()) + ".db");
     {
-        Database db(path.string(), 4, "NORMAL");
+        SqliteDatabase db(path.string(), 4, "NORMAL");
         EXPECT_EQ(db.SchemaVersion(), LatestSchemaVersion());
         db.Write([](Connection& c) {
             c.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
@@ -134,7 +134,7 @@ TEST(DatabaseTest, UpgradeCarriesTheRememberedResultDigestsOver) {
             .Run();
     }
     {
-        Database db(path.string(), 1, "NORMAL");
+        SqliteDatabase db(path.string(), 1, "NORMAL");
         EXPECT_EQ(db.SchemaVersion(), LatestSchemaVersion());
         auto histories = db.Read([](Connection& c) {
             std::vector<std::vector<std::uint64_t>> rows;
@@ -161,7 +161,7 @@ TEST(DatabaseTest, TheWriteAheadLogStaysBoundedUnderSteadyWrites) {
     auto path =
         std::filesystem::temp_directory_path() / ("zk-db-wal-test-" + std::to_string(std::random_device{}()) + ".db");
     {
-        Database db(path.string(), 4, "NORMAL");
+        SqliteDatabase db(path.string(), 4, "NORMAL");
         db.Write([](Connection& c) {
             c.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
             return true;

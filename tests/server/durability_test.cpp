@@ -19,7 +19,7 @@
 
 #include "common/hash_string_helper.h"
 #include "server/settings.h"
-#include "server/storage/database.h"
+#include "server/storage/sqlite/sqlite_database.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
 
@@ -106,7 +106,7 @@ TEST(DurabilityTest, AKilledServerLosesNoAnsweredResult) {
     waitpid(server, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    Database db((dir / "server.db").string(), 1, "NORMAL");
+    SqliteDatabase db((dir / "server.db").string(), 1, "NORMAL");
     for (int p = 0; p < PLAYERS; ++p) {
         auto stored = db.Read([&](Connection& c) {
             auto q =

@@ -154,15 +154,17 @@ TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
     EXPECT_EQ(repeated.gold, afterFirst.gold);
     auto both = Upload(player, {first, second});
     EXPECT_EQ(both.trophy, 30);
-    // Overlapping uploads arriving out of order: the longer one first, then the older, shorter one.
     auto all = Upload(player, {second, third});
     EXPECT_EQ(all.trophy, 50);
-    EXPECT_EQ(Upload(player, {second}).trophy, 50);
+    // The same race run again byte for byte (a fixed level, the same inputs) after another one is new:
+    // only the newest applied results are what a repeat starts with.
+    EXPECT_EQ(Upload(player, {second}).trophy, 60);
+    EXPECT_EQ(Upload(player, {second}).trophy, 60) << "its answer lost: the same upload again";
     // Invalid results are remembered too, so that what follows them is not applied twice.
     auto bad = Race(9, 4, 1, PlausibleRecord(13), false, 13);
     auto fourth = Race(1, 4, 1, PlausibleRecord(14), false, 14);
-    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 70);
-    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 70);
+    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 80);
+    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 80);
 }
 
 // Every forfeit is the same record, so a second forfeit looks like the first uploaded again; the race

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "server/storage/pg_database.h"
+#include "server/storage/pg/pg_database.h"
 
 namespace zk::server::test {
 

@@ -20,9 +20,9 @@
 
 #include "common/wire/economy_dto.h"
 #include "server/core/rules.h"
-#include "server/storage/pg_migrations.h"
-#include "server/storage/pg_stores.h"
-#include "server/storage/sqlite_stores.h"
+#include "server/storage/pg/pg_migrations.h"
+#include "server/storage/pg/pg_stores.h"
+#include "server/storage/sqlite/sqlite_stores.h"
 #include "tests/server/pg_cluster.h"
 #include "tests/server/server_fixture.h"
 
@@ -217,7 +217,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
             tournaments = MakePgTournamentStore(*_pg);
         } else {
             _file = fs::temp_directory_path() / ("zk-store-contract-" + std::to_string(std::random_device{}()) + ".db");
-            _sqlite = std::make_unique<Database>(_file.string(), 8, "NORMAL");
+            _sqlite = std::make_unique<SqliteDatabase>(_file.string(), 8, "NORMAL");
             accounts = MakeSqliteAccountStore(*_sqlite);
             economy = MakeSqliteEconomyStore(*_sqlite);
             matches = MakeSqliteMatchStore(*_sqlite);
@@ -272,7 +272,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     std::string _url;
     fs::path _file;
     std::unique_ptr<PgDatabase> _pg;
-    std::unique_ptr<Database> _sqlite;
+    std::unique_ptr<SqliteDatabase> _sqlite;
 };
 
 TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditOnce) {

@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "server/core/rank_index.h"
+#include "server/mirror/rank_index.h"
 
 namespace zk::server {
 namespace {

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "server/features/context.h"
-#include "server/features/mirrored_match_store.h"
+#include "server/mirror/mirrored_match_store.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
 

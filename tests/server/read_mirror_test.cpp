@@ -13,9 +13,9 @@
 
 #include "common/wire/leaderboard_dto.h"
 #include "common/wire/match_dto.h"
-#include "server/core/player_directory.h"
-#include "server/features/ghost_pool.h"
-#include "server/features/leaderboard_json.h"
+#include "server/mirror/player_directory.h"
+#include "server/mirror/ghost_pool.h"
+#include "server/protocol/leaderboard_json.h"
 
 namespace zk::server::test {
 namespace {

@@ -23,8 +23,9 @@ TEST(ResultHistoryTest, RecognisesWhatWasAppliedBefore) {
         {"nothing remembered", {}, {A}, true, 0, false},
         {"the same upload again", {A}, {A}, false, 1, false},
         {"again with a new result behind it", {A}, {A, B}, false, 1, false},
-        {"an older, shorter upload after a longer one", {A, B}, {A}, false, 1, false},
-        {"overlapping the last ones", {C, A, B}, {A, B, C}, false, 2, false},
+        {"A, B, then the same A: new", {A, B}, {A}, false, 0, false},
+        {"a remembered run that is not the newest: new", {A, B, C}, {A, B}, false, 0, false},
+        {"the newest two again, then a new one", {C, A, B}, {A, B, C}, false, 2, false},
         {"a completed race is a repeat even after a race start", {A}, {A}, true, 1, false},
         {"a forfeit again without a race since", {F}, {F}, false, 1, false},
         {"a forfeit after a race started", {F}, {F}, true, 0, true},
@@ -32,7 +33,7 @@ TEST(ResultHistoryTest, RecognisesWhatWasAppliedBefore) {
         {"the lost forfeit and a new one behind it", {F}, {F, F}, true, 1, false},
         {"forfeits only, again after a race start", {F, F}, {F, F}, true, 1, true},
         {"a race and a forfeit again: a repeat", {A, F}, {A, F}, true, 2, false},
-        {"an older upload of a race and a forfeit", {A, F, F}, {A, F}, true, 2, false},
+        {"a race and a forfeit that are not the newest: new", {A, F, F}, {A, F}, true, 0, false},
     };
     for (const auto& c : cases) {
         std::vector<bool> forfeits;

@@ -12,7 +12,7 @@
 #include "common/crypto.h"
 #include "common/hash_string_helper.h"
 #include "server/protocol/signature.h"
-#include "server/storage/database.h"
+#include "server/storage/sqlite/sqlite_database.h"
 #include "tests/server/pg_cluster.h"
 
 namespace zk::server::test {

@@ -107,7 +107,7 @@ class ServerFixture : public ::testing::Test {
     std::shared_ptr<std::atomic<std::int64_t>> _clock = std::make_shared<std::atomic<std::int64_t>>(0);
     std::atomic<std::int64_t>& _now = *_clock;
     std::unique_ptr<ServerApp> _app;
-    int _saltCounter = 1000;
+    std::atomic<int> _saltCounter{1000};  // tests sign from several threads at once
 };
 
 }  // namespace zk::server::test

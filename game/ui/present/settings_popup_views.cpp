@@ -14,9 +14,9 @@
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/ui/popup_controller.h"
-#include "game/ui/ui_parts.h"
-#include "game/ui/update_blocker_ui.h"
+#include "game/ui/present/popup_controller.h"
+#include "game/ui/present/ui_parts.h"
+#include "game/ui/present/update_blocker_ui.h"
 
 namespace zk {
 

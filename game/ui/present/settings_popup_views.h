@@ -8,10 +8,10 @@
 // "GDPRPopup" with "TermsButton", "PrivacyButton", "CloseButton"; "DevPagePopup" with
 // "DevPageLevelElement1" … "DevPageLevelElement8", "CloseButton"; "UpdateBlockerUI" with "UpdateButton".
 
-#include "game/ui/dev_page_popup.h"
-#include "game/ui/gdpr_popup.h"
-#include "game/ui/settings_popup.h"
-#include "game/ui/suggestion_popup.h"
+#include "game/ui/present/dev_page_popup.h"
+#include "game/ui/present/gdpr_popup.h"
+#include "game/ui/present/settings_popup.h"
+#include "game/ui/present/suggestion_popup.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
 #include "game/profile/user_controller.h"
-#include "tests/game/ui/popup_fixture.h"
+#include "tests/game/ui/present/popup_fixture.h"
 #include "tests/support/temp_store.h"
 
 namespace zk {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/ui/menu_scene_controller.h"
+#include "game/ui/present/menu_scene_controller.h"
 #include "tests/game/profile/profile_fixture.h"
 #include "tests/support/match_controllers.h"
 

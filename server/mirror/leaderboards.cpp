@@ -1,0 +1,69 @@
+#include "server/mirror/leaderboards.h"
+
+#include <mutex>
+
+namespace zk::server {
+
+void Leaderboards::Set(std::int64_t key, int trophy, const std::string& country) {
+    std::unique_lock lock(_mutex);
+    auto found = _players.find(key);
+    if (found != _players.end() && found->second.second != country && !found->second.second.empty())
+        _countries[found->second.second].Remove(key);
+    _players[key] = {trophy, country};
+    _global.Set(key, trophy);
+    if (!country.empty()) _countries[country].Set(key, trophy);
+    _version.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Leaderboards::SetTrophy(std::int64_t key, int trophy) {
+    std::string country;
+    {
+        std::shared_lock lock(_mutex);
+        auto found = _players.find(key);
+        if (found != _players.end()) country = found->second.second;
+    }
+    Set(key, trophy, country);
+}
+
+void Leaderboards::SetCountry(std::int64_t key, const std::string& country) {
+    int trophy = 0;
+    {
+        std::shared_lock lock(_mutex);
+        auto found = _players.find(key);
+        if (found != _players.end()) trophy = found->second.first;
+    }
+    Set(key, trophy, country);
+}
+
+const RankIndex* Leaderboards::Board(const std::string& country) const {
+    if (country.empty()) return &_global;
+    auto found = _countries.find(country);
+    return found == _countries.end() ? nullptr : &found->second;
+}
+
+std::vector<std::pair<std::int64_t, int>> Leaderboards::Range(const std::string& country, int first, int last) const {
+    std::shared_lock lock(_mutex);
+    const RankIndex* board = Board(country);
+    return board ? board->Range(first, last) : std::vector<std::pair<std::int64_t, int>>{};
+}
+
+int Leaderboards::PositionOf(const std::string& country, std::int64_t key) const {
+    std::shared_lock lock(_mutex);
+    const RankIndex* board = Board(country);
+    return board ? board->PositionOf(key) : 0;
+}
+
+int Leaderboards::Size(const std::string& country) const {
+    std::shared_lock lock(_mutex);
+    const RankIndex* board = Board(country);
+    return board ? board->Size() : 0;
+}
+
+std::optional<int> Leaderboards::TrophyOf(std::int64_t key) const {
+    std::shared_lock lock(_mutex);
+    auto found = _players.find(key);
+    if (found == _players.end()) return std::nullopt;
+    return found->second.first;
+}
+
+}  // namespace zk::server

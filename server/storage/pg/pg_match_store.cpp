@@ -1,0 +1,313 @@
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "server/storage/pg/pg_stores.h"
+#include "server/storage/upload_plan.h"
+
+namespace zk::server {
+
+namespace {
+
+// Ghosts at or above `around` (part 0, nearest first) and below it (part 1, nearest first), one statement.
+constexpr const char* PG_GHOST_COLUMNS = "nickname, country, record, trophy, car_id, COALESCE(account, 0) AS owner";
+
+Ghost ReadGhost(const pqxx::row& r) {
+    Ghost g;
+    g.nickname = r[0].as<std::string>();
+    g.country = r[1].as<std::string>();
+    g.record = r[2].as<std::string>();
+    g.trophy = r[3].as<int>();
+    g.carId = r[4].as<int>();
+    g.owner = r[5].as<std::int64_t>();
+    return g;
+}
+
+// Rows come above `around` first (ascending), then below (descending); merges them by closeness.
+std::vector<Ghost> Nearest(const pqxx::result& rows, int around, int limit) {
+    std::vector<Ghost> all;
+    all.reserve(rows.size());
+    for (const auto& row : rows) all.push_back(ReadGhost(row));
+    std::stable_sort(all.begin(), all.end(), [around](const Ghost& a, const Ghost& b) {
+        return std::abs(a.trophy - around) < std::abs(b.trophy - around);
+    });
+    if (static_cast<int>(all.size()) > limit) all.resize(static_cast<std::size_t>(limit));
+    return all;
+}
+
+std::string TwoSided(const char* where, const char* upBound, const char* downBound) {
+    std::string columns = std::string("SELECT 0 AS part, ") + PG_GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    std::string down = std::string("SELECT 1 AS part, ") + PG_GHOST_COLUMNS + " FROM ghosts WHERE " + where;
+    return "SELECT nickname, country, record, trophy, car_id, owner FROM ((" + columns + " AND " + upBound +
+           " ORDER BY trophy ASC LIMIT $L) UNION ALL (" + down + " AND " + downBound +
+           " ORDER BY trophy DESC LIMIT $L)) g ORDER BY part, CASE WHEN part = 0 THEN trophy "
+           "ELSE -trophy END";
+}
+
+std::string WithLimit(std::string sql, const char* parameter) {
+    for (std::size_t at = sql.find("$L"); at != std::string::npos; at = sql.find("$L")) sql.replace(at, 2, parameter);
+    return sql;
+}
+
+const std::string PLAYER_GHOSTS =
+    WithLimit(TwoSided("level_id = $1 AND level_version = $2 AND account IS NOT NULL AND account <> $3",
+                       "trophy >= $4 AND "
+                       "trophy <= $5",
+                       "trophy >= $6 AND trophy < $7"),
+              "$8");
+const std::string SEED_GHOSTS = WithLimit(
+    TwoSided("level_id = $1 AND level_version = $2 AND account IS NULL", "trophy >= $3", "trophy < $3"), "$4");
+
+// The player's row for an upload, and the running tournament they joined ('' when none).
+constexpr const char* APPLY_READ =
+    "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results, "
+    "COALESCE((SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id = t.id "
+    "WHERE t.starts_at <= $2 AND t.ends_at > $2 AND m.account = $1 ORDER BY t.starts_at DESC LIMIT 1), '') "
+    "FROM users WHERE id = $1 FOR UPDATE";
+
+// Everything one applied result writes, in one round trip: the stored result, the race gold's ledger row (when
+// it brought gold; $15 the balance after it), the crowns to the tournament ($16, '' when none), and the run as
+// the player's ghost of the level when its verdict ($13) is "ok" ($17 the trophies before the race).
+constexpr const char* APPLY_ONE =
+    "WITH ledger_row AS (INSERT INTO ledger (account, delta, balance, reason, ref, at) "
+    "SELECT $1, $11::INTEGER, $15, 'race', '', $14 WHERE $11::INTEGER > 0), "
+    "tournament_crowns AS (UPDATE tournament_members SET crowns = crowns + $12 "
+    "WHERE $12 > 0 AND tournament_id = $16 AND account = $1), "
+    "ghost AS (INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, car_id, record, at) "
+    "SELECT $1, $5, $6, $17, $18, $19, $7, $20, $14 WHERE $13 = 'ok' "
+    "ON CONFLICT (account, level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
+    "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id = excluded.car_id, "
+    "record = excluded.record, at = excluded.at) "
+    "INSERT INTO match_results (account, race_time, place, participants, level_id, level_version, car_id, "
+    "completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11::INTEGER, $12, $13, $14)";
+
+class PgMatchStore final : public MatchStore {
+  public:
+    explicit PgMatchStore(PgDatabase& db) : _db(db) {}
+
+    void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
+                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
+        PlayerTotals totals;
+        try {
+            totals = Apply(key, *results, effect, remembered, now, starts, afterCommit);
+        } catch (...) {
+            done({}, std::current_exception());
+            return;
+        }
+        done(std::move(totals), nullptr);
+    }
+
+    bool ApplyResultsWaits() const override { return true; }
+
+  private:
+    // The upload in one transaction, on the calling thread.
+    PlayerTotals Apply(std::int64_t key, const std::vector<ResultToApply>& results, const ResultEffectFn& effect,
+                       int remembered, std::int64_t now, RaceStarts& starts,
+                       const std::function<void(const PlayerTotals&)>& afterCommit) {
+        PlayerTotals totals;
+        // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
+        // start; kept across a run again of the transaction.
+        RaceStartClaim claim;
+        try {
+            _db.WriteFor(
+                key,
+                [&](PgTx& tx) {
+                    // The player's row (locked: uploads of one player take turns) and the running tournament
+                    // they joined, in one round trip.
+                    auto user = tx.Exec(APPLY_READ, key, now);
+                    if (user.empty()) throw DbError("no such account");
+                    const auto& u = user[0];
+                    PlayerBeforeUpload player;
+                    player.trophy = u[0].as<int>();
+                    player.gold = u[1].as<std::int64_t>();
+                    player.crownLevel = u[2].as<int>();
+                    player.maxTrophy = u[3].as<int>();
+                    player.nickname = u[4].as<std::string>();
+                    player.country = u[5].as<std::string>();
+                    player.history = DecodeHistory(pqxx::binarystring(u[6]).str());
+                    UploadPlan plan = PlanUpload(key, player, results, effect, remembered, starts, claim);
+                    totals = std::move(plan.totals);
+                    if (plan.applied.empty()) return false;  // nothing new: change nothing
+
+                    std::string tournamentId = u[7].as<std::string>();
+                    for (const auto& applied : plan.applied) {
+                        const auto& item = *applied.item;
+                        const auto& r = item.result;
+                        const auto& e = applied.effect;
+                        tx.Exec(APPLY_ONE, key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId,
+                                r.isCompleted, r.isVideoWatched, e.trophyAfter - applied.trophyBefore, e.gold, e.crowns,
+                                item.ghostVerdict, now, applied.goldAfter, tournamentId, applied.trophyBefore,
+                                player.nickname, player.country, applied.storesGhost ? r.record : std::string());
+                    }
+                    // One write of the player's row for the whole upload.
+                    tx.Exec(
+                        "UPDATE users SET trophy = $1, max_trophy = $2, crown_level = $3, gold = $4, "
+                        "recent_results = $5 WHERE id = $6",
+                        totals.trophy, plan.maxTrophy, totals.crownLevel, static_cast<std::int64_t>(totals.gold),
+                        PgTx::Bytes(EncodeHistory(plan.history)), key);
+                    return true;
+                },
+                [&] {
+                    if (afterCommit) afterCommit(totals);
+                });
+        } catch (...) {
+            claim.Settle(starts, key, false);
+            throw;
+        }
+        claim.Settle(starts, key, totals.applied > 0);
+        return totals;
+    }
+
+  public:
+    std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
+                                    int limit) override {
+        return _db.Read([&](PgTx& tx) {
+            return Nearest(tx.Exec(PLAYER_GHOSTS, levelId, levelVersion, exclude, std::max(low, around), high, low,
+                                   std::min(high + 1, around), limit),
+                           around, limit);
+        });
+    }
+
+    std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override {
+        return _db.Read([&](PgTx& tx) {
+            return Nearest(tx.Exec(SEED_GHOSTS, levelId, levelVersion, around, limit), around, limit);
+        });
+    }
+
+    bool AddSeedGhost(const SeedGhost& g, std::int64_t now) override {
+        return _db.Write([&](PgTx& tx) {
+            return tx.Exec(
+                         "INSERT INTO ghosts (seed_key, level_id, level_version, trophy, nickname, country, car_id, "
+                         "record, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (seed_key) DO NOTHING",
+                         g.seedKey, g.levelId, g.levelVersion, g.trophy, g.nickname, g.country, g.carId, g.record, now)
+                       .affected_rows() == 1;
+        });
+    }
+
+    void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            // Seeds only: without ranking every player's ghost.
+            // Otherwise ranked on the small columns alone, so the records are read only for the ghosts kept.
+            auto rows =
+                perTrophy <= 0
+                    ? tx.Exec(
+                          "SELECT level_id, level_version, nickname, country, record, trophy, car_id, 0::BIGINT, "
+                          "seed_key FROM ghosts WHERE account IS NULL ORDER BY at, id")
+                    : tx.Exec(
+                          "SELECT g.level_id, g.level_version, g.nickname, g.country, g.record, g.trophy, g.car_id, "
+                          "COALESCE(g.account, 0), COALESCE(g.seed_key, '') FROM ghosts g JOIN (SELECT id, "
+                          "ROW_NUMBER() OVER (PARTITION BY account IS NULL, level_id, level_version, trophy ORDER BY "
+                          "at DESC, id DESC) AS recent FROM ghosts) r ON r.id = g.id "
+                          "WHERE g.account IS NULL OR r.recent <= $1 ORDER BY g.at, g.id",
+                          perTrophy);
+            StoredGhost g;
+            for (const auto& row : rows) {
+                g.levelId = row[0].as<int>();
+                g.levelVersion = row[1].as<int>();
+                g.ghost.nickname = row[2].as<std::string>();
+                g.ghost.country = row[3].as<std::string>();
+                g.ghost.record = row[4].as<std::string>();
+                g.ghost.trophy = row[5].as<int>();
+                g.ghost.carId = row[6].as<int>();
+                g.ghost.owner = row[7].as<std::int64_t>();
+                g.seedKey = row[8].as<std::string>();
+                fn(g);
+            }
+            return 0;
+        });
+    }
+
+    void ForEachGhostKey(int perTrophy, const std::function<void(const GhostKey&)>& fn) override {
+        _db.Read([&](PgTx& tx) {
+            // The same choice and order as ForEachGhost, from the small columns alone (the records, kept
+            // apart by PostgreSQL, are not read).
+            auto rows = tx.Exec(
+                "SELECT level_id, level_version, trophy, COALESCE(account, 0), COALESCE(seed_key, '') FROM (SELECT "
+                "id, account, seed_key, level_id, level_version, trophy, at, ROW_NUMBER() OVER (PARTITION BY "
+                "account IS NULL, level_id, level_version, trophy ORDER BY at DESC, id DESC) AS recent FROM ghosts) "
+                "r WHERE account IS NULL OR recent <= $1 ORDER BY at, id",
+                perTrophy);
+            GhostKey key;
+            for (const auto& row : rows) {
+                key.levelId = row[0].as<int>();
+                key.levelVersion = row[1].as<int>();
+                key.trophy = row[2].as<int>();
+                key.owner = row[3].as<std::int64_t>();
+                key.seedKey = row[4].as<std::string>();
+                fn(key);
+            }
+            return 0;
+        });
+    }
+
+    std::vector<std::optional<StoredGhost>> FindGhosts(const std::vector<GhostKey>& keys) override {
+        // Players' ghosts in one statement, through the unique index (account, level_id), by arrays of the
+        // keys (numbers only); seeds one statement each, through seed_key's (there are few).
+        std::string accounts = "{", levels = "{";
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].owner == 0) continue;
+            if (accounts.size() > 1) {
+                accounts += ',';
+                levels += ',';
+            }
+            accounts += std::to_string(keys[i].owner);
+            levels += std::to_string(keys[i].levelId);
+        }
+        accounts += '}';
+        levels += '}';
+        return _db.Read([&](PgTx& tx) {
+            std::vector<std::optional<StoredGhost>> found(keys.size());
+            auto read = [](const pqxx::row& row) {
+                StoredGhost g;
+                g.ghost = ReadGhost(row);
+                g.levelId = row[6].as<int>();
+                g.levelVersion = row[7].as<int>();
+                return g;
+            };
+            if (accounts.size() > 2) {
+                // Ordinals count the players' keys only; `at` maps them back to positions in `keys`.
+                std::vector<std::size_t> at;
+                for (std::size_t i = 0; i < keys.size(); ++i)
+                    if (keys[i].owner != 0) at.push_back(i);
+                auto rows = tx.Exec(
+                    "SELECT g.nickname, g.country, g.record, g.trophy, g.car_id, g.account, g.level_id, "
+                    "g.level_version, k.n FROM unnest($1::BIGINT[], $2::INTEGER[]) WITH ORDINALITY AS k(account, "
+                    "level_id, n) JOIN ghosts g ON g.account = k.account AND g.level_id = k.level_id",
+                    accounts, levels);
+                for (const auto& row : rows) found[at[row[8].as<std::size_t>() - 1]] = read(row);
+            }
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i].owner != 0) continue;
+                auto rows = tx.Exec(std::string("SELECT ") + PG_GHOST_COLUMNS +
+                                        ", level_id, level_version FROM ghosts WHERE seed_key = $1",
+                                    keys[i].seedKey);
+                if (rows.empty()) continue;
+                found[i] = read(rows[0]);
+                found[i]->seedKey = keys[i].seedKey;
+            }
+            return found;
+        });
+    }
+
+    int CountGhosts(bool seeds) override {
+        return _db.Read([&](PgTx& tx) {
+            auto rows = tx.Exec(seeds ? "SELECT COUNT(*) FROM ghosts WHERE account IS NULL"
+                                      : "SELECT COUNT(*) FROM ghosts WHERE account IS NOT NULL");
+            return static_cast<int>(rows[0][0].as<std::int64_t>());
+        });
+    }
+
+  private:
+    PgDatabase& _db;
+};
+
+}  // namespace
+
+std::unique_ptr<MatchStore> MakePgMatchStore(PgDatabase& db) {
+    return std::make_unique<PgMatchStore>(db);
+}
+
+}  // namespace zk::server
