@@ -29,6 +29,8 @@ struct RecordDTO {
     bool operator==(const RecordDTO&) const = default;
 };
 
+// Race steps per second: the simulation's fixed step is 1/50 s, and records count time in these steps.
+inline constexpr int STEPS_PER_SECOND = 50;
 inline constexpr int GHOST_SAMPLE_STEPS = 50;
 // A run is kept only with fewer samples than this (under 300 s); a longer one is written as the empty record.
 inline constexpr int GHOST_MAX_SAMPLES = 300;

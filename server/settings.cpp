@@ -7,19 +7,6 @@
 
 namespace zk::server {
 
-GameConfigDTO ServerSettings::DefaultGameConfig() {
-    GameConfigDTO config;
-    for (int i = 0; i < 13; ++i) config.arenaConfigs.push_back(ArenaConfigDTO{{40 + 10 * i}, 200 * i});
-    const int cars[16][6] = {{0, 0, 1, 1, 1, 1},          {1, 1000, 2, 3, 2, 1},       {2, 1500, 3, 4, 3, 2},
-                             {3, 2000, 5, 4, 3, 4},       {4, 2500, 6, 5, 4, 4},       {5, 3000, 6, 7, 6, 5},
-                             {6, 4000, 7, 7, 8, 6},       {7, 5000, 7, 8, 12, 8},      {8, 7500, 8, 9, 11, 10},
-                             {9, 10000, 10, 10, 10, 10},  {10, 15000, 10, 11, 12, 10}, {11, 20000, 12, 12, 12, 11},
-                             {12, 25000, 15, 11, 13, 12}, {13, 30000, 15, 15, 13, 13}, {14, 50000, 15, 15, 13, 13},
-                             {15, 100000, 15, 15, 13, 13}};
-    for (const auto& c : cars) config.carConfigs.push_back(CarConfigDTO{c[0], c[1], c[2], c[3], c[4], c[5]});
-    return config;
-}
-
 bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = what;

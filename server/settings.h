@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/build_settings.h"
+#include "common/default_game_config.h"
 #include "common/record.h"
 #include "common/wire/config_dto.h"
 
@@ -145,9 +146,7 @@ struct ServerSettings {
     GeoSettings geo;
     RemoteSettingsValues remoteSettings;
     // Arena and car tables sent at login and used for rewards and prices.
-    GameConfigDTO config = DefaultGameConfig();
-
-    static GameConfigDTO DefaultGameConfig();
+    GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,

@@ -10,9 +10,9 @@
 
 #include "common/ghost_record.h"
 #include "common/record.h"
+#include "common/rules.h"
 #include "server/core/ghost_check.h"
 #include "server/core/result_history.h"
-#include "server/core/rules.h"
 #include "server/storage/sqlite/sqlite_stores.h"
 
 namespace {
@@ -77,9 +77,9 @@ ResultToApply Result(std::uint64_t n) {
 
 ResultEffect Effect(const zk::MatchResultDTO& r, int before) {
     ResultEffect e;
-    e.trophyAfter = rules::TrophyAfter(r.order, before);
+    e.trophyAfter = zk::rules::TrophyAfterPlace(r.order, before);
     e.gold = 10 * (5 - r.order);
-    e.crowns = rules::CrownsForRace(r.order, r.participants);
+    e.crowns = zk::rules::CrownsForRace(r.order, r.participants);
     return e;
 }
 

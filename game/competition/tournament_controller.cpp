@@ -1,7 +1,6 @@
 #include "game/competition/tournament_controller.h"
 
-#include <array>
-
+#include "common/rules.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "game/config/notification_controller.h"
@@ -92,9 +91,7 @@ std::string TournamentController::GetTournamentLeftPrettyTime() const {
 }
 
 int TournamentController::GetReward(int order) {
-    static constexpr std::array<int, 10> REWARDS{20000, 10000, 5000, 2500, 2000, 1500, 1250, 1000, 750, 500};
-    if (order < 1 || order > static_cast<int>(REWARDS.size())) return 0;
-    return REWARDS[static_cast<std::size_t>(order - 1)];
+    return rules::TournamentReward(order);
 }
 
 }  // namespace zk

@@ -59,7 +59,7 @@ class TournamentController : public Component {
     // Seconds until the end in server time; negative after it.
     int GetTournamentRemainingTimestamp() const;
     std::string GetTournamentLeftPrettyTime() const;
-    // Gold by final place (1-based): 20000, 10000, 5000, 2500, 2000, 1500, 1250, 1000, 750, 500, then 0.
+    // Gold by final place (1-based): rules::TournamentReward.
     static int GetReward(int order);
     const std::vector<TournamentLeaderboardDTO>& GetTournamentLeaderboard() const { return _tournamentLeaderboardDTOs; }
 

@@ -1,7 +1,7 @@
 #include "game/config/config_controller.h"
 
 #include "engine/core/log.h"
-#include "game/config/default_game_config.h"
+#include "common/default_game_config.h"
 
 namespace zk {
 

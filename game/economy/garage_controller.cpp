@@ -1,7 +1,7 @@
 #include "game/economy/garage_controller.h"
 
 #include "game/config/config_controller.h"
-#include "game/config/default_game_config.h"
+#include "common/default_game_config.h"
 
 namespace zk {
 

@@ -1,7 +1,6 @@
 #include "game/economy/gift_controller.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/ref.h"
 #include "game/config/notification_controller.h"
@@ -16,12 +15,7 @@ void GiftController::SetCrownLevel(int crownLevel) {
 }
 
 int GiftController::GetCrownAmountForRace(int order, int participantCount) {
-    if (participantCount < 2 || order < 1 || order > participantCount) return 0;
-    // Single precision on purpose: the crowns of places between first and last depend on how the steps
-    // round (6 racers: 0.6, 1.2, 1.8, 2.4), and these are the values players have always been paid.
-    const float step = 3.0f / static_cast<float>(participantCount - 1);
-    const int i = participantCount - order;
-    return static_cast<int>(std::nearbyint(static_cast<float>(i) * step));
+    return rules::CrownsForRace(order, participantCount);
 }
 
 int GiftController::Now() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/rules.h"
 #include "engine/core/component.h"
 
 namespace zk {
@@ -20,8 +21,8 @@ class UserController;
 
 class GiftController : public Component {
   public:
-    static constexpr int CROWN_BAR = 10;
-    static constexpr int MAX_CROWNS_PER_RACE = 3;
+    static constexpr int CROWN_BAR = rules::MAX_CROWN_LEVEL;
+    static constexpr int MAX_CROWNS_PER_RACE = rules::MAX_CROWNS_PER_RACE;
 
     struct Links {
         TimeController* time = nullptr;
@@ -38,13 +39,12 @@ class GiftController : public Component {
     void SetNextFreeGiftTime(int time) { _freeGiftTime = time; }
     void SetNextCrownGiftTime(int time) { _crownGiftTime = time; }
 
-    // Crowns earned by finishing at 1-based place `order` among `participantCount` racers: the winner 3,
-    // the last 0, the places between spread evenly (rounded half to even). 0 for a single racer or a place
-    // outside 1..participantCount.
+    // rules::CrownsForRace: crowns earned by finishing at 1-based place `order` among `participantCount`.
     static int GetCrownAmountForRace(int order, int participantCount);
-    // Gold shown per arena in the rank list (the backend decides the real reward).
-    static int GetFreeGiftReward(int arena) { return 200 + 50 * arena; }
-    static int GetCrownGiftReward(int arena) { return 750 + 250 * arena; }
+    // Gift gold per arena shown in the rank list (rules::FreeGiftReward / CrownGiftReward, which the
+    // backend pays).
+    static int GetFreeGiftReward(int arena) { return rules::FreeGiftReward(arena); }
+    static int GetCrownGiftReward(int arena) { return rules::CrownGiftReward(arena); }
 
     bool IsFreeGiftClaimable() const { return Now() >= _freeGiftTime; }
     bool IsCrownGiftAvaivable() const { return Now() >= _crownGiftTime; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/rules.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/net/network_controller.h"
@@ -118,16 +119,7 @@ void MatchMakingController::CancelFirstMatchWillStart() {
 }
 
 int MatchMakingController::TrophyAfterPlace(int trophy, int myOrder) {
-    switch (myOrder) {
-        case 1:
-            return trophy + 20;
-        case 2:
-            return trophy + 10;
-        case 3:
-            return std::max(trophy - 10, 0);
-        default:
-            return std::max(trophy - 20, 0);
-    }
+    return rules::TrophyAfterPlace(myOrder, trophy);
 }
 
 int MatchMakingController::CalculateTrophy(int myOrder) {
@@ -162,10 +154,7 @@ void MatchMakingController::OnMatchEnded(int myOrder, bool isVideoWatched, const
     user.SetUserInGame(false);
 
     if (_links.ranks) {
-        std::vector<int> rewards =
-            _links.ranks->GetRankConfig(_links.ranks->GetCurrentRankOrder(), participantCount).rewardGolds;
-        int reward = myOrder >= 1 && myOrder <= static_cast<int>(rewards.size()) ? rewards[myOrder - 1] : 0;
-        int gold = isVideoWatched ? reward * 2 : reward;
+        const int gold = _links.ranks->GetCurrentRaceGold(myOrder, participantCount, isVideoWatched);
         user.SetDailyReceivedGold(user.GetDailyReceivedGold() + gold);
         user.SetGold(user.GetGold() + gold);
     }

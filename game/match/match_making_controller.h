@@ -79,7 +79,8 @@ class MatchMakingController {
     // The player's trophy count after finishing in place `myOrder`: +20, +10, −10, −20 (4th and worse), never
     // below 0. Changes the win sequence at once (+1 on a win, reset otherwise); the caller sets the count.
     int CalculateTrophy(int myOrder);
-    // The trophy rule alone: the count after finishing in place `myOrder` with `trophy` trophies.
+    // The trophy rule alone (rules::TrophyAfterPlace): the count after finishing in place `myOrder` with
+    // `trophy` trophies.
     static int TrophyAfterPlace(int trophy, int myOrder);
 
     // The opponents of the last successful search, none before one or while a search is under way.

@@ -110,7 +110,7 @@ void Car::InputUp() {
 }
 
 int Car::BoostCapacityFrames() const {
-    return static_cast<int>(_boostStorage * 50.0f);
+    return static_cast<int>(_boostStorage * static_cast<float>(STEPS_PER_SECOND));
 }
 
 Vec2 Car::Position() const {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/ghost_record.h"
+
 namespace zk {
 
 // Camera z the race camera settles at for a car moving at `speed` (units per second): the faster the
@@ -34,9 +36,9 @@ inline float MinimapPointerX(float carX, float startX, float finishX, float mini
     return (std::min(carX, finishX) - startX) / road * miniMapLength + 4.0f;
 }
 
-// Fill of the boost bar: stored boost steps against the car's capacity in steps (seconds x 50).
+// Fill of the boost bar: stored boost steps against the car's capacity in steps (seconds x STEPS_PER_SECOND).
 inline float BoostBarFraction(int boostFrame, float boostStorageSeconds) {
-    const float capacity = boostStorageSeconds * 50.0f;
+    const float capacity = boostStorageSeconds * static_cast<float>(STEPS_PER_SECOND);
     if (capacity <= 0.0f) return 0.0f;
     return static_cast<float>(boostFrame) / capacity;
 }

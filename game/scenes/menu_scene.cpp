@@ -108,6 +108,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
     menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
     menu.MainMenuUI = layout.menu;
+    menu.LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");
     menu.RankButton = layout.rankButton;
     if (layout.rankButton) menu.RankParent = &layout.rankButton->Owner();
 }

@@ -1,43 +1,19 @@
 #include "game/ui/rank_controller.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
+#include "common/rules.h"
 #include "engine/core/log.h"
 #include "game/config/config_controller.h"
 
 namespace zk {
 
-namespace {
-
-// Spreads `participants` values evenly over `span` from `low` (last place) upwards, each rounded to a multiple of
-// `step` with halves going to the even multiple, computed in 32-bit floats as the reward tables are.
-std::vector<int> Spread(float low, float span, float step, int participants) {
-    if (participants <= 0) return {};
-    if (participants == 1) return {0};
-    std::vector<int> values(static_cast<std::size_t>(participants));
-    const float stride = span / static_cast<float>(participants - 1);
-    for (int i = 0; i < participants; ++i) {
-        float a = (low + stride * static_cast<float>(i)) / step;
-        // nearbyint rounds to even under the default rounding mode.
-        int rounded = static_cast<int>(std::nearbyint(a));
-        values[static_cast<std::size_t>(participants - 1 - i)] = rounded * static_cast<int>(step);
-    }
-    return values;
-}
-
-}  // namespace
-
 RankController::RankController(const ConfigController& config, std::function<int()> currentTrophy)
     : _config(config), _currentTrophy(std::move(currentTrophy)) {}
 
 int RankController::GetRankOrder(int trophy) const {
-    const auto& arenas = _config.ArenaConfigList();
-    for (int i = static_cast<int>(arenas.size()) - 1; i >= 0; --i) {
-        if (arenas[static_cast<std::size_t>(i)].baseTrophy <= trophy) return i + 1;
-    }
-    return 1;
+    return rules::RankOrder(trophy, _config.ArenaConfigList());
 }
 
 int RankController::GetCurrentRankOrder() const {
@@ -74,12 +50,17 @@ ArenaConfigDTO RankController::GetRankConfig(int rankOrder, int participants) co
     return arena;
 }
 
+int RankController::GetCurrentRaceGold(int place, int participants, bool videoWatched) const {
+    return rules::RaceGold(place, participants, _currentTrophy ? _currentTrophy() : 0, videoWatched,
+                           _config.ArenaConfigList());
+}
+
 std::vector<int> RankController::GetRankRewards(int maxReward, int participants) {
-    return Spread(static_cast<float>(maxReward - 30), 30.0f, 5.0f, participants);
+    return rules::RankRewards(maxReward, participants);
 }
 
 std::vector<int> RankController::GetTrophyRewards(int maxTrophy, int participants) {
-    return Spread(static_cast<float>(-maxTrophy), 2.0f * static_cast<float>(maxTrophy), 10.0f, participants);
+    return rules::TrophyRewards(maxTrophy, participants);
 }
 
 float RankController::GetTrophyProgressAmount(int trophy) const {

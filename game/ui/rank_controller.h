@@ -1,7 +1,8 @@
 #pragma once
 // Answers every rank question from the arena table of the configuration and the player's trophy total:
 // the rank of a trophy total, progress towards the next rank, the badge, the gold each finishing position
-// pays in an arena and the trophies each position shows on the end-of-race page.
+// pays in an arena and the trophies each position shows on the end-of-race page. The rules themselves are
+// common/rules.h (the server pays by them); this applies them to the configured table.
 //
 // Ranks are 1-based: rank r is the r-th arena of the table (13 by default). Holds no state of its own
 // beyond the badge list; no call changes the arena table. Main thread only; one of the hub's controllers.
@@ -29,7 +30,7 @@ class RankController {
     // it to UserController::GetUserTrophy).
     RankController(const ConfigController& config, std::function<int()> currentTrophy);
 
-    // The last arena whose baseTrophy is at most `trophy`; 1 when none is (or the table is empty).
+    // rules::RankOrder in the configured table.
     int GetRankOrder(int trophy) const;
     int GetCurrentRankOrder() const;
     // The arena table's length (at least 1, so callers may always show rank 1).
@@ -41,12 +42,11 @@ class RankController {
     // nearest arena (logged); an empty table gives a default record.
     ArenaConfigDTO GetRankConfig(int rankOrder, int participants) const;
 
-    // Gold per finishing position, first place first: `maxReward` (rounded to a multiple of 5) down to
-    // maxReward − 30 for the last place. One participant (the tutorial) gives [0]; none gives [].
+    // rules::RaceGold in the configured table at the player's trophy total (the total after the race).
+    int GetCurrentRaceGold(int place, int participants, bool videoWatched) const;
+
+    // rules::RankRewards and rules::TrophyRewards.
     static std::vector<int> GetRankRewards(int maxReward, int participants);
-    // Trophies shown per finishing position, first place first: +maxTrophy down to −maxTrophy in steps of
-    // 10. Display only; the trophy change applied after a race is matchmaking's rule. One participant gives
-    // [0]; none gives [].
     static std::vector<int> GetTrophyRewards(int maxTrophy, int participants);
 
     // Progress within the rank of `trophy`, 0 to 1; 1 in the top rank.

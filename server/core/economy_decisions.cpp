@@ -1,7 +1,7 @@
 #include "server/core/economy_decisions.h"
 
 #include "common/wire/economy_dto.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 
 namespace zk::server {
 

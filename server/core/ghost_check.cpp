@@ -7,13 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/default_game_config.h"
 #include "common/ghost_record.h"
-#include "game/config/default_game_config.h"
 
 namespace zk::server {
 
 namespace {
-constexpr int STEPS_PER_SECOND = 50;
 
 // The integer of an element written as a plain integer literal within +-limit (and the int range).
 bool ReadInt(simdjson::dom::element value, std::int64_t limit, int& out) {

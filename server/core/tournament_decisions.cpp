@@ -1,6 +1,6 @@
 #include "server/core/tournament_decisions.h"
 
-#include "server/core/rules.h"
+#include "common/rules.h"
 
 namespace zk::server {
 

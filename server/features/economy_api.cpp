@@ -6,7 +6,7 @@
 
 #include "common/crypto.h"
 #include "common/wire/economy_dto.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
 #include "server/protocol/signature.h"

@@ -7,7 +7,7 @@
 #include "common/wire/match_dto.h"
 #include "server/core/ghost_check.h"
 #include "server/core/result_history.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
 
@@ -124,7 +124,7 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
         ResultEffect e;
         e.trophyAfter = before;
         if (!IsValidResult(r)) return e;  // remembered, so it is recognised again, but changes nothing
-        e.trophyAfter = rules::TrophyAfter(r.order, before);
+        e.trophyAfter = rules::TrophyAfterPlace(r.order, before);
         if (r.isCompleted) {
             e.gold = rules::RaceGold(r.order, r.participants, e.trophyAfter, r.isVideoWatched, arenas);
             e.crowns = rules::CrownsForRace(r.order, r.participants);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/storage/economy_store.h"
 
 namespace zk::server {

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "server/settings.h"
+#include "common/default_game_config.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace zk::e2e {
@@ -35,7 +35,11 @@ std::string MatchScript(bool first, bool screenshots) {
     if (screenshots) script += "wait 8\nscreenshot " + Shot("race") + "\n";
     script += "wait-object MenuButton 400\nwait 2\n";
     if (screenshots) script += "screenshot " + Shot("end") + "\n";
-    script += "tap MenuButton\nwait-scene MenuScene 60\nwait 3\n";
+    script += "tap MenuButton\nwait-scene MenuScene 60\n";
+    // Back from the run's first race, the menu opens the tournament tab for the player to join the one
+    // the server runs; joined, it stays shut.
+    if (first) script += "wait-object LeaderboardPopup 10\nwait 2\ntap LeaderboardPopup/CloseButton\n";
+    script += "wait 3\n";
     return script;
 }
 
@@ -48,7 +52,7 @@ int TrophiesAfter(int trophy, int place) {
 // Gold for a place among four on the rank of `trophy`: first-place gold of the arena, down by equal steps
 // to 30 less for the last place, in multiples of 5.
 int GoldFor(int place, int trophy) {
-    const auto arenas = server::ServerSettings::DefaultGameConfig().arenaConfigs;
+    const auto arenas = DefaultGameConfig().arenaConfigs;
     std::size_t rank = 0;
     for (std::size_t i = 0; i < arenas.size(); ++i) {
         if (arenas[i].baseTrophy <= trophy) rank = i;

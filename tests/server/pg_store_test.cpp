@@ -18,8 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/rules.h"
 #include "common/wire/economy_dto.h"
-#include "server/core/rules.h"
 #include "server/storage/pg/pg_migrations.h"
 #include "server/storage/pg/pg_stores.h"
 #include "server/storage/sqlite/sqlite_stores.h"

@@ -8,7 +8,7 @@
 
 #include "common/wire/economy_dto.h"
 #include "server/core/economy_decisions.h"
-#include "server/core/rules.h"
+#include "common/rules.h"
 #include "server/core/season_close.h"
 #include "server/core/tournament_decisions.h"
 

@@ -15,8 +15,9 @@
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
 #include "engine/present/window/url_opener.h"
-#include "game/competition/country_flag_controller.h"
 #include "game/competition/leaderboard_controller.h"
+#include "game/competition/present/country_flag_controller.h"
+#include "game/competition/present/leaderboard_layouts.h"
 #include "game/competition/tournament_controller.h"
 #include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
@@ -190,6 +191,8 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     popups.IsNetworkConnected = links.isNetworkConnected;
     RegisterFindOpponentPopups(engine, popups,
                                {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+    RegisterLeaderboardPopup(engine, popups,
+                             {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     BuildSettingsPopups(engine, hub, services.settings);
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
@@ -228,6 +231,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.LeaderboardController = &object.AddComponent<zk::LeaderboardController>();
     hub.AdvertisementController = &object.AddComponent<zk::AdvertisementController>();
     hub.CountryFlagController = &object.AddComponent<zk::CountryFlagController>();
+    hub.CountryFlagController->UseFlagFolder(CountryFlagController::ShippedFlagFolder());
     hub.PurchaseController = &object.AddComponent<zk::PurchaseController>();
     hub.GiftController = &object.AddComponent<zk::GiftController>();
     hub.FriendsController = &object.AddComponent<zk::FriendsController>();
@@ -241,6 +245,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.TournamentController->Init(
         {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
+    hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
 
     MatchMakingController::Links match;
@@ -314,6 +319,9 @@ UserController::Links UserLinks(ControllerManager& hub) {
     UserController::Links links;
     links.network = hub.NetworkController;
     links.time = hub.TimeController;
+    if (zk::CountryFlagController* flags = hub.CountryFlagController) {
+        links.hasCountry = [flags](std::string_view code) { return flags->HasCountry(code); };
+    }
     if (zk::ConfigController* config = hub.ConfigController) {
         links.setConfigDictionary = [config](const GameConfigDTO& dictionary) {
             config->SetConfigDictionary(dictionary);

@@ -202,6 +202,13 @@ void BuildMainPage(GameObject& page, const MenuLinks& links, MenuLayout& layout)
             if (popups) (popups->*show)();
         });
     }
+    // The hint that the player is about to pass the next competitor of the tournament, pointing at the
+    // leaderboard button; hidden until the menu scene shows it.
+    if (GameObject* leaderboard = page.FindChild("LeaderboardButton")) {
+        RectTransform& arrow = ui::CreateRect(*leaderboard, "LeaderboardArrow", {1, 0.5f}, {30, 0}, {40, 40});
+        ui::AddImage(arrow.Owner(), Sprite::FromIcon(art::Icon::Back), C(palette::GOLD)).raycastTarget = false;
+        arrow.Owner().SetActive(false);
+    }
 }
 
 void BuildBottomBar(GameObject& canvas, MainMenuUI& menu) {

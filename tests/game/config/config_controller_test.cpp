@@ -10,7 +10,7 @@
 
 #include "tests/support/temp_store.h"
 
-#include "game/config/default_game_config.h"
+#include "common/default_game_config.h"
 
 namespace zk {
 namespace {

@@ -1,7 +1,5 @@
 #include "game/economy/gift_controller.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/clock.h"
@@ -10,30 +8,6 @@
 
 namespace zk {
 namespace {
-
-TEST(GiftControllerTest, CrownsByPlaceSpreadFromThreeToNoneRoundingHalvesToEven) {
-    const std::vector<std::vector<int>> byParticipants = {
-        {},                        // 0 racers
-        {0},                       // the tutorial's single racer
-        {3, 0},                    //
-        {3, 2, 0},                 // 1.5 rounds to 2
-        {3, 2, 1, 0},              //
-        {3, 2, 2, 1, 0},           // 0.75, 1.5, 2.25
-        {3, 2, 2, 1, 1, 0},        // 0.6, 1.2, 1.8, 2.4
-        {3, 2, 2, 2, 1, 0, 0},     // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2
-        {3, 3, 2, 2, 1, 1, 0, 0},  //
-    };
-    for (std::size_t n = 0; n < byParticipants.size(); ++n) {
-        const std::vector<int>& expected = byParticipants[n];
-        for (std::size_t place = 1; place <= expected.size(); ++place) {
-            EXPECT_EQ(GiftController::GetCrownAmountForRace(static_cast<int>(place), static_cast<int>(n)),
-                      expected[place - 1])
-                << "place " << place << " of " << n;
-        }
-    }
-    EXPECT_EQ(GiftController::GetCrownAmountForRace(0, 4), 0) << "a place outside the race earns nothing";
-    EXPECT_EQ(GiftController::GetCrownAmountForRace(5, 4), 0);
-}
 
 TEST(GiftControllerTest, CrownLevelStaysOnTheBarAndGiftTimesCountInServerTime) {
     TestClock clock;

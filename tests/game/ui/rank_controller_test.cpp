@@ -1,5 +1,5 @@
 // Ranks and arenas against the configuration's arena table: rank and progress of trophy totals, and the
-// gold and trophy tables per finishing position.
+// gold per finishing position of an arena (the rules' own tables are tests/common/rules_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,40 +42,6 @@ TEST_F(RankControllerTest, RankAndProgressOfTrophyTotalsWithTheDefaultTable) {
         trophy = c.trophy;
         EXPECT_EQ(ranks.GetCurrentRankOrder(), c.rank);
         EXPECT_FLOAT_EQ(ranks.GetCurrentRankProgressAmount(), c.progress);
-    }
-}
-
-TEST_F(RankControllerTest, RewardTablesPerFinishingPosition) {
-    struct Case {
-        bool gold;
-        int max;
-        int participants;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
-        {false, 20, 2, {20, -20}},
-        {false, 20, 3, {20, 0, -20}},
-        {false, 20, 4, {20, 10, -10, -20}},
-        {false, 20, 5, {20, 10, 0, -10, -20}},
-        {false, 20, 6, {20, 10, 0, 0, -10, -20}},
-        {false, 20, 8, {20, 10, 10, 0, 0, -10, -10, -20}},
-        {false, 20, 1, {0}},
-        {false, 20, 0, {}},
-        {true, 40, 2, {40, 10}},
-        {true, 40, 3, {40, 25, 10}},
-        {true, 40, 4, {40, 30, 20, 10}},
-        {true, 40, 5, {40, 30, 25, 20, 10}},
-        {true, 40, 6, {40, 35, 30, 20, 15, 10}},
-        {true, 160, 4, {160, 150, 140, 130}},
-        {true, 42, 4, {40, 30, 20, 10}},  // first place rounds to the nearest multiple of 5
-        {true, 40, 1, {0}},
-        {true, 40, -3, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.gold ? "gold " : "trophies ") << c.max << " x " << c.participants);
-        std::vector<int> got = c.gold ? RankController::GetRankRewards(c.max, c.participants)
-                                      : RankController::GetTrophyRewards(c.max, c.participants);
-        EXPECT_EQ(got, c.expected);
     }
 }
 

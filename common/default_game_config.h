@@ -1,6 +1,7 @@
 #pragma once
-// The built-in configuration: what the game plays with until a login answer replaces the arena and car
-// tables. The four stat tables are fixed; entry L-1 holds the physics value of stat level L.
+// The built-in configuration: the server's default arena and car tables (which its login answer sends),
+// and what the game plays with until that answer arrives. The four stat tables are fixed; entry L-1 holds
+// the physics value of stat level L.
 
 #include <vector>
 

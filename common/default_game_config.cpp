@@ -1,4 +1,4 @@
-#include "game/config/default_game_config.h"
+#include "common/default_game_config.h"
 
 namespace zk {
 

@@ -1,0 +1,29 @@
+#include "game/competition/present/leaderboard_item.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/game_object.h"
+#include "engine/present/ui/image.h"
+#include "engine/present/ui/text.h"
+#include "game/competition/present/country_flag_controller.h"
+#include "game/profile/user_controller.h"
+
+namespace zk {
+
+void LeaderboardItem::Init(int order, int trophy, const std::string& nickname, const std::string& countryCode,
+                           bool isMe) {
+    Order = order;
+    IsMe = isMe;
+    if (OrderText) OrderText->text = std::to_string(order) + ".";
+    if (TrophyText) TrophyText->text = std::to_string(trophy);
+    if (NickNameText) NickNameText->text = nickname;
+    if (Highlighter) Highlighter->SetActive(isMe);
+    if (!FlagImage || !Flags) return;
+    std::string code = isMe && User ? User->GetCountryCode() : countryCode;
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    FlagImage->sprite = Flags->GetCountryFlag(code);
+}
+
+}  // namespace zk
