@@ -29,6 +29,8 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
     if (s.match.initialBand < 1 || s.match.maxBand < s.match.initialBand)
         return fail("'match' bands must be positive and maxBand at least initialBand");
     if (s.match.ghostPoolBytes < 0) return fail("'match.ghostPoolBytes' must not be negative");
+    if (s.match.levelCount < 0 || s.match.maxRaceSeconds < 1 || s.match.maxRaceSeconds > 24 * 3600)
+        return fail("'match.levelCount' must not be negative and 'match.maxRaceSeconds' within 1..86400");
     if (!s.db.empty() && s.db.rfind("sqlite:", 0) != 0 && !ParsePgUrl(s.db))
         return fail("'db' must be sqlite:PATH or postgresql://USER@HOST:PORT/DB");
     if (s.logLevel != "debug" && s.logLevel != "info" && s.logLevel != "warning" && s.logLevel != "error")

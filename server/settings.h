@@ -73,8 +73,13 @@ struct MatchSettings {
     // least recently are read again from the database when chosen. The choice itself (owner, trophy, level:
     // about 100 bytes a ghost) is held apart from this.
     std::int64_t ghostPoolBytes = 256LL << 20;
+    // Levels 1..levelCount are raced (0 is the tutorial); an uploaded result of another level, or longer
+    // than maxRaceSeconds, is refused.
+    int levelCount = 8;
+    int maxRaceSeconds = 3600;
 };
-ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes)
+ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes, levelCount,
+          maxRaceSeconds)
 
 struct SocialSettings {
     // Public key (Ed25519, hexadecimal) of our local social network, which signs its access tokens.
@@ -136,6 +141,9 @@ struct ServerSettings {
     int minVersion = 0;
     float androidAdmobRate = 0.5F;
     float iOSAdmobRate = 0.5F;
+    // Test setting: seconds added to the system clock, so that tests can move the server's time past a
+    // tournament's or a season's end. 0 in production.
+    int clockOffsetSeconds = 0;
     // Requests from these addresses may name the client in X-Forwarded-For (a trusted proxy).
     std::vector<std::string> trustedProxies;
     EconomySettings economy;
@@ -150,7 +158,7 @@ struct ServerSettings {
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies, economy, leaderboard,
+          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard,
           tournament, match, social, geo, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the

@@ -2,8 +2,10 @@
 // The car catalogue: every question about a car model by its id — the template the race builds, the
 // model's configuration (price, stat levels), its look and its name. Lookups never fail: an unknown id
 // falls back to a neighbouring entry, as the race needs a car for every opponent whatever id it sent.
-// Main thread only. Ownership, unlocking, buying and selecting join this controller with the garage.
+// It also answers the garage's questions about the player: which cars are unlocked and owned, and what a
+// garage tile shows. Main thread only.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,21 @@ namespace zk {
 
 class ConfigController;
 
+// What a garage tile shows for a car.
+enum class GarageTileState { Locked, ForSale, Selected, Owned };
+
 class GarageController {
   public:
+    // What ownership and unlocking read of the player; the hub wires the user and rank controllers. Every
+    // call reads afresh, so the answers follow the player record. Unset hooks read as a new player's.
+    struct Player {
+        std::function<int()> trophy;            // trophy count
+        std::function<int()> maxReachedTrophy;  // the best trophy count ever reached
+        std::function<int()> selectedCarId;
+        std::function<std::vector<int>()> carInventory;  // ids bought (car 0 is never in it)
+        std::function<int(int trophy)> rankOrder;        // 1-based arena order of a trophy count
+    };
+
     // `config` must outlive the controller; `carList` is the ordered list of car templates.
     GarageController(const ConfigController& config, std::vector<CarTemplate> carList);
 
@@ -32,8 +47,20 @@ class GarageController {
 
     const std::vector<CarTemplate>& CarList() const { return _carList; }
 
+    void SetPlayer(Player player) { _player = std::move(player); }
+    // The arena a car belongs to: its id, except 1 for car 0.
+    static int GetArenaOfCar(int carId) { return carId == 0 ? 1 : carId; }
+    // Every car while the configuration unlocks all; otherwise a car is unlocked once the player's best
+    // arena (by the larger of trophies and best trophies) reaches the car's arena.
+    bool IsCarUnlocked(int carId) const;
+    // Car 0 always; any other car once it is in the player's inventory.
+    bool IsCarPurchased(int carId) const;
+    // Locked, else for sale when not owned, else selected or owned.
+    GarageTileState GetTileState(int carId) const;
+
   private:
     const ConfigController& _config;
+    Player _player;
     std::vector<CarTemplate> _carList;
 };
 

@@ -2,11 +2,15 @@
 //
 //   controller  MenuSceneController              game/ui/present/menu_scene_controller.h
 //   pages       MainMenuUI and its three pages,  game/ui/present/menu_layout.h, main_menu_ui.h
-//               the top bar, RankButton          game/ui/present/rank_button.h
+//               RankButton                       game/ui/present/rank_button.h
 //   views       the rank-up celebration          game/scenes/rankup_celebration_view.h
+//               the garage page, the top bar and  game/economy/present/economy_views.h
+//               the gift buttons
+
 //   popups      built once with the hub (PopupController, game/ui/present/popup_controller.h): the small
 //               popups and rank info (game/ui/present/menu_layout.h), the find-opponent popup
-//               (game/match/present/match_layouts.h)
+//               (game/match/present/match_layouts.h), the car information and no-gold popups
+//               (game/economy/present/economy_views.h)
 //   next        "GameplayScene" once the find-opponent popup has found the opponents
 
 #include "engine/core/engine.h"
@@ -20,6 +24,8 @@
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
+#include "game/economy/present/economy_views.h"
+#include "game/economy/present/top_bar_ui.h"
 #include "game/economy/purchase_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
@@ -51,8 +57,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLinks layoutLinks;
     layoutLinks.popups = hub->PopupController;
     layoutLinks.ranks = hub->RankController;
-    layoutLinks.gold = [user] { return user->GetGold(); };
-    layoutLinks.trophies = [user] { return user->GetUserTrophy(); };
+    layoutLinks.badges = hub->RankBadges;
     layoutLinks.play = [menuRef](int participants) {
         if (menuRef) menuRef->OnPlayButtonClicked(participants);
     };
@@ -71,6 +76,17 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
     GameObject& canvas = layout.menu->Owner();
     canvas.AddComponent<UltraWideScreenScaler>();
+    EconomyLinks economy;
+    economy.garage = hub->GarageController;
+    economy.config = hub->ConfigController;
+    economy.user = user;
+    economy.network = hub->NetworkController;
+    economy.gifts = hub->GiftController;
+    economy.popups = hub->PopupController;
+    economy.menu = layout.menu;
+    economy.playOpenSound = layoutLinks.playOpenSound;
+    BuildGaragePage(*layout.garagePage, economy);
+    Ref<TopBarUI> topBar(&BuildMainPageViews(engine, *layout.mainPage, economy));
 
     MenuSceneController::Links& links = menu.links;
     links.user = user;
@@ -100,13 +116,11 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
         return tournament->NextCompetitorPoint != 0 && tournament->MyPoint > tournament->NextCompetitorPoint;
     };
     links.restartGame = [hub] { hub->RestartGame(); };
-    Ref<Text> goldText;
-    if (GameObject* value = canvas.FindChild("DragArea/MainPage/GoldBar/Value")) goldText = value->GetComponent<Text>();
-    links.updateGold = [goldText, user] {
-        if (goldText) goldText->text = FormatGold(user->GetGold());
+    links.updateGold = [topBar] {
+        if (topBar) topBar->UpdateGold();
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
+    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController, hub->RankBadges);
     menu.MainMenuUI = layout.menu;
     menu.LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");
     menu.RankButton = layout.rankButton;

@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "common/wire/economy_dto.h"
+
 namespace zk::server {
 
 // What the decisions give back; the stores answer them as they are.
 struct BuyCarOutcome {
-    int status = 0;  // BuyCarStatus
+    BuyCarStatus status = BuyCarStatus::INVALID_ITEM;
     int gold = 0;
 };
 
@@ -25,8 +27,13 @@ struct GiftOutcome {
 };
 
 struct PurchaseOutcome {
-    int status = 0;  // PurchaseStatus
+    PurchaseStatus status = PurchaseStatus::ERROR;
     int gold = 0;
+};
+
+struct GrantOutcome {
+    bool granted = false;  // false: the balance would have gone below zero; nothing changed
+    int gold = 0;          // the balance afterwards
 };
 
 // One player's economy inside one transaction; the backend binds the player and the time. Its methods throw
@@ -69,5 +76,9 @@ bool ClaimGiftIn(EconomyTx& tx, Gift gift, std::int64_t now, int interval, const
 // Credits `amount` for a store transaction once; ALREADY_PURCHASED when it was credited before.
 bool CreditPurchaseIn(EconomyTx& tx, const std::string& transactionId, const std::string& productId, int amount,
                       PurchaseOutcome& outcome);
+
+// An operator's grant of `amount` gold (negative takes gold back), written with an "admin-grant" ledger row
+// whose ref is `reason`; refused, writing nothing, when the balance would go below zero.
+bool GrantGoldIn(EconomyTx& tx, int amount, const std::string& reason, GrantOutcome& outcome);
 
 }  // namespace zk::server

@@ -13,9 +13,27 @@ bool VerifyDigest(const std::string& pepper, const std::string& input, const std
     return crypto::ConstantTimeEquals(lower, HashStringHelper::Digest(pepper, salt, input));
 }
 
-HttpResponse Failure(int status) {
+bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json& shape) {
+    if (value.is_null()) return false;
+    if (shape.is_object()) {
+        if (!value.is_object()) return true;  // the reader refuses the type
+        for (const auto& [key, inner] : shape.items()) {
+            auto found = value.find(key);
+            if (found == value.end() || !HasShape(*found, inner)) return false;
+        }
+        return true;
+    }
+    if (shape.is_array() && value.is_array()) {
+        for (const auto& element : value) {
+            if (shape.empty() ? element.is_null() : !HasShape(element, shape.front())) return false;
+        }
+    }
+    return true;
+}
+
+HttpResponse Failure(HttpStatus status) {
     HttpResponse response;
-    response.status = status;
+    response.status = static_cast<int>(status);
     response.body = FAILURE_BODY;
     return response;
 }

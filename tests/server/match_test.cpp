@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "server/features/context.h"
@@ -160,11 +161,62 @@ TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
     // only the newest applied results are what a repeat starts with.
     EXPECT_EQ(Upload(player, {second}).trophy, 60);
     EXPECT_EQ(Upload(player, {second}).trophy, 60) << "its answer lost: the same upload again";
-    // Invalid results are remembered too, so that what follows them is not applied twice.
-    auto bad = Race(9, 4, 1, PlausibleRecord(13), false, 13);
-    auto fourth = Race(1, 4, 1, PlausibleRecord(14), false, 14);
-    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 80);
-    EXPECT_EQ(Upload(player, {bad, fourth}).trophy, 80);
+}
+
+// Every field of every result is checked; one result the game cannot send refuses the whole upload and
+// nothing of it is stored.
+TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
+    Player player = NewPlayer();
+    Upload(player, {Race(1, 4, 1, PlausibleRecord(10), false, 10)});
+    const auto good = ToJsonValue(Race(2, 4, 1, PlausibleRecord(11), false, 11));
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+    };
+    auto set = [](const char* key, Json value) { return [key, value](Json& r) { r[key] = value; }; };
+    const std::vector<Case> cases = {
+        {"a null result", [](Json& r) { r = nullptr; }},
+        {"an empty object", [](Json& r) { r = Json::object(); }},
+        {"time null", set("time", nullptr)},
+        {"time missing", [](Json& r) { r.erase("time"); }},
+        {"time negative", set("time", -1)},
+        {"time beyond the longest race", set("time", 3600 * 100 + 1)},
+        {"time as text", set("time", "1234")},
+        {"place 0", set("order", 0)},
+        {"place -1", set("order", -1)},
+        {"place behind the last", set("order", 5)},
+        {"participants -1", set("participants", -1)},
+        {"participants 3", set("participants", 3)},
+        {"participants 9", set("participants", 9)},
+        {"car -1", set("carId", -1)},
+        {"a car nobody sells", set("carId", 999)},
+        {"level missing", [](Json& r) { r.erase("level"); }},
+        {"level id null", [](Json& r) { r["level"]["id"] = nullptr; }},
+        {"level version missing", [](Json& r) { r["level"].erase("version"); }},
+        {"level -1", [](Json& r) { r["level"]["id"] = -1; }},
+        {"a level the game does not have", [](Json& r) { r["level"]["id"] = 9; }},
+        {"level version 0", [](Json& r) { r["level"]["version"] = 0; }},
+        {"alone on a match level", set("participants", 1)},
+        {"a forfeit with a race time", set("isCompleted", false)},
+        {"completed as a number", set("isCompleted", 1)},
+    };
+    const std::string before = StoredState();
+    for (const auto& c : cases) {
+        Json bad = good;
+        c.spoil(bad);
+        Json body = {{"salt", "9" + std::to_string(&c - cases.data())}, {"jwt", player.jwt},
+                     {"result", Json::array({good, bad})}, {"version", 29}};
+        auto answer = SignedRaw(player, "/dune/match-complete", body.dump(), body["salt"].get<std::string>());
+        EXPECT_EQ(answer.status, 400) << c.what;
+        EXPECT_EQ(StoredState(), before) << c.what;
+    }
+    // What the game sends is still taken: a match, the tutorial and a forfeit.
+    MatchResultDTO tutorial = Race(1, 1, 0, PlausibleRecord(12), false, 12);
+    MatchResultDTO forfeit;
+    forfeit.order = 4;
+    forfeit.participants = 4;
+    EXPECT_EQ(Upload(player, {Race(2, 4, 1, PlausibleRecord(11), false, 11), tutorial, forfeit}).trophy, 30);
 }
 
 // Every forfeit is the same record, so a second forfeit looks like the first uploaded again; the race

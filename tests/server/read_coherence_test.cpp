@@ -346,11 +346,11 @@ TEST_F(ReadCoherenceTest, GhostKeysAreTheKeptGhostsInOrderAndReadBackByKey) {
     for (int i = 0; i < 4; ++i) {
         players.push_back(NewPlayer());
         keys.push_back(ctx.accounts.FindByUserId(players.back().id)->key);
-        Upload(players.back(), {RaceRun(2, 9, 10 + i)});  // all at the total they started with
+        Upload(players.back(), {RaceRun(2, 8, 10 + i)});  // all at the total they started with
         Advance(5);
     }
-    Upload(players[1], {RaceRun(2, 9, 20)});  // stored again, last: in its earlier row, at a later time
-    ASSERT_TRUE(ctx.matches.AddSeedGhost(Seed("keys/0", 9, 40, 9), Now()));
+    Upload(players[1], {RaceRun(2, 8, 20)});  // stored again, last: in its earlier row, at a later time
+    ASSERT_TRUE(ctx.matches.AddSeedGhost(Seed("keys/0", 8, 40, 9), Now()));
 
     using Key = std::tuple<int, int, int, std::int64_t, std::string>;
     for (int perTrophy : {0, 1, 2, 16}) {
@@ -368,9 +368,9 @@ TEST_F(ReadCoherenceTest, GhostKeysAreTheKeptGhostsInOrderAndReadBackByKey) {
     }
 
     auto found =
-        ctx.matches.FindGhosts({GhostKey{9, 0, 0, keys[1]}, GhostKey{9, 0, 0, keys[0] + 1000},
-                                GhostKey{0, 0, 0, 0, "keys/0"}, GhostKey{8, 0, 0, keys[2]}, GhostKey{9, 0, 0, keys[1]},
-                                GhostKey{9, 0, 0, 0, "no/such/seed"}, GhostKey{9, 0, 0, keys[3]}});
+        ctx.matches.FindGhosts({GhostKey{8, 0, 0, keys[1]}, GhostKey{8, 0, 0, keys[0] + 1000},
+                                GhostKey{0, 0, 0, 0, "keys/0"}, GhostKey{7, 0, 0, keys[2]}, GhostKey{8, 0, 0, keys[1]},
+                                GhostKey{8, 0, 0, 0, "no/such/seed"}, GhostKey{8, 0, 0, keys[3]}});
     std::vector<std::string> records;
     for (const auto& g : found) records.push_back(g ? g->ghost.record : "<none>");
     EXPECT_EQ(records, (std::vector<std::string>{PlausibleRecord(20), "<none>", PlausibleRecord(9), "<none>",
@@ -379,7 +379,7 @@ TEST_F(ReadCoherenceTest, GhostKeysAreTheKeptGhostsInOrderAndReadBackByKey) {
     EXPECT_EQ((std::tuple{found[2]->seedKey, found[2]->ghost.owner, found[2]->ghost.trophy}),
               (std::tuple{std::string("keys/0"), std::int64_t{0}, 40}));
     EXPECT_EQ((std::tuple{found[6]->levelId, found[6]->levelVersion, found[6]->ghost.owner}),
-              (std::tuple{9, 1, keys[3]}));
+              (std::tuple{8, 1, keys[3]}));
     EXPECT_TRUE(ctx.matches.FindGhosts({}).empty());
 }
 

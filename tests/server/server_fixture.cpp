@@ -135,6 +135,30 @@ ServerFixture::LedgerTotals ServerFixture::Ledger(const std::string& userId) {
     });
 }
 
+std::string ServerFixture::StoredState() {
+    const char* sql =
+        "SELECT (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM match_results), (SELECT COUNT(*) FROM ledger), "
+        "(SELECT COUNT(*) FROM ghosts), (SELECT COUNT(*) FROM support_tickets), (SELECT COUNT(*) FROM cars), "
+        "(SELECT COALESCE(SUM(trophy), 0) FROM users), (SELECT COALESCE(SUM(gold), 0) FROM users), "
+        "(SELECT COALESCE(SUM(crown_level), 0) FROM users), (SELECT COALESCE(SUM(max_trophy), 0) FROM users), "
+        "(SELECT COALESCE(SUM(LENGTH(nickname) + LENGTH(country)), 0) FROM users), "
+        "(SELECT COALESCE(MAX(nickname || country), '') FROM users)";
+    std::string state;
+    if (!_pgUrl.empty()) {
+        pqxx::connection c(_pgUrl);
+        pqxx::nontransaction tx(c);
+        auto row = tx.exec1(sql);
+        for (const auto& field : row) state += field.c_str() + std::string(" ");
+        return state;
+    }
+    return App().Db().Read([&](Connection& c) {
+        auto q = c.Prepare(sql);
+        EXPECT_TRUE(q.Step());
+        for (int i = 0; i < 11; ++i) state += std::to_string(q.Int(i)) + " ";
+        return state + q.Text(11);
+    });
+}
+
 Player ServerFixture::NewPlayer() {
     auto answer = Send(Port(), "POST", "/dune/register", "");
     RegisterResponseDTO registered;

@@ -93,6 +93,9 @@ class ServerFixture : public ::testing::Test {
         std::int64_t gold = 0;
     };
     LedgerTotals Ledger(const std::string& userId);
+    // What the database holds, in a line to compare before and after: row counts of the tables that
+    // requests write and the players' totals (a refused or replayed request must leave it as it was).
+    std::string StoredState();
 
     // A receipt of the local purchase service, as the game sends it (Base64 of the receipt text).
     static std::string SignedReceipt(const std::string& productId, const std::string& transactionId,

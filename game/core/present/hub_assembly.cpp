@@ -25,26 +25,28 @@
 #include "game/core/game_services.h"
 #include "game/core/present/scene_loading_controller.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
+#include "game/economy/car_template.h"
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
+#include "game/economy/present/economy_views.h"
 #include "game/economy/purchase_controller.h"
-#include "game/match/present/match_layouts.h"
 #include "game/match/match_making_controller.h"
+#include "game/match/present/match_layouts.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
 #include "game/monetisation/mediation_controller.h"
 #include "game/net/time_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/settings_controller.h"
-#include "game/economy/car_template.h"
 #include "game/race/present/audio_controller.h"
 #include "game/race/tutorial_controller.h"
 #include "game/social/facebook_controller.h"
 #include "game/social/friends_controller.h"
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
+#include "game/ui/present/rank_badges.h"
 #include "game/ui/present/settings_popup_views.h"
 #include "game/ui/present/update_blocker_ui.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 
@@ -176,6 +178,7 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     };
     PopupLinks links;
     links.ranks = hub.RankController;
+    links.badges = hub.RankBadges;
     links.store = services.store;
     zk::NetworkController* network = hub.NetworkController;
     zk::UserController* user = hub.UserController;
@@ -187,10 +190,21 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     };
     links.openStorePage = LinkOpener(engine, services.settings.storePageUrl);
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    links.freeGiftReward = &GiftController::GetFreeGiftReward;
+    links.crownGiftReward = &GiftController::GetCrownGiftReward;
     BuildPopupLayer(engine, popups, links);
+    EconomyLinks economy;
+    economy.garage = hub.GarageController;
+    economy.config = hub.ConfigController;
+    economy.user = user;
+    economy.network = network;
+    economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
+    RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
+    zk::CountryFlagController* flags = hub.CountryFlagController;
+    auto flagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
     RegisterFindOpponentPopups(engine, popups,
-                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController, flagOf});
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     BuildSettingsPopups(engine, hub, services.settings);
@@ -218,6 +232,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     zk::UserController* user = hub.UserController;
     hub.RankController =
         &hub.Own(std::make_unique<zk::RankController>(*hub.ConfigController, [user] { return user->GetUserTrophy(); }));
+    hub.RankBadges = &hub.Own(std::make_unique<zk::RankBadges>());
     hub.NetworkController =
         &object.AddComponent<zk::NetworkController>(*services.http, *services.connectivity, settings);
     hub.SyncController = &object.AddComponent<zk::SyncController>(store, settings);
@@ -241,9 +256,16 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MediationController = &object.AddComponent<zk::MediationController>();
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
+    zk::RankController* ranks = hub.RankController;
+    hub.GarageController->SetPlayer({[user] { return user->GetUserTrophy(); },
+                                     [user] { return user->GetUserMaxReachedTrophy(); },
+                                     [user] { return user->GetSelectedCarId(); },
+                                     [user] { return user->GetCarInventory(); },
+                                     [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
-    hub.TournamentController->Init(
-        {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
+    zk::PopupController* popups = hub.PopupController;
+    hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
+                                    hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;

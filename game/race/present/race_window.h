@@ -8,6 +8,7 @@
 
 #include "engine/core/object_pool.h"
 
+#include "engine/present/gfx/sprite.h"
 #include "engine/present/present_system.h"
 #include "game/race/race_view.h"
 
@@ -42,6 +43,8 @@ class RaceWindow : public RaceView {
     std::function<void(const RaceResult&)> OpenEndGamePage;
     // Whether the network's no-connection blocker is up: touches do nothing meanwhile.
     void SetInputBlocker(std::function<bool()> shown);
+    // The flag picture of a country code for the name markers; unset, markers show names only.
+    std::function<Sprite(const std::string& countryCode)> FlagOf;
     RaceView* View() { return this; }
     PresentSystem& Present() { return *_present; }
 

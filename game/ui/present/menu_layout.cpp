@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,12 +22,13 @@
 #include "engine/present/ui/scroll_view.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/no_connection_popup.h"
 #include "game/ui/present/popup_controller.h"
+#include "game/ui/present/rank_badges.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rank_info_element.h"
 #include "game/ui/present/rank_info_popup.h"
 #include "game/ui/present/rate_us_popup.h"
@@ -57,45 +59,6 @@ Button& IconButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 posit
     RectTransform& glyph = ui::CreateRect(rect.Owner(), "Icon", CENTRE, {0, 2}, {48, 48});
     ui::AddImage(glyph.Owner(), Sprite::FromIcon(icon)).raycastTarget = false;
     return rect.Owner().AddComponent<Button>();
-}
-
-// Keeps a label on a number that changes elsewhere (gold and trophies change when the server's totals
-// arrive, after the menu was built). Polled each frame: a comparison of two integers.
-class ShownNumber : public Component {
-  public:
-    std::function<int()> read;
-    std::function<std::string(int)> format;
-    Text* label = nullptr;
-
-    void Update() override {
-        const int value = read();
-        if (_shown && *_shown == value) return;
-        _shown = value;
-        label->text = format(value);
-    }
-
-  private:
-    std::optional<int> _shown;
-};
-
-// A pill with an icon and a value (the top bar's gold and trophies); the value follows `read` when set.
-Text& Pill(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, art::Icon icon,
-           const std::function<int()>& read, std::function<std::string(int)> format) {
-    RectTransform& pill = ui::CreateRect(parent, name, anchor, position, size);
-    ui::AddImage(pill.Owner(), Sprite::RoundedRect(size.y / 2), Color(0, 0, 0, 0.35f));
-    RectTransform& iconRect = ui::CreateRect(pill.Owner(), "Icon", LEFT, {size.y / 2, 0}, {size.y + 8, size.y + 8});
-    ui::AddImage(iconRect.Owner(), Sprite::FromIcon(icon));
-    RectTransform& text = ui::CreateStretched(pill.Owner(), "Value", {0, 0}, {1, 1}, {-size.y - 24, 0});
-    text.SetAnchoredPosition({size.y / 2 + 4, 0});
-    Text& label =
-        ui::AddText(text.Owner(), format(read ? read() : 0), 28, Color::White(), TextAnchor::MiddleCenter, true);
-    if (read) {
-        ShownNumber& shown = text.Owner().AddComponent<ShownNumber>();
-        shown.read = read;
-        shown.format = std::move(format);
-        shown.label = &label;
-    }
-    return label;
 }
 
 // A page's frame: a panel with its title, for the pages whose contents come later.
@@ -141,6 +104,7 @@ void BuildRankButton(GameObject& page, const MenuLinks& links, MenuLayout& layou
     button.RankName = &name;
     button.RankProgress = &fill;
     button.Ranks = links.ranks;
+    button.Badges = links.badges;
     button.Popups = links.popups;
     button.PlayOpenSound = links.playOpenSound;
     // The menu scene animates the bar after a race; until then it shows the standing as it is.
@@ -150,9 +114,6 @@ void BuildRankButton(GameObject& page, const MenuLinks& links, MenuLayout& layou
 
 void BuildMainPage(GameObject& page, const MenuLinks& links, MenuLayout& layout) {
     BuildRankButton(page, links, layout);
-    Pill(page, "GoldBar", {1, 1}, {-400, -62}, {230, 56}, art::Icon::Coin, links.gold, FormatGold);
-    Pill(page, "TrophyBar", {1, 1}, {-150, -62}, {200, 56}, art::Icon::Trophy, links.trophies,
-         [](int trophies) { return std::to_string(trophies); });
 
     Label(page, "Title", CENTRE, {0, 170}, {700, 130}, "ZIPKART", 96, C(palette::GOLD_LIGHT));
     RectTransform& car = ui::CreateRect(page, "Car", CENTRE, {0, 40}, {220, 150});
@@ -271,11 +232,11 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
     PageFrame(store, "Store", art::Icon::Store);
     GameObject& main = Page(dragArea.Owner(), "MainPage", 0);
     BuildMainPage(main, links, layout);
-    GameObject& garage = Page(dragArea.Owner(), "GaragePage", 1);
-    PageFrame(garage, "Garage", art::Icon::Garage);
+    layout.mainPage = &main;
+    layout.garagePage = &Page(dragArea.Owner(), "GaragePage", 1);
     BuildBottomBar(canvas, menu);
-    if (links.ranks && links.ranks->RankSprites.empty()) {
-        links.ranks->RankSprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
+    if (links.ranks && links.badges && links.badges->sprites.empty()) {
+        links.badges->sprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
     }
     return layout;
 }
@@ -284,11 +245,14 @@ namespace {
 
 void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks& links) {
     RankController* ranks = links.ranks;
-    engine.RegisterTemplate(popups.RankInfoPopup, [ranks](Engine& e) -> GameObject& {
+    engine.RegisterTemplate(popups.RankInfoPopup, [ranks, links](Engine& e) -> GameObject& {
         GameObject& object = e.CreateObject("RankInfoPopup");
         PopupPanel(object, {520, 660}, "Arenas");
         auto& popup = object.AddComponent<RankInfoPopup>();
         popup.Ranks = ranks;
+        popup.Badges = links.badges;
+        popup.FreeGiftReward = links.freeGiftReward;
+        popup.CrownGiftReward = links.crownGiftReward;
         // The list is laid out in units of 780-high arenas and shown at half size: the viewport is twice
         // its on-screen size and scaled by one half. The content hangs from the viewport's centre, so the
         // scroll position puts the player's arena in the middle.
@@ -326,6 +290,12 @@ void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks&
         element.BaseTrophy = &Label(object, "BaseTrophy", {0.5f, 1}, {0, -450}, {400, 50}, "", 36, C(palette::GOLD));
         element.FreeGiftText = &Label(object, "FreeGiftText", {0.5f, 1}, {-150, -540}, {240, 44}, "", 30);
         element.CrownGiftText = &Label(object, "CrownGiftText", {0.5f, 1}, {150, -540}, {240, 44}, "", 30);
+        // What each number is: the gift above the free gift's gold, the crown above the crown gift's.
+        for (auto [name, icon, x] : {std::tuple{"FreeGiftIcon", art::Icon::Gift, -150.0f},
+                                     std::tuple{"CrownGiftIcon", art::Icon::Crown, 150.0f}}) {
+            RectTransform& iconRect = ui::CreateRect(object, name, {0.5f, 1}, {x, -492}, {52, 52});
+            ui::AddImage(iconRect.Owner(), Sprite::FromIcon(icon)).raycastTarget = false;
+        }
         RectTransform& ornament = ui::CreateRect(object, "Ornament", {0.5f, 1}, {0, -640}, {300, 50});
         ui::AddImage(ornament.Owner(), Sprite::RoundedRect(25), C(palette::GOLD));
         Label(ornament.Owner(), "Text", CENTRE, {}, {280, 44}, "Your arena", 28, C(palette::INK_DARK));

@@ -1,7 +1,7 @@
 #pragma once
-// The menu scene's views assembled in code, in the game's flat look: the three swipeable pages (store and
-// garage show their frames), the top bar with gold and trophies, the rank button, the play buttons for
-// 2, 4 and 8 racers, the settings, leaderboard and social buttons, the bottom icons; and the popup layer
+// The menu scene's views assembled in code, in the game's flat look: the three swipeable pages (the store
+// shows its frame; the garage page and the main page's top bar and gift buttons are the economy's views,
+// added by the scene code), the rank button, the play buttons for 2, 4 and 8 racers, the settings, leaderboard and social buttons, the bottom icons; and the popup layer
 // (popup canvas and dark backdrop) with the templates of the popups built so far.
 //
 // Object names are the ones automation taps: "PlayButton2", "PlayButton4", "PlayButton8",
@@ -14,18 +14,20 @@
 namespace zk {
 
 class Engine;
+class GameObject;
 class KeyValueStore;
 class MainMenuUI;
 class PopupController;
 class RankButton;
 class RankController;
+struct RankBadges;
 
 // What the menu reads and whom it calls. Pointers must outlive the menu; unset hooks do nothing.
 struct MenuLinks {
     PopupController* popups = nullptr;
     RankController* ranks = nullptr;
-    std::function<int()> gold;      // the player's gold, shown with group separators
-    std::function<int()> trophies;  // the player's trophy total
+    // Filled with the default badges when empty.
+    RankBadges* badges = nullptr;
     // The play flow of the menu scene (rating and nickname prompts, then the search for `participants`).
     std::function<void(int participants)> play;
     std::function<void()> playOpenSound;
@@ -41,6 +43,8 @@ struct MenuLinks {
 struct MenuLayout {
     MainMenuUI* menu = nullptr;
     RankButton* rankButton = nullptr;
+    GameObject* mainPage = nullptr;    // the centre page
+    GameObject* garagePage = nullptr;  // empty: the garage's views fill it
 };
 
 // Builds the menu canvas and its pages in the active scene.
@@ -49,11 +53,15 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links);
 // What the popup templates need.
 struct PopupLinks {
     RankController* ranks = nullptr;
+    const RankBadges* badges = nullptr;
     KeyValueStore* store = nullptr;
     std::function<bool()> isNetworkConnected;
     std::function<void(const std::string& nickname)> nicknameAccepted;
     std::function<void()> openStorePage;
     std::function<void(const std::string& name)> sendClickEvent;
+    // The gold of each arena's free gift and crown gift in the arena list (GiftController's rewards).
+    std::function<int(int rank)> freeGiftReward;
+    std::function<int(int rank)> crownGiftReward;
 };
 
 // Makes the popup canvas (drawn above the menu and the race) with its backdrop, hands both to `popups`,

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/ui/present/car_id_popup.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/participant_popup.h"
 #include "game/ui/present/popup.h"
@@ -121,6 +122,16 @@ void PopupController::ShowNicknamePopup(std::function<void()> onClose) {
             nickname->Init(onClose);
         } else {
             log::Error("PopupController: the nickname template is not a NicknamePopup");
+        }
+    });
+}
+
+void PopupController::ShowCarInfoPopup(int carID) {
+    ShowPopup("ShowCarInfoPopup", CarInfoPopup, [carID](Popup& popup) {
+        if (auto* carInfo = dynamic_cast<CarIdPopup*>(&popup)) {
+            carInfo->Init(carID);
+        } else {
+            log::Error("PopupController: the car information template is not a car popup");
         }
     });
 }

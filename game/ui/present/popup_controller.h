@@ -89,9 +89,11 @@ class PopupController : public Component {
     // The device's connectivity; the hub wires NetworkController::IsNetworkConnected. Unset: connected.
     std::function<bool()> IsNetworkConnected;
 
+    // The car information popup of the garage: template CarInfoPopup, set up with Init(carID).
+    void ShowCarInfoPopup(int carID);
+
     // Hooks for the kinds whose set-up belongs to their own popups; each will be one ShowPopup call:
     //   ShowFacebookAlertPopup(token, userId, password, nickname, trophy) — Init with the five values.
-    //   ShowCarInfoPopup(carID)          — template CarInfoPopup, Init(carID).
 
     // What every show operation does: writes `operation` as a breadcrumb line, closes the active popup
     // (backdrop kept), then — with `backdrop` — switches the backdrop on, creates `templateName` under

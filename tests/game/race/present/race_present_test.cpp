@@ -344,3 +344,48 @@ TEST_F(RacePresentTest, NicknameDisplayCentresFlagAndNameOnceLaidOut) {
 
 }  // namespace
 }  // namespace zk
+
+#include <SDL.h>
+
+#include "game/race/present/input_controller.h"
+
+namespace zk {
+namespace {
+
+void QueueFinger(PresentSystem& present, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 1;
+    event.tfinger.x = 0.5f;
+    event.tfinger.y = 0.5f;
+    present.QueueEvent(event);
+}
+
+TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCarKeepsItsButton) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& input = world.engine.CreateObject("InputController").AddComponent<InputController>();
+    input.SetTarget(car);
+    bool blocked = true;
+    input.SetBlockerShown([&] { return blocked; });
+    PresentSystem& present = *world.engine.GetSystem<PresentSystem>();
+    world.Step();
+
+    QueueFinger(present, SDL_FINGERDOWN);
+    world.Step(2);
+    EXPECT_FALSE(car.IsPressing()) << "a touch under the blocker pressed the button";
+
+    blocked = false;
+    QueueFinger(present, SDL_FINGERUP);
+    world.Step(2);
+    QueueFinger(present, SDL_FINGERDOWN);
+    world.Step(2);
+    ASSERT_TRUE(car.IsPressing());
+    blocked = true;
+    QueueFinger(present, SDL_FINGERUP);
+    world.Step(2);
+    EXPECT_TRUE(car.IsPressing()) << "the release under the blocker reached the car";
+}
+
+}  // namespace
+}  // namespace zk

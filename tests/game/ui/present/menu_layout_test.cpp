@@ -3,8 +3,6 @@
 // an ultra-wide 19.5:9. The frames are written as PNG files (ZIPKART_SCREENSHOT_DIR, else the temp folder).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -15,7 +13,7 @@
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_info_popup.h"
-#include "tests/game/ui/stored_ranks.h"
+#include "tests/game/profile/stored_ranks.h"
 #include "tests/game/ui/present/ui_fixture.h"
 #include "tests/support/ui_probe.h"
 
@@ -40,8 +38,6 @@ class MenuLayoutTest : protected testing_support::StoredRanks,
         MenuLinks links;
         links.popups = popups;
         links.ranks = &ranks;
-        links.gold = [this] { return gold; };
-        links.trophies = [this] { return trophy; };
         links.play = [this](int participants) { plays.push_back(participants); };
         layout = BuildMenuLayout(engine, links);
         Seconds(0.1);
@@ -56,15 +52,14 @@ class MenuLayoutTest : protected testing_support::StoredRanks,
     }
     void Tap(const char* name) {
         Vec2 at = CentreOf(name);
-        Mouse(SDL_MOUSEBUTTONDOWN, at);
-        Mouse(SDL_MOUSEBUTTONUP, at);
+        Mouse(PointerAction::Press, at);
+        Mouse(PointerAction::Release, at);
     }
     void Shot(const std::string& name) {
         auto file = ShotDir() / (name + "_" + std::to_string(GetParam()) + ".png");
         ASSERT_TRUE(present->SaveScreenshot(file)) << file;
     }
 
-    int gold = 12500;
     PopupController* popups = nullptr;
     MenuLayout layout;
     std::vector<int> plays;
@@ -75,7 +70,6 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Shot("menu");
     EXPECT_EQ(Overflowing(*engine.Find("MenuCanvas")), std::vector<std::string>{});
     EXPECT_EQ(engine.Find("RankName")->GetComponent<Text>()->text, "Arena 2");
-    EXPECT_EQ(engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>()->text, "12,500");
 
     for (const char* name : {"PlayButton2", "PlayButton4", "PlayButton8"}) Tap(name);
     EXPECT_EQ(plays, (std::vector<int>{2, 4, 8}));
@@ -83,9 +77,9 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     // A flick that starts on a play button and ends over another one moves the page, presses nothing.
     Vec2 from = CentreOf("PlayButton8");
     Vec2 to = CentreOf("PlayButton2");
-    Mouse(SDL_MOUSEBUTTONDOWN, from);
-    for (int i = 1; i <= 6; ++i) Mouse(SDL_MOUSEMOTION, Vec2::Lerp(from, to, i / 6.0f));
-    Mouse(SDL_MOUSEBUTTONUP, to);
+    Mouse(PointerAction::Press, from);
+    for (int i = 1; i <= 6; ++i) Mouse(PointerAction::Move, Vec2::Lerp(from, to, i / 6.0f));
+    Mouse(PointerAction::Release, to);
     EXPECT_EQ(plays.size(), 3u);
     Seconds(0.6);
     EXPECT_EQ(layout.menu->SelectedPage(), MenuPage::GaragePage);
@@ -122,18 +116,6 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Seconds(0.8);
     Shot("rate_us");
     EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
-}
-
-// The server's totals arrive after the menu is built (a race's upload answers late): the top bar follows.
-TEST_P(MenuLayoutTest, TopBarFollowsTotalsThatChangeWhileTheMenuIsOpen) {
-    Text* goldText = engine.Find("GoldBar")->FindChild("Value")->GetComponent<Text>();
-    Text* trophyText = engine.Find("TrophyBar")->FindChild("Value")->GetComponent<Text>();
-    ASSERT_EQ(trophyText->text, "300");
-    gold = 1234567;
-    trophy = 280;
-    Frame();
-    EXPECT_EQ(goldText->text, "1,234,567");
-    EXPECT_EQ(trophyText->text, "280");
 }
 
 // 16:9 and an ultra-wide 19.5:9 screen, both 720 pixels high.
