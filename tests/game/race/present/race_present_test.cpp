@@ -345,21 +345,14 @@ TEST_F(RacePresentTest, NicknameDisplayCentresFlagAndNameOnceLaidOut) {
 }  // namespace
 }  // namespace zk
 
-#include <SDL.h>
-
+#include "engine/present/input/input.h"
 #include "game/race/present/input_controller.h"
 
 namespace zk {
 namespace {
 
-void QueueFinger(PresentSystem& present, Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = 1;
-    event.tfinger.fingerId = 1;
-    event.tfinger.x = 0.5f;
-    event.tfinger.y = 0.5f;
-    present.QueueEvent(event);
+void Finger(PresentSystem& present, PointerAction action) {
+    present.InjectFinger(action, 1, {640, 360});
 }
 
 TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCarKeepsItsButton) {
@@ -371,18 +364,18 @@ TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCar
     PresentSystem& present = *world.engine.GetSystem<PresentSystem>();
     world.Step();
 
-    QueueFinger(present, SDL_FINGERDOWN);
+    Finger(present, PointerAction::Press);
     world.Step(2);
     EXPECT_FALSE(car.IsPressing()) << "a touch under the blocker pressed the button";
 
     blocked = false;
-    QueueFinger(present, SDL_FINGERUP);
+    Finger(present, PointerAction::Release);
     world.Step(2);
-    QueueFinger(present, SDL_FINGERDOWN);
+    Finger(present, PointerAction::Press);
     world.Step(2);
     ASSERT_TRUE(car.IsPressing());
     blocked = true;
-    QueueFinger(present, SDL_FINGERUP);
+    Finger(present, PointerAction::Release);
     world.Step(2);
     EXPECT_TRUE(car.IsPressing()) << "the release under the blocker reached the car";
 }
