@@ -14,6 +14,9 @@ namespace zk::server {
 struct ServerContext;
 class SqliteDatabase;
 
+// The geolocation look-up on the main listener, beside /dune/ (the separate listener answers it on any path).
+inline constexpr const char* GEO_PATH = "/geo/json";
+
 class ServerApp {
   public:
     // `clock`: Unix seconds now (a test clock in tests).
@@ -31,6 +34,7 @@ class ServerApp {
     void Stop();
 
     std::uint16_t Port() const;
+    // The separate geolocation listener's port; 0 when it is off or could not listen.
     std::uint16_t GeoPort() const;
     const ServerSettings& Settings() const { return _settings; }
     ServerContext& Context();

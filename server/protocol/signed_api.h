@@ -6,7 +6,8 @@
 // types; `jwt` is a valid session token (its subject is the caller); the "hash" header equals
 // GetSha256Hash(body, salt + userId). The answer gets a fresh `salt` and its own "hash" header over the exact
 // body. Form B (register, login): no token and no digest. Any failed check answers {"success":false} with a
-// status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST) and calls nothing.
+// status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST, 409 a salt already
+// used with this token: a replay) and calls nothing.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "engine/core/log.h"
 #include "server/http/http_types.h"
 #include "server/protocol/jwt.h"
+#include "server/protocol/salt_registry.h"
 
 namespace zk::server {
 
@@ -72,6 +74,8 @@ struct SignedApi {
     std::string pepper;
     const JwtSigner* jwt = nullptr;
     std::function<std::int64_t()> now;
+    // Salts already accepted: a request signed with one again is refused (409) and changes nothing.
+    SaltRegistry* salts = nullptr;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
     // returns the HTTP status: 200 sends the signed record, anything else the failure body.
@@ -140,6 +144,10 @@ struct SignedApi {
         auto caller = jwt->Verify(request.jwt, now());
         if (!caller) return 401;
         if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *caller, http.hash)) return 403;
+        if (salts != nullptr && !salts->Accept(request.jwt, request.salt, now())) {
+            log::Warning("replayed request refused user={} path={}", *caller, http.path);
+            return 409;
+        }
         userId = std::move(*caller);
         return 200;
     }
