@@ -22,6 +22,13 @@ Rigidbody2D* BodyFor(GameObject& object) {
     return nullptr;
 }
 
+std::vector<b2Vec2> ToBox2D(const std::vector<Vec2>& points) {
+    std::vector<b2Vec2> out;
+    out.reserve(points.size());
+    for (Vec2 p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
 }  // namespace
 
 b2Vec2 Collider2D::Frame::ToBody(Vec2 local) const {
@@ -29,6 +36,16 @@ b2Vec2 Collider2D::Frame::ToBody(Vec2 local) const {
     Vec2 d = world - bodyPosition;
     float c = std::cos(bodyAngleRadians), s = std::sin(bodyAngleRadians);
     return {c * d.x + s * d.y, -s * d.x + c * d.y};
+}
+
+std::vector<Vec2> Collider2D::Frame::ToBody(const std::vector<Vec2>& local) const {
+    std::vector<Vec2> points;
+    points.reserve(local.size());
+    for (Vec2 p : local) {
+        b2Vec2 b = ToBody(p);
+        points.emplace_back(b.x, b.y);
+    }
+    return points;
 }
 
 float Collider2D::Frame::Scale() const {
@@ -202,15 +219,15 @@ void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
 }
 
 const b2Shape* PolygonCollider2D::BuildShape(const Frame& frame) {
-    std::vector<b2Vec2> body;
-    for (Vec2 p : _points) body.push_back(frame.ToBody(p));
-    WeldPoints(body, true);
-    OrientLoop(body);
-    std::string problem = ShapeProblem(body, "polygon");
+    std::vector<Vec2> points = frame.ToBody(_points);
+    WeldPoints(points, true);
+    OrientLoop(points);
+    std::string problem = ShapeProblem(points, "polygon");
     if (!problem.empty()) {
         log::Error("physics: polygon collider on \"{}\" {}", Owner().Name(), problem);
         return nullptr;
     }
+    std::vector<b2Vec2> body = ToBox2D(points);
     _shape.Set(body.data(), int(body.size()));
     return &_shape;
 }
@@ -224,15 +241,15 @@ void EdgeCollider2D::SetPoints(std::vector<Vec2> points, bool loop) {
 }
 
 const b2Shape* EdgeCollider2D::BuildShape(const Frame& frame) {
-    std::vector<b2Vec2> body;
-    for (Vec2 p : _points) body.push_back(frame.ToBody(p));
-    WeldPoints(body, _loop);
-    if (_loop) OrientLoop(body);
-    std::string problem = ShapeProblem(body, _loop ? "loop" : "chain");
+    std::vector<Vec2> points = frame.ToBody(_points);
+    WeldPoints(points, _loop);
+    if (_loop) OrientLoop(points);
+    std::string problem = ShapeProblem(points, _loop ? "loop" : "chain");
     if (!problem.empty()) {
         log::Error("physics: edge collider on \"{}\" {}", Owner().Name(), problem);
         return nullptr;
     }
+    std::vector<b2Vec2> body = ToBox2D(points);
     _shape.Clear();
     if (_loop) {
         _shape.CreateLoop(body.data(), int(body.size()));

@@ -58,6 +58,7 @@ class Collider2D : public Component {
         float bodyAngleRadians;
         Vec2 offset;
         b2Vec2 ToBody(Vec2 local) const;
+        std::vector<Vec2> ToBody(const std::vector<Vec2>& local) const;
         float Scale() const;  // largest absolute scale of the collider object, for radii
     };
     // Fills the subclass's shape storage and returns it, or nullptr with a logged reason.

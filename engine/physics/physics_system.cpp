@@ -18,6 +18,36 @@ PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
     return engine.AddSystem<PhysicsSystem>();
 }
 
+namespace {
+
+// Keeps the nearest fixture the filter lets through: Box2D clips the ray to each accepted hit.
+class NearestHit : public b2RayCastCallback {
+  public:
+    explicit NearestHit(RaycastFilter filter) : _filter(filter) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (fixture->IsSensor()) return -1.0f;
+        if (!_filter.dynamicBodies && fixture->GetBody()->GetType() == b2_dynamicBody) return -1.0f;
+        const auto* proxy = reinterpret_cast<const ColliderProxy*>(fixture->GetUserData().pointer);
+        hit = RaycastHit2D{{point.x, point.y}, {normal.x, normal.y}, fraction,
+                           proxy != nullptr ? static_cast<Collider2D*>(proxy->user) : nullptr};
+        return fraction;
+    }
+    std::optional<RaycastHit2D> hit;
+
+  private:
+    RaycastFilter _filter;
+};
+
+}  // namespace
+
+std::optional<RaycastHit2D> PhysicsSystem::Raycast(Vec2 from, Vec2 to, RaycastFilter filter) {
+    // Box2D refuses a ray of no length.
+    if ((to - from).SqrLength() <= 1e-8f) return std::nullopt;
+    NearestHit nearest(filter);
+    _world.Box2D().RayCast(&nearest, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
+    return nearest.hit;
+}
+
 void PhysicsSystem::Register(Rigidbody2D* body) {
     _bodies.push_back(body);
 }

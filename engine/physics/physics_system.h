@@ -11,9 +11,11 @@
 // Added on demand by the first Rigidbody2D or collider (PhysicsSystem::Of), or explicitly at start-up
 // with engine.AddSystem<PhysicsSystem>() to configure layers first.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/engine_system.h"
 #include "engine/physics/physics_world.h"
 
@@ -21,6 +23,20 @@ namespace zk {
 
 class Collider2D;
 class Rigidbody2D;
+
+// What a ray cast lets through. Triggers are never hit.
+struct RaycastFilter {
+    bool dynamicBodies = true;  // false: only static and kinematic bodies (the level, its platforms)
+};
+
+// The nearest collider a ray cast crossed: where (world units), the surface normal there (unit length),
+// the share of the segment travelled (0..1) and the collider (null for a body without a component).
+struct RaycastHit2D {
+    Vec2 point;
+    Vec2 normal;
+    float fraction = 0;
+    Collider2D* collider = nullptr;
+};
 
 class PhysicsSystem : public EngineSystem {
   public:
@@ -36,6 +52,10 @@ class PhysicsSystem : public EngineSystem {
     void SetLayersCollide(int layerA, int layerB, bool collide) { _world.SetLayersCollide(layerA, layerB, collide); }
 
     std::int64_t StepCount() const { return _steps; }
+
+    // The nearest collider the segment from `from` to `to` crosses, of those `filter` lets through;
+    // nothing when none does or the segment has no length. Not from inside a step's callbacks.
+    std::optional<RaycastHit2D> Raycast(Vec2 from, Vec2 to, RaycastFilter filter = {});
 
   private:
     friend class Rigidbody2D;

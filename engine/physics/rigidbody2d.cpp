@@ -147,6 +147,9 @@ void Rigidbody2D::SetConstraints(unsigned constraints) {
 float Rigidbody2D::Mass() const {
     return _body ? _body->Box2D()->GetMass() : 0;
 }
+float Rigidbody2D::Inertia() const {
+    return _body ? _body->Box2D()->GetInertia() : 0;
+}
 void Rigidbody2D::SetMass(float mass) {
     if (_body) _body->SetMass(mass);
 }

@@ -58,6 +58,8 @@ class Rigidbody2D : public Component {
     // Mass in kilograms. Without SetMass it comes from the colliders' densities.
     float Mass() const;
     void SetMass(float mass);
+    // Rotational inertia about the body's origin (kg·m²), from the colliders and the mass settings.
+    float Inertia() const;
     // Centre of mass in the body's local frame. Without SetCenterOfMass it is the colliders' centroid.
     Vec2 CenterOfMass() const;
     void SetCenterOfMass(Vec2 local);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -176,7 +177,82 @@ gfx::TexturePtr PresentSystem::LoadTexture(const std::filesystem::path& file) {
     return texture;
 }
 
-void PresentSystem::QueueEvent(const SDL_Event& event) {
+void PresentSystem::InjectMouse(PointerAction action, Vec2 screen) {
+    SDL_Event event{};
+    int x = 0;
+    int y = 0;
+    _input.ToWindowPoints(screen, x, y);
+    if (action == PointerAction::Move) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.type = action == PointerAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.x = x;
+        event.button.y = y;
+        event.button.button = SDL_BUTTON_LEFT;
+    }
+    _queued.push_back(event);
+}
+
+void PresentSystem::InjectFinger(PointerAction action, long long finger, Vec2 screen) {
+    SDL_Event event{};
+    switch (action) {
+        case PointerAction::Press:
+            event.type = SDL_FINGERDOWN;
+            break;
+        case PointerAction::Move:
+            event.type = SDL_FINGERMOTION;
+            break;
+        case PointerAction::Release:
+            event.type = SDL_FINGERUP;
+            break;
+    }
+    // Touch devices report normalised positions, y down.
+    event.tfinger.fingerId = static_cast<SDL_FingerID>(finger);
+    event.tfinger.x = screen.x / static_cast<float>(_input.ScreenWidth());
+    event.tfinger.y = 1.0f - screen.y / static_cast<float>(_input.ScreenHeight());
+    event.tfinger.pressure = action == PointerAction::Release ? 0.0f : 1.0f;
+    _queued.push_back(event);
+}
+
+void PresentSystem::InjectKey(Key key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    switch (key) {
+        case Key::Space:
+            event.key.keysym.sym = SDLK_SPACE;
+            event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+            break;
+        case Key::Escape:
+            event.key.keysym.sym = SDLK_ESCAPE;
+            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+        case Key::Enter:
+            event.key.keysym.sym = SDLK_RETURN;
+            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            break;
+        case Key::Backspace:
+            event.key.keysym.sym = SDLK_BACKSPACE;
+            event.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+            break;
+    }
+    _queued.push_back(event);
+}
+
+void PresentSystem::InjectText(const std::string& utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", utf8.c_str());
+    _queued.push_back(event);
+}
+
+void PresentSystem::InjectWheel(float notchesY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.preciseY = notchesY;
+    event.wheel.y = static_cast<Sint32>(notchesY);
     _queued.push_back(event);
 }
 

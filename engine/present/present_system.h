@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine_system.h"
@@ -105,8 +106,18 @@ class PresentSystem final : public EngineSystem {
     // Writes the frame drawn by the next Render() and then calls `done` with the outcome.
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {});
 
-    // Events handed in by tests and automation; applied in the next ProcessInput, after the window's.
-    void QueueEvent(const SDL_Event& event);
+    // Input handed in by tests and automation, applied in the next ProcessInput after the window's own
+    // events, as the same input from the device would be. Positions are screen pixels, y up.
+    // The mouse's left button (the pointer with finger id 0).
+    void InjectMouse(PointerAction action, Vec2 screen);
+    // A finger of the touch screen; `finger` tells the injector's fingers apart (any value, kept from
+    // press to release).
+    void InjectFinger(PointerAction action, long long finger, Vec2 screen);
+    void InjectKey(Key key, bool down);
+    // Text typed (UTF-8, at most 31 bytes at a time, as a keyboard hands it over).
+    void InjectText(const std::string& utf8);
+    // Mouse wheel notches at the mouse's position; y > 0 turns away from the user.
+    void InjectWheel(float notchesY);
     // The topmost graphic of the screen canvases under `screen` (pixels, y up), as a touch there now would
     // find it; null over nothing that catches touches.
     Graphic* GraphicAt(Vec2 screen) const;

@@ -1,7 +1,5 @@
 #include "game/automation/script_runner.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <system_error>
 
@@ -21,9 +19,8 @@ namespace zk {
 
 namespace {
 
-// Touch device and first finger id of the script's taps, far from what a real device reports.
-constexpr SDL_TouchID SCRIPT_TOUCH_DEVICE = 0x5C417;
-constexpr SDL_FingerID FIRST_SCRIPT_FINGER = 0x5C4170000LL;
+// The first finger id of the script's taps, far from what a real device reports.
+constexpr long long FIRST_SCRIPT_FINGER = 0x5C4170000LL;
 
 }  // namespace
 
@@ -76,7 +73,7 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
                 Fail(step, "there is no input in this run");
                 return true;
             }
-            QueueSpaceBar(step.kind == ScriptStepKind::Hold);
+            _engine.GetSystem<PresentSystem>()->InjectKey(Key::Space, step.kind == ScriptStepKind::Hold);
             return true;
         case ScriptStepKind::BotOn:
         case ScriptStepKind::BotOff: {
@@ -124,7 +121,7 @@ bool ScriptRunner::Continue(const ScriptStep& step) {
     switch (step.kind) {
         case ScriptStepKind::Tap:
             if (_phase == Phase::FingerDown) {
-                QueueFinger(SDL_FINGERUP);
+                Finger(false);
                 _phase = Phase::FingerUp;
                 return false;
             }
@@ -201,34 +198,16 @@ bool ScriptRunner::BeginTap(const ScriptStep& step) {
     } else if (const auto* button = object->GetComponent<Button>(); button != nullptr && !button->IsInteractable()) {
         log::Warning("Script {}: \"{}\" is not interactable", DescribeStep(step), step.argument);
     }
-    // Input maps normalised finger positions (y down) to screen pixels (y up).
-    _fingerX = centre.x / width;
-    _fingerY = 1.0f - centre.y / height;
+    _fingerAt = {centre.x, centre.y};
     ++_fingerId;
-    QueueFinger(SDL_FINGERDOWN);
+    Finger(true);
     _phase = Phase::FingerDown;
     return false;
 }
 
-void ScriptRunner::QueueFinger(unsigned type) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = SCRIPT_TOUCH_DEVICE;
-    event.tfinger.fingerId = _fingerId;
-    event.tfinger.x = _fingerX;
-    event.tfinger.y = _fingerY;
-    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-    _engine.GetSystem<PresentSystem>()->QueueEvent(event);
-}
-
-void ScriptRunner::QueueSpaceBar(bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = 0;
-    event.key.keysym.sym = SDLK_SPACE;
-    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    _engine.GetSystem<PresentSystem>()->QueueEvent(event);
+void ScriptRunner::Finger(bool down) {
+    _engine.GetSystem<PresentSystem>()->InjectFinger(down ? PointerAction::Press : PointerAction::Release, _fingerId,
+                                                     _fingerAt);
 }
 
 void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {

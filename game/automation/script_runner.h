@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/math.h"
 #include "game/automation/script.h"
 
 namespace zk {
@@ -55,8 +56,8 @@ class ScriptRunner final : public EngineSystem {
     // The active object of that name, or with "Parent/Child" the active child under the first active
     // object named Parent (for names that repeat, such as a card's "Content").
     GameObject* FindActive(std::string_view name) const;
-    void QueueFinger(unsigned type);
-    void QueueSpaceBar(bool down);
+    // Presses or lifts the tapping finger at _fingerAt.
+    void Finger(bool down);
     void Fail(const ScriptStep& step, const std::string& reason);
     double Now() const;
 
@@ -66,8 +67,7 @@ class ScriptRunner final : public EngineSystem {
     std::size_t _next = 0;
     Phase _phase = Phase::Idle;
     double _stepStart = 0;
-    float _fingerX = 0;  // normalised window position of the tapping finger (y down)
-    float _fingerY = 0;
+    Vec2 _fingerAt;  // where the tapping finger is, screen pixels (y up)
     long long _fingerId = 0;
     bool _screenshotDone = false;
     bool _screenshotOk = false;

@@ -7,7 +7,6 @@
 #include "game/net/network_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
-#include "game/ui/present/popup_controller.h"
 
 namespace zk {
 
@@ -17,7 +16,7 @@ void TournamentController::CheckActiveTournametJoined() {
 }
 
 void TournamentController::OpenTournamentPopup() {
-    if (_links.popup) _links.popup->ShowLeaderboardPopup();
+    if (_links.showLeaderboardPopup) _links.showLeaderboardPopup();
 }
 
 void TournamentController::JoinActiveTournament(std::function<void()> onComplete) {

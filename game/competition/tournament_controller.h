@@ -16,7 +16,6 @@ namespace zk {
 
 class NetworkController;
 class NotificationController;
-class PopupController;
 class TimeController;
 class UserController;
 
@@ -25,7 +24,7 @@ class TournamentController : public Component {
     // The controllers it talks to; the hub wires them. An unset one skips what needs it.
     struct Links {
         UserController* user = nullptr;
-        PopupController* popup = nullptr;
+        std::function<void()> showLeaderboardPopup;  // PopupController::ShowLeaderboardPopup
         NetworkController* network = nullptr;
         TimeController* time = nullptr;
         NotificationController* notification = nullptr;

@@ -12,7 +12,7 @@
 #include "game/profile/user_controller.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/level/level_map.h"
-#include "game/ui/present/menu_scene_controller.h"
+#include "game/ui/menu_hand_over.h"
 #include "game/ui/rank_controller.h"
 
 namespace zk {
@@ -165,13 +165,13 @@ void MatchMakingController::OnMatchEnded(int myOrder, bool isVideoWatched, const
         if (_links.addTournamentPoints) _links.addTournamentPoints(crowns);
     }
 
-    MenuSceneController::DeltaTrophy = newTrophy - oldTrophy;
+    MenuHandOver::DeltaTrophy = newTrophy - oldTrophy;
 
     int oldMax = user.GetUserMaxReachedTrophy();
     if (newTrophy > oldMax) {
         user.SetUserMaxReachedTrophy(newTrophy);
         if (_links.ranks && _links.ranks->GetRankOrder(oldMax) < _links.ranks->GetCurrentRankOrder()) {
-            MenuSceneController::ShowRankUpCelebration = true;
+            MenuHandOver::ShowRankUpCelebration = true;
         }
     }
 }

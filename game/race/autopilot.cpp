@@ -1,8 +1,7 @@
 #include "game/race/autopilot.h"
 
-#include <box2d/box2d.h>
-
 #include <cmath>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_system.h"
@@ -18,27 +17,12 @@ constexpr int PREDICTION_SEGMENTS = 100;  // up to 4 s ahead
 // Turned this far or further past the landing angle, a car lands on its roof or its nose.
 constexpr float OVERTURN_DEGREES = 100.0f;
 
-// The nearest hit of solid level geometry (static or moving platforms; never cars or triggers).
-class GroundRay : public b2RayCastCallback {
-  public:
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if (fixture->IsSensor() || fixture->GetBody()->GetType() == b2_dynamicBody) return -1.0f;
-        hit = true;
-        hitPoint = point;
-        hitNormal = normal;
-        return fraction;
-    }
-    bool hit = false;
-    b2Vec2 hitPoint{0, 0};
-    b2Vec2 hitNormal{0, 1};
-};
-
 }  // namespace
 
 Autopilot::Landing Autopilot::PredictLanding() const {
     Landing landing;
     Rigidbody2D* body = _car->Body();
-    b2World& world = PhysicsSystem::Of(GetEngine()).World().Box2D();
+    PhysicsSystem& physics = PhysicsSystem::Of(GetEngine());
     const float gravity = -9.81f * Car::AIR_GRAVITY_SCALE;
     const float reach = _car->Model().wheelRadius + 0.05f;
     Vec2 p = body->Position();
@@ -46,14 +30,13 @@ Autopilot::Landing Autopilot::PredictLanding() const {
     for (int i = 1; i <= PREDICTION_SEGMENTS; ++i) {
         Vec2 next = p + v * PREDICTION_STEP;
         v.y += gravity * PREDICTION_STEP;
-        GroundRay ray;
-        b2Vec2 from(p.x, p.y);
-        b2Vec2 to(next.x, next.y - reach);
-        if ((to - from).LengthSquared() > 1e-8f) world.RayCast(&ray, from, to);
-        if (ray.hit) {
+        // The nearest solid level geometry (static or moving platforms; never cars or triggers).
+        const std::optional<RaycastHit2D> ground =
+            physics.Raycast(p, {next.x, next.y - reach}, RaycastFilter{.dynamicBodies = false});
+        if (ground) {
             landing.seconds = static_cast<float>(i) * PREDICTION_STEP;
             // A wall ahead is no surface to land on; aim for a steep slope instead.
-            landing.slopeDegrees = Clamp(std::atan2(-ray.hitNormal.x, ray.hitNormal.y) * RAD_TO_DEG, -60.0f, 60.0f);
+            landing.slopeDegrees = Clamp(std::atan2(-ground->normal.x, ground->normal.y) * RAD_TO_DEG, -60.0f, 60.0f);
             return landing;
         }
         p = next;
@@ -71,10 +54,9 @@ bool Autopilot::WantsPress() {
     _slope = landing.slopeDegrees;
     if (landing.seconds < 0) return false;  // nothing below to land on: do not spin
 
-    b2Body* box2d = _car->Body()->Body()->Box2D();
     const float dt = GetEngine().GetTime().FixedDeltaTime();
-    const float damping = box2d->GetAngularDamping();
-    const float inertia = box2d->GetInertia();
+    const float damping = _car->Body()->AngularDrag();
+    const float inertia = _car->Body()->Inertia();
     const float alpha = inertia > 0 ? _car->Model().Torque / inertia * RAD_TO_DEG : 0.0f;  // deg/s²
 
     // Where the car's angle ends up at landing if the button is let go now, and how much more a

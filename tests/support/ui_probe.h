@@ -1,9 +1,6 @@
 #pragma once
 // Looking at drawn UI in tests: where screenshots go, texts wider or higher than their boxes, an object's
-// rectangle on the screen, whether rectangles overlap or lie inside another, and mouse input: an event, a tap on an
-// object.
-
-#include <SDL.h>
+// rectangle on the screen, whether rectangles overlap or lie inside another, and a mouse tap on an object.
 
 #include <gtest/gtest.h>
 
@@ -82,30 +79,12 @@ inline void ExpectInsideAndApart(const std::vector<const GameObject*>& parts, co
     }
 }
 
-// Queues a left-button mouse event (down, up or motion) at screen pixels with y up, as `present`'s input
-// reads it on the next frame.
-inline void QueueMouse(PresentSystem& present, Uint32 type, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    int px = static_cast<int>(x);
-    int py = present.ScreenHeight() - static_cast<int>(y);
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = px;
-        event.motion.y = py;
-    } else {
-        event.button.x = px;
-        event.button.y = py;
-        event.button.button = SDL_BUTTON_LEFT;
-    }
-    present.QueueEvent(event);
-}
-
 // Presses and releases the mouse at the centre of `object`, one frame each, through `present`'s input.
 template <typename FrameFn>
 void TapObject(PresentSystem& present, const GameObject& object, FrameFn frame) {
     auto centre = ui::LocalToScreen(object).Apply({0, 0});
-    for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
-        QueueMouse(present, type, centre.x, centre.y);
+    for (PointerAction action : {PointerAction::Press, PointerAction::Release}) {
+        present.InjectMouse(action, {centre.x, centre.y});
         frame();
     }
 }

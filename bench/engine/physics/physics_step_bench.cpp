@@ -43,8 +43,12 @@ const LevelMap& Map() {
     return map;
 }
 
+b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+
 b2Vec2 CarStart(int i) {
-    return Map().startPosition + b2Vec2{float(i) * 0.5f, 0.2f};
+    return B2(Map().startPosition) + b2Vec2{float(i) * 0.5f, 0.2f};
 }
 
 // Counts contacts the way a car does, so that dispatch does real work.
@@ -90,13 +94,14 @@ void BM_StepBareBox2D(benchmark::State& state) {
         b2BodyDef def;
         bool moving = piece.className == "Mover" || piece.className == "Rotater";
         def.type = moving ? b2_kinematicBody : b2_staticBody;
-        def.position = piece.position;
+        def.position = B2(piece.position);
         b2Body* body = world.CreateBody(&def);
         b2FixtureDef fixture;
         fixture.isSensor = piece.isTrigger;
         fixture.friction = piece.friction;
         fixture.density = 1;
-        const std::vector<b2Vec2>& p = piece.shape.points;
+        std::vector<b2Vec2> p;
+        for (Vec2 point : piece.shape.points) p.push_back(B2(point));
         b2PolygonShape polygon;
         b2ChainShape chain;
         b2CircleShape circle;
@@ -116,7 +121,7 @@ void BM_StepBareBox2D(benchmark::State& state) {
                 break;
             case MapShapeKind::Circle:
                 circle.m_radius = piece.shape.radius;
-                circle.m_p = piece.shape.center;
+                circle.m_p = B2(piece.shape.center);
                 fixture.shape = &circle;
                 break;
         }

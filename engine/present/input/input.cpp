@@ -19,6 +19,14 @@ Vec2 Input::ToScreen(float pointsX, float pointsY) const {
     return {x, static_cast<float>(_screenHeight) - y};
 }
 
+void Input::ToWindowPoints(Vec2 screen, int& pointsX, int& pointsY) const {
+    // The ratio first: where points are pixels it is exactly 1 and the pixels pass unchanged.
+    const float xPointsPerPixel = static_cast<float>(_windowWidth) / static_cast<float>(_screenWidth);
+    const float yPointsPerPixel = static_cast<float>(_windowHeight) / static_cast<float>(_screenHeight);
+    pointsX = static_cast<int>(screen.x * xPointsPerPixel);
+    pointsY = _windowHeight - static_cast<int>(screen.y * yPointsPerPixel);
+}
+
 Vec2 Input::FromNormalised(float x, float y) const {
     return {x * static_cast<float>(_screenWidth), (1.0f - y) * static_cast<float>(_screenHeight)};
 }

@@ -20,6 +20,11 @@ namespace zk {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What tests and automation hand in as a pointer or a finger (PresentSystem::InjectMouse, InjectFinger).
+enum class PointerAction { Press, Move, Release };
+// The keys input reads: the one button (space bar), back (escape), and the editing keys of input fields.
+enum class Key { Space, Escape, Enter, Backspace };
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;       // screen pixels, y up
@@ -34,6 +39,8 @@ class Input {
     void SetScreen(int windowWidthPoints, int windowHeightPoints, int screenWidthPixels, int screenHeightPixels);
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
+    // Screen pixels (y up) as window points (y down), whole points as the window reports them.
+    void ToWindowPoints(Vec2 screen, int& pointsX, int& pointsY) const;
 
     void NewFrame();
     void HandleEvent(const SDL_Event& event);

@@ -1,6 +1,7 @@
 #include "game/competition/present/country_flag_controller.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/engine.h"
@@ -65,6 +66,13 @@ Sprite CountryFlagController::GetCountryFlag(std::string_view countryCode) {
         entry->loaded = true;
     }
     return entry->picture;
+}
+
+Sprite CountryFlagController::GetFlagOfReceivedCode(std::string_view countryCode) {
+    std::string code(countryCode);
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return GetCountryFlag(code);
 }
 
 bool CountryFlagController::HasCountry(std::string_view countryCode) const {

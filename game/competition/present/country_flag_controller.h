@@ -44,6 +44,8 @@ class CountryFlagController : public Component {
     // The flag of `countryCode`, or the unknown flag for an empty code or one without a picture.
     Sprite GetCountryFlag(std::string_view countryCode);
     bool HasCountry(std::string_view countryCode) const;
+    // The flag of a code as a backend or another player sent it, in any letter case.
+    Sprite GetFlagOfReceivedCode(std::string_view countryCode);
 
   private:
     Sprite Picture(const std::filesystem::path& file);

@@ -1,8 +1,5 @@
 #include "game/competition/present/leaderboard_item.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/game_object.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
@@ -20,10 +17,7 @@ void LeaderboardItem::Init(int order, int trophy, const std::string& nickname, c
     if (NickNameText) NickNameText->text = nickname;
     if (Highlighter) Highlighter->SetActive(isMe);
     if (!FlagImage || !Flags) return;
-    std::string code = isMe && User ? User->GetCountryCode() : countryCode;
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    FlagImage->sprite = Flags->GetCountryFlag(code);
+    FlagImage->sprite = Flags->GetFlagOfReceivedCode(isMe && User ? User->GetCountryCode() : countryCode);
 }
 
 }  // namespace zk

@@ -1,8 +1,5 @@
 #include "game/competition/present/tournament_item.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/game_object.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
@@ -28,10 +25,7 @@ void TournamentItem::Init(int order, int receivedGold, const std::string& nickna
     }
     if (RewardText) RewardText->text = std::to_string(reward);
     if (!FlagImage || !Flags) return;
-    std::string code = isMe && User ? User->GetCountryCode() : countryCode;
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    FlagImage->sprite = Flags->GetCountryFlag(code);
+    FlagImage->sprite = Flags->GetFlagOfReceivedCode(isMe && User ? User->GetCountryCode() : countryCode);
 }
 
 }  // namespace zk

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/present/ui/canvas.h"
+#include "game/competition/present/country_flag_controller.h"
 #include "game/core/controller_manager.h"
 #include "game/core/in_game_exit_penalty.h"
 #include "game/core/present/scene_loading_controller.h"
@@ -80,6 +81,9 @@ void GamePlaySceneController::Awake() {
     }
     if (hub->AudioController && hub->GarageController && hub->ConfigController) {
         _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
+        if (zk::CountryFlagController* flags = hub->CountryFlagController) {
+            _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
+        }
         for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
             if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();
         }

@@ -113,8 +113,10 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
     RegisterEconomyPopups(engine, popups, economy);
     popups.IsNetworkConnected = links.isNetworkConnected;
+    zk::CountryFlagController* flags = hub.CountryFlagController;
+    auto flagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
     RegisterFindOpponentPopups(engine, popups,
-                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController});
+                               {hub.MatchMakingController, user, hub.RankController, hub.GarageController, flagOf});
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
@@ -171,8 +173,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                      [user] { return user->GetCarInventory(); },
                                      [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
-    hub.TournamentController->Init(
-        {user, hub.PopupController, hub.NetworkController, hub.TimeController, hub.NotificationController});
+    zk::PopupController* popups = hub.PopupController;
+    hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
+                                    hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;

@@ -32,16 +32,10 @@ void SetActive(GameObject* object, bool active) {
 
 }  // namespace
 
-void FindOpponentPopup::ShowRacer(NicknameDisplayer* nickname, Text* country, Text* trophyText, CarPicture* car,
+void FindOpponentPopup::ShowRacer(NicknameDisplayer* nickname, Text* trophyText, CarPicture* car,
                                   const std::string& name, const std::string& countryCode, int trophy,
                                   int carId) const {
     if (nickname) nickname->InitUser(text::Utf8Prefix(name, MAX_SHOWN_NICKNAME), countryCode);
-    if (country) {
-        std::string letters = countryCode.size() == 2 ? countryCode : "";
-        std::transform(letters.begin(), letters.end(), letters.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        country->text = letters.empty() ? "?" : letters;
-    }
     if (trophyText) trophyText->text = std::to_string(trophy);
     if (car && Garage) car->SetLook(Garage->GetCarSprite(carId));
 }
@@ -69,7 +63,7 @@ void FindOpponentPopup::Init(int participantCount) {
         }
     }
     if (User) {
-        ShowRacer(MyNickname.Get(), MyCountry.Get(), MyTrophy.Get(), MyCarImage.Get(), User->GetNickname(),
+        ShowRacer(MyNickname.Get(), MyTrophy.Get(), MyCarImage.Get(), User->GetNickname(),
                   User->GetCountryCode(), User->GetUserTrophy(), User->GetSelectedCarId());
     }
     if (!MatchMaking) {
@@ -123,7 +117,7 @@ Routine FindOpponentPopup::Reveal() {
         SetActive(At(Loaders, i), false);
         SetActive(At(OpponentParents, i), true);
         const OpponentDTO& opponent = opponents[i];
-        ShowRacer(At(OpponentNicknames, i), At(OpponentCountries, i), At(OpponentTrophies, i), At(OpponentCarImages, i),
+        ShowRacer(At(OpponentNicknames, i), At(OpponentTrophies, i), At(OpponentCarImages, i),
                   opponent.nickname, opponent.country, opponent.trophy, opponent.carId);
         co_await WaitSeconds(GetEngine().GetRandom().Range(0.0f, MAX_SLOT_PAUSE_SECONDS));
     }

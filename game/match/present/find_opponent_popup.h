@@ -42,16 +42,13 @@ class FindOpponentPopup : public ParticipantPopup {
     const GarageController* Garage = nullptr;
 
     // Scene references: one entry per opponent slot in each Opponent… list and in Loaders; one per place in
-    // RewardTexts (first place first). The country texts are the flags' stand-in (the two letters on the
-    // flag chip) until country flags exist.
+    // RewardTexts (first place first).
     std::vector<Ref<GameObject>> OpponentParents;
     std::vector<Ref<GameObject>> Loaders;
     Ref<NicknameDisplayer> MyNickname;
-    Ref<Text> MyCountry;
     Ref<Text> MyTrophy;
     Ref<CarPicture> MyCarImage;
     std::vector<Ref<NicknameDisplayer>> OpponentNicknames;
-    std::vector<Ref<Text>> OpponentCountries;
     std::vector<Ref<Text>> OpponentTrophies;
     std::vector<Ref<CarPicture>> OpponentCarImages;
     std::vector<Ref<Text>> RewardTexts;
@@ -69,7 +66,7 @@ class FindOpponentPopup : public ParticipantPopup {
   private:
     Routine Reveal();
     Routine AnswerNextFrame(bool success);
-    void ShowRacer(NicknameDisplayer* nickname, Text* country, Text* trophyText, CarPicture* car,
+    void ShowRacer(NicknameDisplayer* nickname, Text* trophyText, CarPicture* car,
                    const std::string& name, const std::string& countryCode, int trophy, int carId) const;
 
     int _participantCount = 0;

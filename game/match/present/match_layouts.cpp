@@ -60,12 +60,11 @@ struct Card {
     GameObject* content = nullptr;
     GameObject* loader = nullptr;
     NicknameDisplayer* nickname = nullptr;
-    Text* country = nullptr;
     Text* trophy = nullptr;
     CarPicture* car = nullptr;
 };
 
-// A racer's card: the name with its flag chip on top, the car, the trophies below. An opponent's card also
+// A racer's card: the name with its flag on top, the car, the trophies below. An opponent's card also
 // has the loader that turns until the opponent is known (the content is hidden until then).
 Card RacerCard(GameObject& parent, const std::string& name, Vec2 position, const Layout& layout, bool mine) {
     Card card;
@@ -82,7 +81,7 @@ Card RacerCard(GameObject& parent, const std::string& name, Vec2 position, const
     RectTransform& flag = ui::CreateRect(row.Owner(), "Flag", {0, 0.5f}, {-NicknameDisplayer::FLAG_AND_GAP_WIDTH, 0},
                                          {52, 34}, {0, 0.5f});
     Image& flagImage = ui::AddImage(flag.Owner(), Sprite::RoundedRect(6), C(palette::INK));
-    card.country = &Label(flag.Owner(), "Country", CENTRE, {}, {48, 30}, "", 18, C(palette::INK_DARK));
+    flagImage.preserveAspect = true;
     RectTransform& nameRect = ui::CreateStretched(row.Owner(), "Name", {0, 0}, {1, 1});
     Text& nameText = ui::AddText(nameRect.Owner(), "", layout.nameFont, C(palette::INK), TextAnchor::MiddleLeft, true);
     nameText.wrap = false;
@@ -168,9 +167,9 @@ void RegisterLayout(Engine& engine, const std::string& templateName, const Layou
             bool mine = i == 0;
             std::string name = mine ? "MyCard" : "Opponent" + std::to_string(i);
             Card card = RacerCard(object, name, {x, y}, layout, mine);
+            card.nickname->FlagOf = links.flagOf;
             if (mine) {
                 popup.MyNickname = card.nickname;
-                popup.MyCountry = card.country;
                 popup.MyTrophy = card.trophy;
                 popup.MyCarImage = card.car;
                 continue;
@@ -179,7 +178,6 @@ void RegisterLayout(Engine& engine, const std::string& templateName, const Layou
             popup.OpponentParents.push_back(card.content);
             popup.Loaders.push_back(card.loader);
             popup.OpponentNicknames.push_back(card.nickname);
-            popup.OpponentCountries.push_back(card.country);
             popup.OpponentTrophies.push_back(card.trophy);
             popup.OpponentCarImages.push_back(card.car);
         }

@@ -8,6 +8,10 @@
 // video offer, shown only while a video is loaded), "OrderText", "DeltaTrophyText", "DeltaGoldText",
 // "CrownCount".
 
+#include <functional>
+#include <string>
+
+#include "engine/present/gfx/sprite.h"
 #include "game/match/present/end_game_page.h"
 
 namespace zk {
@@ -25,6 +29,8 @@ struct MatchViewLinks {
     UserController* user = nullptr;
     const RankController* ranks = nullptr;
     const GarageController* garage = nullptr;
+    // The flag picture of a country code, for the racers' name rows.
+    std::function<Sprite(const std::string& countryCode)> flagOf;
 };
 
 // Registers the templates FindOpponentPopup2, FindOpponentPopup4 and FindOpponentPopup8 under the manager's

@@ -25,17 +25,6 @@ namespace zk {
 
 namespace {
 
-Vec2 V2(b2Vec2 v) {
-    return {v.x, v.y};
-}
-
-std::vector<Vec2> Points(const MapShape& shape) {
-    std::vector<Vec2> points;
-    points.reserve(shape.points.size());
-    for (b2Vec2 p : shape.points) points.push_back(V2(p));
-    return points;
-}
-
 GameObject& Child(Engine& engine, GameObject& parent, std::string name, Vec2 position, float rotation = 0) {
     GameObject& object = engine.CreateObject(std::move(name));
     object.SetParent(&parent, false);
@@ -48,16 +37,16 @@ void AddCollider(GameObject& object, const MapPiece& piece) {
     Collider2D* collider = nullptr;
     switch (piece.shape.kind) {
         case MapShapeKind::Polygon:
-            collider = &object.AddComponent<PolygonCollider2D>(Points(piece.shape));
+            collider = &object.AddComponent<PolygonCollider2D>(piece.shape.points);
             break;
         case MapShapeKind::Loop:
-            collider = &object.AddComponent<EdgeCollider2D>(Points(piece.shape), true);
+            collider = &object.AddComponent<EdgeCollider2D>(piece.shape.points, true);
             break;
         case MapShapeKind::Chain:
-            collider = &object.AddComponent<EdgeCollider2D>(Points(piece.shape), false);
+            collider = &object.AddComponent<EdgeCollider2D>(piece.shape.points, false);
             break;
         case MapShapeKind::Circle:
-            collider = &object.AddComponent<CircleCollider2D>(piece.shape.radius, V2(piece.shape.center));
+            collider = &object.AddComponent<CircleCollider2D>(piece.shape.radius, piece.shape.center);
             break;
     }
     // The object is still inactive: these settings are in place before the shape is first built.
@@ -90,11 +79,11 @@ GameObject& BuildLevel(Engine& engine, const LevelMap& map) {
     Level& level = root.AddComponent<Level>();
     level.Id = map.id;
     level.Version = map.version;
-    level.CarStartPosition = Child(engine, root, "CarStartPosition", V2(map.startPosition), map.startRotation);
-    level.FinishLine = Child(engine, root, "FinishLine", V2(map.finishLine));
+    level.CarStartPosition = Child(engine, root, "CarStartPosition", map.startPosition, map.startRotation);
+    level.FinishLine = Child(engine, root, "FinishLine", map.finishLine);
 
     for (const MapPiece& piece : map.pieces) {
-        GameObject& object = Child(engine, root, PieceName(piece), V2(piece.position));
+        GameObject& object = Child(engine, root, PieceName(piece), piece.position);
         object.SetTag(piece.tag);
         if (piece.className == "Mover" || piece.className == "Rotater") {
             object.AddComponent<Rigidbody2D>(BodyType::Kinematic);
@@ -102,7 +91,7 @@ GameObject& BuildLevel(Engine& engine, const LevelMap& map) {
         AddCollider(object, piece);
         if (piece.className == "Mover") {
             Mover& mover = object.AddComponent<Mover>();
-            mover.TargetPosition = V2(piece.moverTarget);
+            mover.TargetPosition = piece.moverTarget;
             mover.Time = piece.moverTime;
             if (piece.listed) level.MoverList.push_back(&mover);
         } else if (piece.className == "Rotater") {
@@ -112,11 +101,11 @@ GameObject& BuildLevel(Engine& engine, const LevelMap& map) {
             if (piece.listed) level.RotaterList.push_back(&rotater);
         } else if (piece.className == "CheckPoint") {
             CheckPoint& checkpoint = object.AddComponent<CheckPoint>();
-            GameObject& pose = Child(engine, root, PieceName(piece) + " CarStartPos", V2(piece.carStartPosition),
+            GameObject& pose = Child(engine, root, PieceName(piece) + " CarStartPos", piece.carStartPosition,
                                      piece.carStartRotation);
-            Child(engine, pose, "Marker", V2(piece.carStartPosition), piece.carStartRotation);
+            Child(engine, pose, "Marker", piece.carStartPosition, piece.carStartRotation);
             checkpoint.CarStartPos = pose;
-            checkpoint.DevImage = Child(engine, object, "DevImage", V2(piece.position));
+            checkpoint.DevImage = Child(engine, object, "DevImage", piece.position);
         } else if (piece.className == "Finish") {
             object.AddComponent<FinishPoint>();
         }
@@ -124,12 +113,12 @@ GameObject& BuildLevel(Engine& engine, const LevelMap& map) {
     for (const MapEffect& effect : map.effects) {
         GameObject& object =
             Child(engine, root, effect.name.empty() ? fmt::format("TriggerParticle {}", effect.objectId) : effect.name,
-                  V2(effect.position));
+                  effect.position);
         TriggerParticle& particles = object.AddComponent<TriggerParticle>();
         Ref<GameObject>* slots[] = {&particles.ParticleSystem1, &particles.ParticleSystem2, &particles.ParticleSystem3,
                                     &particles.ParticleSystem4, &particles.ParticleSystem5};
         for (int i = 0; i < 5; ++i) {
-            *slots[i] = Child(engine, object, fmt::format("ParticleSystem{}", i + 1), V2(effect.position));
+            *slots[i] = Child(engine, object, fmt::format("ParticleSystem{}", i + 1), effect.position);
         }
     }
     root.SetActive(true);

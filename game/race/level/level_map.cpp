@@ -215,36 +215,36 @@ class Parser {
     }
 
     // The map's bottom-left corner is the world origin, y up.
-    b2Vec2 ToWorld(float px, float py) const {
+    Vec2 ToWorld(float px, float py) const {
         return {px / _out.pixelsPerUnit, (_mapHeightPixels - py) / _out.pixelsPerUnit};
     }
 
     // Tiled rotates clockwise on screen (y down) about the object's x, y.
-    static b2Vec2 RotateScreen(b2Vec2 local, float degrees) {
+    static Vec2 RotateScreen(Vec2 local, float degrees) {
         float r = degrees / DEG_PER_RAD;
         float c = std::cos(r), s = std::sin(r);
         return {local.x * c - local.y * s, local.x * s + local.y * c};
     }
 
-    b2Vec2 ObjectOrigin(const RawObject& object) const {
+    Vec2 ObjectOrigin(const RawObject& object) const {
         return ToWorld(Number(object, "x", 0), Number(object, "y", 0));
     }
 
     // World position of a point relative to the object, in the object's own (screen) frame.
-    b2Vec2 ScreenToWorld(const RawObject& object, b2Vec2 screenLocal) const {
+    Vec2 ScreenToWorld(const RawObject& object, Vec2 screenLocal) const {
         float rotation = Number(object, "rotation", 0);
-        b2Vec2 turned = RotateScreen(screenLocal, rotation);
+        Vec2 turned = RotateScreen(screenLocal, rotation);
         return ToWorld(Number(object, "x", 0) + turned.x, Number(object, "y", 0) + turned.y);
     }
 
-    std::vector<b2Vec2> PointList(const RawObject& object, const char* key) const {
+    std::vector<Vec2> PointList(const RawObject& object, const char* key) const {
         const Json* list = Member(*object.json, key);
         if (!list->is_array()) Fail(object, fmt::format("\"{}\" is not a list of points", key));
         if (list->size() > MAX_SHAPE_POINTS) {
             Fail(object,
                  fmt::format("\"{}\" has {} points; at most {} are allowed", key, list->size(), MAX_SHAPE_POINTS));
         }
-        std::vector<b2Vec2> points;
+        std::vector<Vec2> points;
         for (const Json& p : *list) {
             const Json* x = p.is_object() ? Member(p, "x") : nullptr;
             const Json* y = p.is_object() ? Member(p, "y") : nullptr;
@@ -271,7 +271,7 @@ class Parser {
         return Outline::Rectangle;
     }
 
-    void CheckShape(const RawObject& object, const std::vector<b2Vec2>& points, const std::string& what) const {
+    void CheckShape(const RawObject& object, const std::vector<Vec2>& points, const std::string& what) const {
         std::string problem = ShapeProblem(points, what);
         if (!problem.empty()) Fail(object, what + " " + problem);
     }
@@ -299,7 +299,7 @@ class Parser {
             return;
         }
 
-        std::vector<b2Vec2> world;
+        std::vector<Vec2> world;
         bool open = outline == Outline::Polyline;
         if (outline == Outline::Rectangle) {
             world = {ScreenToWorld(object, {0, 0}), ScreenToWorld(object, {width, 0}),
@@ -307,7 +307,7 @@ class Parser {
         } else {
             world = PointList(object, open ? "polyline" : "polygon");
         }
-        for (b2Vec2& p : world) p -= piece.position;
+        for (Vec2& p : world) p -= piece.position;
         WeldPoints(world, !open);
 
         if (open) {
@@ -322,7 +322,7 @@ class Parser {
             return;
         }
         OrientLoop(world);
-        bool convexPiece = world.size() <= std::size_t(b2_maxPolygonVertices) && ShapeProblem(world, "polygon").empty();
+        bool convexPiece = world.size() <= MAX_POLYGON_POINTS && ShapeProblem(world, "polygon").empty();
         if (trigger && !convexPiece) CheckShape(object, world, "polygon");  // names why it is not usable
         if (convexPiece) {
             piece.shape.kind = MapShapeKind::Polygon;

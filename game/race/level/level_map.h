@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <box2d/b2_math.h>
+#include "engine/core/math.h"
 
 namespace zk {
 
@@ -27,8 +27,8 @@ enum class MapShapeKind {
 
 struct MapShape {
     MapShapeKind kind = MapShapeKind::Polygon;
-    std::vector<b2Vec2> points;  // relative to the piece's position
-    b2Vec2 center{0, 0};         // circle only, relative to the piece's position
+    std::vector<Vec2> points;  // relative to the piece's position
+    Vec2 center{0, 0};         // circle only, relative to the piece's position
     float radius = 0;            // circle only
 };
 
@@ -40,16 +40,16 @@ struct MapPiece {
                             // "Mover", "Rotater"
     std::string tag;        // the tag of the piece's object (see level_tags.h)
     bool isTrigger = false;
-    b2Vec2 position{0, 0};  // body position, world units
+    Vec2 position{0, 0};  // body position, world units
     MapShape shape;
     float friction = 0.6f;
 
     // CheckPoint: the respawn pose of cars that pass it.
-    b2Vec2 carStartPosition{0, 0};
+    Vec2 carStartPosition{0, 0};
     float carStartRotation = 0;  // degrees, counter-clockwise
 
     // Mover: far end of the path (world) and leg time in seconds.
-    b2Vec2 moverTarget{0, 0};
+    Vec2 moverTarget{0, 0};
     float moverTime = 0;
     // Rotater: degrees per second (signed, counter-clockwise positive) and sweep limit (0: forever).
     float rotateSpeed = 1;
@@ -62,7 +62,7 @@ struct MapPiece {
 struct MapEffect {
     int objectId = 0;
     std::string name;
-    b2Vec2 position{0, 0};
+    Vec2 position{0, 0};
 };
 
 struct LevelMap {
@@ -70,9 +70,9 @@ struct LevelMap {
     int id = 0;
     int version = 1;
     float pixelsPerUnit = 32;
-    b2Vec2 startPosition{0, 0};  // where cars are created
+    Vec2 startPosition{0, 0};  // where cars are created
     float startRotation = 0;
-    b2Vec2 finishLine{0, 0};  // centre of the finish trigger
+    Vec2 finishLine{0, 0};  // centre of the finish trigger
     std::vector<MapPiece> pieces;
     std::vector<MapEffect> effects;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/present/world/sprite_renderer.h"
 #include "engine/present/world/world_text.h"
 #include "game/race/car.h"
 #include "game/race/race_display_math.h"
@@ -23,6 +24,17 @@ void CarIndicator::Init(Car& car, Car& mainCar, const std::string& nickname, con
     NameText->text = nickname;  // world text is drawn centred on the marker: no shift to compute
 }
 
+void CarIndicator::SetFlag(Sprite flag) {
+    if (FlagImage == nullptr) {
+        GameObject& object = GetEngine().CreateObject("Flag");
+        object.SetParent(&Owner(), false);
+        FlagImage = &object.AddComponent<SpriteRenderer>();
+        FlagImage->size = {FLAG_WIDTH, FLAG_WIDTH * 0.75f};
+        FlagImage->sortingOrder = NameText->sortingOrder;
+    }
+    FlagImage->sprite = std::move(flag);
+}
+
 Vec2 CarIndicator::GetCarPosition() const {
     const Car* car = _targetCar.Get();
     return car != nullptr ? car->Position() : Vec2{};
@@ -31,6 +43,7 @@ Vec2 CarIndicator::GetCarPosition() const {
 void CarIndicator::SetAlpha(float alpha) {
     _alpha = alpha;
     NameText->color = NameText->color.WithAlpha(alpha);
+    if (FlagImage != nullptr) FlagImage->color = FlagImage->color.WithAlpha(alpha);
 }
 
 void CarIndicator::Update() {
@@ -38,6 +51,10 @@ void CarIndicator::Update() {
     if (car == nullptr) return;
     Vec2 p = car->Position();
     Owner().GetTransform().SetPosition({p.x, p.y + HEIGHT_ABOVE_CAR, 0});
+    if (FlagImage != nullptr) {
+        const float x = -(NameText->RenderedWidth() / 2 + FLAG_WIDTH * 0.7f);
+        FlagImage->Owner().GetTransform().SetLocalPosition({x, 0, 0});
+    }
     Car* main = _mainCar.Get();
     if (main == nullptr || !_showIndicator) return;
     if (main == car) {

@@ -19,9 +19,9 @@ void NicknameDisplayer::Start() {
     if (Group != nullptr) Group->alpha = 0;
 }
 
-void NicknameDisplayer::InitUser(const std::string& nickname, const std::string& /*countryCode*/) {
+void NicknameDisplayer::InitUser(const std::string& nickname, const std::string& countryCode) {
     if (NameText == nullptr) return;
-    // The flag picture joins here with the country-flag lookup; until then the flag keeps its picture.
+    if (FlagImage != nullptr && FlagOf) FlagImage->sprite = FlagOf(countryCode);
     NameText->text = nickname;
     StartRoutine(CentreWhenLaidOut());
 }

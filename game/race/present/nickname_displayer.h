@@ -2,9 +2,11 @@
 // A racer's flag and nickname, centred together once the name has been laid out (the find-opponent
 // popup shows one per racer). Transparent until then, so it never shows off-centre.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/present/gfx/sprite.h"
 
 namespace zk {
 
@@ -21,7 +23,11 @@ class NicknameDisplayer : public Component {
     // `parent` holds the flag and the name; `group` sets the transparency of the whole display.
     void Bind(RectTransform& parent, Image& flag, Text& name, CanvasGroup& group);
     void Start() override;
-    // Sets the name (and, once country flags exist, the flag of `countryCode`), then centres and shows.
+    // The flag picture of a country code (the country-flag controller's look-up); unset, the flag keeps its
+    // picture.
+    std::function<Sprite(const std::string& countryCode)> FlagOf;
+
+    // Sets the name and the flag of `countryCode`, then centres and shows them.
     void InitUser(const std::string& nickname, const std::string& countryCode);
 
   private:

@@ -83,7 +83,9 @@ CarEffects* RaceWindow::DecorateCar(Car& car) {
 void RaceWindow::InitIndicator(int /*index*/, Car& car, Car& mainCar, const std::string& nickname,
                                const std::string& countryCode) {
     GameObject& marker = _engine.CreateObject("CarIndicator");
-    marker.AddComponent<CarIndicator>().Init(car, mainCar, nickname, countryCode);
+    auto& indicator = marker.AddComponent<CarIndicator>();
+    indicator.Init(car, mainCar, nickname, countryCode);
+    if (FlagOf) indicator.SetFlag(FlagOf(countryCode));
 }
 
 void RaceWindow::SetCameraTarget(Car& car) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/object_pool.h"
 
+#include "engine/present/gfx/sprite.h"
 #include "engine/present/present_system.h"
 #include "game/race/race_view.h"
 
@@ -40,6 +41,8 @@ class RaceWindow : public RaceView {
     // Opens the end-of-race page with the result (the gameplay scene sets it for matches and the tutorial).
     // Unset, the end of a race only plays the win or fail sound (development races).
     std::function<void(const RaceResult&)> OpenEndGamePage;
+    // The flag picture of a country code for the name markers; unset, markers show names only.
+    std::function<Sprite(const std::string& countryCode)> FlagOf;
     RaceView* View() { return this; }
     PresentSystem& Present() { return *_present; }
 

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/ui/menu_hand_over.h"
 
 namespace zk {
 
@@ -32,12 +33,10 @@ class UserController;
 
 class MenuSceneController : public Component {
   public:
-    // Set by matchmaking when a finished race lifted the best trophy count into a higher rank; cleared here
-    // when the celebration starts. The end-of-race page reads it to hold back its interstitial.
-    static inline bool ShowRankUpCelebration = false;
-    // Trophies won (positive) or lost (negative) in the race just finished, written by matchmaking; set to 0
-    // here once the trophy-bar animation has started.
-    static inline int DeltaTrophy = 0;
+    // The match's hand-over (menu_hand_over.h): the rank-up flag, cleared here when the celebration starts,
+    // and the trophy change, set to 0 here once the trophy-bar animation has started.
+    static inline bool& ShowRankUpCelebration = MenuHandOver::ShowRankUpCelebration;
+    static inline int& DeltaTrophy = MenuHandOver::DeltaTrophy;
 
     static constexpr const char* IS_GAME_RATED_KEY = "IsGameRated";
     static constexpr std::chrono::seconds RESTART_AFTER{300};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,32 @@ TEST_F(PhysicsComponents, CarsOnTheCarLayerPassThroughEachOther) {
     Steps(80);
     EXPECT_NEAR(upper.GetTransform().Position().y, lower.GetTransform().Position().y, 0.02f);
     for (const std::string& entry : log) EXPECT_NE(entry.find("Untagged"), std::string::npos) << entry;
+}
+
+// A ray straight down through a car above the ground: triggers are never hit, and without dynamic bodies
+// the ray finds the ground below the car.
+TEST_F(PhysicsComponents, RaycastFindsTheNearestColliderTheFilterLetsThrough) {
+    GameObject& ground = Ground();
+    GameObject& car = Car({0, 3});
+    Steps(1);
+    PhysicsSystem& physics = PhysicsSystem::Of(engine);
+
+    std::optional<RaycastHit2D> carHit = physics.Raycast({0, 10}, {0, -5});
+    ASSERT_TRUE(carHit);
+    ASSERT_NE(carHit->collider, nullptr);
+    EXPECT_EQ(&carHit->collider->Owner(), &car) << "the roof trigger above the body is skipped";
+    EXPECT_NEAR(carHit->point.y, car.GetTransform().Position().y + 0.65f, 0.01f);
+    EXPECT_NEAR(carHit->normal.y, 1, 1e-4f);
+
+    std::optional<RaycastHit2D> groundHit = physics.Raycast({0, 10}, {0, -5}, RaycastFilter{.dynamicBodies = false});
+    ASSERT_TRUE(groundHit);
+    ASSERT_NE(groundHit->collider, nullptr);
+    EXPECT_EQ(&groundHit->collider->Owner(), &ground);
+    EXPECT_NEAR(groundHit->point.y, 0, 1e-4f);
+    EXPECT_NEAR(groundHit->fraction, 10.0f / 15.0f, 1e-4f);
+
+    EXPECT_FALSE(physics.Raycast({80, 10}, {80, -5})) << "beyond the ground's end";
+    EXPECT_FALSE(physics.Raycast({0, 10}, {0, 10})) << "a ray of no length";
 }
 
 TEST_F(PhysicsComponents, KinematicPlatformCarriesACarAndStopsWhenNotMoved) {

@@ -13,6 +13,12 @@ namespace {
 
 constexpr float DT = 0.02f;
 
+std::vector<b2Vec2> ToBox2D(const std::vector<Vec2>& points) {
+    std::vector<b2Vec2> out;
+    for (Vec2 p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
 struct Recorded {
     ContactKind kind;
     std::uint64_t a, b;
@@ -35,7 +41,8 @@ class WorldFixture : public ::testing::Test {
         return n;
     }
 
-    PhysicsBody* StaticChain(std::vector<b2Vec2> points) {
+    PhysicsBody* StaticChain(const std::vector<Vec2>& drawn) {
+        std::vector<b2Vec2> points = ToBox2D(drawn);
         PhysicsBody* ground = world.CreateBody({.type = BodyType::Static});
         b2ChainShape chain;
         chain.CreateChain(points.data(), int(points.size()), points.front(), points.back());
@@ -53,7 +60,7 @@ class WorldFixture : public ::testing::Test {
 
 // A ground line drawn left to right faces down in Box2D; the orientation step must turn it up.
 TEST_F(WorldFixture, GroundChainDrawnLeftToRightLetsBodiesThroughUnlessOriented) {
-    std::vector<b2Vec2> drawn = {{-10, 0}, {0, 0}, {10, 0}};
+    std::vector<Vec2> drawn = {{-10, 0}, {0, 0}, {10, 0}};
     PhysicsBody* wrong = StaticChain(drawn);
     PhysicsBody* ball = Ball({0, 2});
     StepAndCollect(100);
@@ -61,7 +68,7 @@ TEST_F(WorldFixture, GroundChainDrawnLeftToRightLetsBodiesThroughUnlessOriented)
     world.DestroyBody(wrong);
     world.DestroyBody(ball);
 
-    std::vector<b2Vec2> oriented = drawn;
+    std::vector<Vec2> oriented = drawn;
     OrientOpenChain(oriented, SolidSide::Below);
     EXPECT_GT(oriented.front().x, oriented.back().x);
     StaticChain(oriented);
@@ -71,13 +78,14 @@ TEST_F(WorldFixture, GroundChainDrawnLeftToRightLetsBodiesThroughUnlessOriented)
 }
 
 TEST_F(WorldFixture, ClockwiseLoopIsTurnedSoItCollidesFromOutside) {
-    std::vector<b2Vec2> clockwise = {{-5, 0}, {-5, 1}, {5, 1}, {5, 0}};
+    std::vector<Vec2> clockwise = {{-5, 0}, {-5, 1}, {5, 1}, {5, 0}};
     ASSERT_LT(SignedArea(clockwise), 0);
     OrientLoop(clockwise);
     EXPECT_GT(SignedArea(clockwise), 0);
     PhysicsBody* ground = world.CreateBody({.type = BodyType::Static});
     b2ChainShape loop;
-    loop.CreateLoop(clockwise.data(), int(clockwise.size()));
+    std::vector<b2Vec2> points = ToBox2D(clockwise);
+    loop.CreateLoop(points.data(), int(points.size()));
     world.CreateCollider(ground, loop, {});
     PhysicsBody* ball = Ball({0, 3});
     StepAndCollect(100);
@@ -87,7 +95,7 @@ TEST_F(WorldFixture, ClockwiseLoopIsTurnedSoItCollidesFromOutside) {
 // A box lying flat across several chain edges touches each of them through its own Box2D contact.
 // Events must still come once per collider pair, or a car would count one wheel as two ground contacts.
 TEST_F(WorldFixture, CollisionEventsComeOncePerColliderPairAcrossChainEdges) {
-    std::vector<b2Vec2> ground = {{20, 0}, {1, 0}, {0, 0}, {-1, 0}, {-20, 0}};
+    std::vector<Vec2> ground = {{20, 0}, {1, 0}, {0, 0}, {-1, 0}, {-20, 0}};
     StaticChain(ground);
     PhysicsBody* crate = world.CreateBody({.type = BodyType::Dynamic, .position = {0, 0.55f}});
     b2PolygonShape box;
@@ -313,7 +321,7 @@ TEST(PhysicsDeterminism, SteppedSceneHashIsStable) {
 }
 
 struct ShapeCase {
-    std::vector<b2Vec2> points;
+    std::vector<Vec2> points;
     std::string what;
     bool ok;
 };
@@ -337,7 +345,7 @@ TEST(ShapeGeometry, ProblemsAreNamed) {
 }
 
 TEST(ShapeGeometry, WeldDropsPointsBox2DWouldRefuse) {
-    std::vector<b2Vec2> points = {{0, 0}, {0.001f, 0}, {1, 0}, {1, 1}, {0.0005f, 0.0005f}};
+    std::vector<Vec2> points = {{0, 0}, {0.001f, 0}, {1, 0}, {1, 1}, {0.0005f, 0.0005f}};
     WeldPoints(points, true);
     EXPECT_EQ(points.size(), 3u);
 }

@@ -2,8 +2,6 @@
 // A headless engine with the presentation system on the test clock, and synthetic pointer events.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -27,34 +25,18 @@ class PresentFixture : public ::testing::Test {
         }
     }
 
-    // Mouse events at screen pixels with y up (the headless window is the frame, 1 point = 1 pixel).
-    void Mouse(Uint32 type, Vec2 screen) {
-        SDL_Event event{};
-        event.type = type;
-        int x = static_cast<int>(screen.x);
-        int y = present->ScreenHeight() - static_cast<int>(screen.y);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.which = 0;
-        } else {
-            event.button.x = x;
-            event.button.y = y;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.which = 0;
-        }
-        present->QueueEvent(event);
-    }
+    // Mouse input at screen pixels with y up.
+    void Mouse(PointerAction action, Vec2 screen) { present->InjectMouse(action, screen); }
     void Press(Vec2 screen) {
-        Mouse(SDL_MOUSEBUTTONDOWN, screen);
+        Mouse(PointerAction::Press, screen);
         Frames();
     }
     void MoveTo(Vec2 screen) {
-        Mouse(SDL_MOUSEMOTION, screen);
+        Mouse(PointerAction::Move, screen);
         Frames();
     }
     void Release(Vec2 screen) {
-        Mouse(SDL_MOUSEBUTTONUP, screen);
+        Mouse(PointerAction::Release, screen);
         Frames();
     }
     void Tap(Vec2 screen) {

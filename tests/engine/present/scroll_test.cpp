@@ -148,11 +148,7 @@ TEST_F(ScrollViewTest, ContentPutPastTheEdgeByCodeStaysWhenStoppedAndReturnsWhen
 
 TEST_F(ScrollViewTest, TheMouseWheelScrollsWithinTheBounds) {
     auto wheel = [&](float notches) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.preciseY = notches;
-        event.wheel.y = static_cast<Sint32>(notches);
-        present->QueueEvent(event);
+        present->InjectWheel(notches);
         Frames();
     };
     MoveTo({640, 360});

@@ -94,7 +94,7 @@ TEST_F(ButtonTest, ClicksOnlyWhenPressedAndReleasedInside) {
         clickCount = pressCount = releaseCount = 0;
         Press(c.press);
         EXPECT_EQ(button->IsPressed(), c.presses == 1);
-        Mouse(SDL_MOUSEMOTION, c.release);
+        Mouse(PointerAction::Move, c.release);
         Release(c.release);
         EXPECT_EQ(clickCount, c.clicks);
         EXPECT_EQ(pressCount, c.presses);
@@ -182,17 +182,11 @@ class InputFieldTest : public testing::PresentFixture {
         Frames();
     }
     void Type(const std::string& text) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text.c_str());
-        present->QueueEvent(event);
+        present->InjectText(text);
         Frames();
     }
-    void Key(SDL_Keycode key) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-        present->QueueEvent(event);
+    void PressKey(Key key) {
+        present->InjectKey(key, true);
         Frames();
     }
 
@@ -215,9 +209,9 @@ TEST_F(InputFieldTest, TypingNeedsFocusAndRespectsTheCharacterLimit) {
     EXPECT_EQ(label->text, "abcdé");
     Type("xyz");  // at the limit: nothing changes and nothing is raised
     EXPECT_EQ(seen, (std::vector<std::string>{"abc", "abcdé"}));
-    Key(SDLK_BACKSPACE);
+    PressKey(Key::Backspace);
     EXPECT_EQ(field->GetText(), "abcd");
-    Key(SDLK_RETURN);
+    PressKey(Key::Enter);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended, (std::vector<std::string>{"abcd"}));
     // Text set from code is cut to the limit too, and raises the change once.

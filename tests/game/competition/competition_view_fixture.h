@@ -46,7 +46,7 @@ class CompetitionViewFixture : public ProfileFixture {
         flags = &hub.AddComponent<CountryFlagController>();
         flags->UseFlagFolder(CountryFlagController::ShippedFlagFolder());
         popups = &hub.AddComponent<PopupController>();
-        tournament->Init({user, popups, network, &time, nullptr});
+        tournament->Init({user, [this] { popups->ShowLeaderboardPopup(); }, network, &time, nullptr});
         GameObject& canvas = ui::CreateCanvas(*engine, "PopupCanvas", 100).Owner();
         popups->PopupCanvas = &canvas;
         popups->DarkImage = &ui::CreateStretched(canvas, "DarkImage", {0, 0}, {1, 1}).Owner();

@@ -30,7 +30,7 @@ TEST_F(TournamentPopupTest, TheLeaderboardOpensWhenTheActiveTournamentIsNotTheOn
     GameObject& hub = *engine.Find("ControllerManager");
     auto& user = hub.AddComponent<UserController>(store, credentials, BuildSettings{});
     auto& tournament = hub.AddComponent<TournamentController>();
-    tournament.Init({&user, popups, nullptr, nullptr, nullptr});
+    tournament.Init({&user, [this] { popups->ShowLeaderboardPopup(); }, nullptr, nullptr, nullptr});
     for (const auto& c : cases) {
         popups->CloseActivePopup(true);
         Seconds(0.5);

@@ -15,7 +15,7 @@ class TournamentFlowTest : public testing_support::ProfileFixture {
         ProfileFixture::SetUp();
         user->GetUserFromLocalData();
         tournament = &network->Owner().AddComponent<TournamentController>();
-        tournament->Init({user, nullptr, network, &time, nullptr});
+        tournament->Init({user, {}, network, &time, nullptr});
     }
     static std::string Standings(const std::string& id, int endDate) {
         return R"({"salt":"77","success":true,"tournamentId":")" + id + R"(","groupId":"g7","endDate":)" +

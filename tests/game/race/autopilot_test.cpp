@@ -21,7 +21,7 @@ namespace {
 
 using zk::testing_support::RaceTestWorld;
 
-MapPiece Solid(b2Vec2 position, std::vector<b2Vec2> points, std::string tag = "Untagged") {
+MapPiece Solid(Vec2 position, std::vector<Vec2> points, std::string tag = "Untagged") {
     MapPiece piece;
     piece.className = "Ground";
     piece.tag = std::move(tag);

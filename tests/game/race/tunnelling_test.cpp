@@ -32,6 +32,10 @@ struct Surface {
     std::string what;
 };
 
+b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+
 b2Vec2 RightOf(b2Vec2 d) {
     b2Vec2 n(d.y, -d.x);
     n.Normalize();
@@ -43,12 +47,14 @@ std::vector<Surface> SolidSurfaces(const LevelMap& map) {
     std::vector<Surface> surfaces;
     for (const MapPiece& piece : map.pieces) {
         if (piece.isTrigger) continue;
-        const std::vector<b2Vec2>& p = piece.shape.points;
+        const b2Vec2 at = B2(piece.position);
+        std::vector<b2Vec2> p;
+        for (Vec2 point : piece.shape.points) p.push_back(B2(point));
         if (piece.shape.kind == MapShapeKind::Chain) {
             // Chains are oriented so that bodies meet them from the right-hand side.
             const std::size_t every = std::max<std::size_t>(1, p.size() / 8);
             for (std::size_t i = 0; i + 1 < p.size(); i += every) {
-                surfaces.push_back({piece.position + p[i], piece.position + p[i + 1], RightOf(p[i + 1] - p[i]),
+                surfaces.push_back({at + p[i], at + p[i + 1], RightOf(p[i + 1] - p[i]),
                                     fmt::format("{} line {} segment {}", piece.className, piece.objectId, i)});
             }
         } else if (piece.shape.kind == MapShapeKind::Polygon) {
@@ -58,7 +64,7 @@ std::vector<Surface> SolidSurfaces(const LevelMap& map) {
                 if (RightOf(p[(i + 1) % p.size()] - p[i]).y > RightOf(p[(top + 1) % p.size()] - p[top]).y) top = i;
             }
             b2Vec2 a = p[top], b = p[(top + 1) % p.size()];
-            surfaces.push_back({piece.position + a, piece.position + b, RightOf(b - a),
+            surfaces.push_back({at + a, at + b, RightOf(b - a),
                                 fmt::format("{} {} top face", piece.className, piece.objectId)});
         }
     }
@@ -83,7 +89,7 @@ float HighestSpeed(RaceTestWorld& world, const LevelMap& map) {
     float low = 1e9f, high = -1e9f;
     for (const MapPiece& piece : map.pieces) {
         if (piece.isTrigger) continue;
-        for (b2Vec2 p : piece.shape.points)
+        for (Vec2 p : piece.shape.points)
             low = std::min(low, piece.position.y + p.y), high = std::max(high, piece.position.y + p.y);
     }
     const float fall = std::sqrt(2 * 9.81f * Car::AIR_GRAVITY_SCALE * std::max(0.0f, high - low));

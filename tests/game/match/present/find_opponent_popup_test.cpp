@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
+#include "game/race/present/nickname_displayer.h"
 #include "game/ui/present/no_connection_popup.h"
 #include "tests/game/match/present/match_view_fixture.h"
 
@@ -22,6 +24,10 @@ class FindOpponentPopupTest : public testing_support::MatchViewFixture {
     static constexpr double STEP = 0.1;
 
     FindOpponentPopup* Search() { return dynamic_cast<FindOpponentPopup*>(popups->ActivePopup()); }
+    const gfx::Texture* OpponentFlag(std::size_t slot) {
+        GameObject* flag = Search()->OpponentNicknames[slot]->Owner().FindChild("Flag");
+        return flag ? flag->GetComponent<Image>()->sprite.Texture().get() : nullptr;
+    }
     std::string TextOf(const std::string& name) const {
         GameObject* object = Find(name);
         Text* text = object ? object->GetComponent<Text>() : nullptr;
@@ -93,7 +99,8 @@ TEST_P(FindOpponentLayoutTest, EachLayoutSearchesRevealsTheOpponentsAndStartsThe
             EXPECT_LE(revealed, 1.0 + 0.5 * (c.participants - 2) + STEP);
             EXPECT_TRUE(scenes.empty());
             EXPECT_EQ(Search()->OpponentTrophies[0]->text, "280");
-            EXPECT_EQ(Search()->OpponentCountries[0]->text, "FR");
+            EXPECT_EQ(OpponentFlag(0), flags->GetCountryFlag("fr").Texture().get()) << "the flag of FR, not the neutral one";
+            EXPECT_NE(OpponentFlag(0), flags->GetCountryFlag("").Texture().get());
             Seconds(0.2, STEP);
             Shot("find_opponent_revealed_" + std::to_string(c.participants));
             ExpectTidy(c.participants);

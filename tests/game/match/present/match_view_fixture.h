@@ -12,6 +12,7 @@
 
 #include "common/crypto.h"
 #include "engine/present/present_system.h"
+#include "game/competition/present/country_flag_controller.h"
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
 #include "game/match/present/match_layouts.h"
@@ -36,6 +37,7 @@ class MatchViewFixture : public ProfileFixture {
     SyncController* sync = nullptr;
     PresentSystem* present = nullptr;
     PopupController* popups = nullptr;
+    CountryFlagController* flags = nullptr;
     std::vector<std::string> scenes;
     int width = 1280;
 
@@ -87,7 +89,10 @@ class MatchViewFixture : public ProfileFixture {
         popupLinks.store = store.get();
         popupLinks.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         BuildPopupLayer(*engine, *popups, popupLinks);
-        MatchViewLinks viewLinks{match, user, ranks, garage.get()};
+        flags = &network->Owner().AddComponent<CountryFlagController>();
+        flags->UseFlagFolder(CountryFlagController::ShippedFlagFolder());
+        MatchViewLinks viewLinks{match, user, ranks, garage.get(),
+                                 [this](const std::string& code) { return flags->GetFlagOfReceivedCode(code); }};
         RegisterFindOpponentPopups(*engine, *popups, viewLinks);
         MenuSceneController::DeltaTrophy = 0;
         MenuSceneController::ShowRankUpCelebration = false;

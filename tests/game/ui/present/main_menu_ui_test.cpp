@@ -2,8 +2,6 @@
 // vertical gestures on the garage page, the icon bar, taps, open popups, and the drag state.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -40,9 +38,9 @@ class MainMenuUITest : public testing_support::PopupFixture {
         Vec2 size{static_cast<float>(present->ScreenWidth()), static_cast<float>(present->ScreenHeight())};
         Vec2 a{from.x * size.x, from.y * size.y};
         Vec2 b{to.x * size.x, to.y * size.y};
-        Mouse(SDL_MOUSEBUTTONDOWN, a);
-        for (int i = 1; i < frames; ++i) Mouse(SDL_MOUSEMOTION, Vec2::Lerp(a, b, static_cast<float>(i) / frames));
-        Mouse(SDL_MOUSEBUTTONUP, b);
+        Mouse(PointerAction::Press, a);
+        for (int i = 1; i < frames; ++i) Mouse(PointerAction::Move, Vec2::Lerp(a, b, static_cast<float>(i) / frames));
+        Mouse(PointerAction::Release, b);
         Seconds(0.6);
     }
 
@@ -86,17 +84,17 @@ TEST_F(MainMenuUITest, SwipesMoveOnePageByDistanceAndSpeedAndStopAtTheEnds) {
 
 TEST_F(MainMenuUITest, TheAreaFollowsTheFingerAndTheDragStateLastsUntilRelease) {
     Vec2 a{640, 360};
-    Mouse(SDL_MOUSEBUTTONDOWN, a);
-    Mouse(SDL_MOUSEMOTION, {600, 360});  // 3%: below the threshold
+    Mouse(PointerAction::Press, a);
+    Mouse(PointerAction::Move, {600, 360});  // 3%: below the threshold
     EXPECT_FALSE(menu->IsPageDragingNow());
     EXPECT_EQ(dragBegins, 0);
-    Mouse(SDL_MOUSEMOTION, {560, 360});  // past it: the drag starts here
+    Mouse(PointerAction::Move, {560, 360});  // past it: the drag starts here
     EXPECT_TRUE(menu->IsPageDragingNow());
     EXPECT_EQ(dragBegins, 1);
-    Mouse(SDL_MOUSEMOTION, {460, 360});
+    Mouse(PointerAction::Move, {460, 360});
     EXPECT_FLOAT_EQ(AreaX(), -100.0f);  // moved from where the threshold was crossed
     EXPECT_TRUE(menu->IsPageDragingNow());
-    Mouse(SDL_MOUSEBUTTONUP, {460, 360});
+    Mouse(PointerAction::Release, {460, 360});
     EXPECT_FALSE(menu->IsPageDragingNow());
     EXPECT_EQ(dragBegins, 1);
     EXPECT_EQ(dragEnds, 1);

@@ -3,8 +3,6 @@
 // an ultra-wide 19.5:9. The frames are written as PNG files (ZIPKART_SCREENSHOT_DIR, else the temp folder).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -54,8 +52,8 @@ class MenuLayoutTest : protected testing_support::StoredRanks,
     }
     void Tap(const char* name) {
         Vec2 at = CentreOf(name);
-        Mouse(SDL_MOUSEBUTTONDOWN, at);
-        Mouse(SDL_MOUSEBUTTONUP, at);
+        Mouse(PointerAction::Press, at);
+        Mouse(PointerAction::Release, at);
     }
     void Shot(const std::string& name) {
         auto file = ShotDir() / (name + "_" + std::to_string(GetParam()) + ".png");
@@ -79,9 +77,9 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     // A flick that starts on a play button and ends over another one moves the page, presses nothing.
     Vec2 from = CentreOf("PlayButton8");
     Vec2 to = CentreOf("PlayButton2");
-    Mouse(SDL_MOUSEBUTTONDOWN, from);
-    for (int i = 1; i <= 6; ++i) Mouse(SDL_MOUSEMOTION, Vec2::Lerp(from, to, i / 6.0f));
-    Mouse(SDL_MOUSEBUTTONUP, to);
+    Mouse(PointerAction::Press, from);
+    for (int i = 1; i <= 6; ++i) Mouse(PointerAction::Move, Vec2::Lerp(from, to, i / 6.0f));
+    Mouse(PointerAction::Release, to);
     EXPECT_EQ(plays.size(), 3u);
     Seconds(0.6);
     EXPECT_EQ(layout.menu->SelectedPage(), MenuPage::GaragePage);

@@ -4,8 +4,6 @@
 // frame per event.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/clock.h"
@@ -46,9 +44,9 @@ class UiFixture : public ::testing::Test {
         int frames = std::max(1, static_cast<int>(seconds * 60.0 + 0.5));
         for (int i = 0; i < frames; ++i) Frame();
     }
-    // One mouse event (SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP or SDL_MOUSEMOTION) and a frame.
-    void Mouse(Uint32 type, Vec2 screen) {
-        QueueMouse(*present, type, screen.x, screen.y);
+    // One mouse press, move or release and a frame.
+    void Mouse(PointerAction action, Vec2 screen) {
+        present->InjectMouse(action, screen);
         Frame();
     }
 
