@@ -8,9 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "server/features/context.h"
-#include "server/mirror/mirrored_match_store.h"
 #include "server/http/http_server.h"
 #include "server/http/router.h"
+#include "server/mirror/mirrored_match_store.h"
 #include "server/seed.h"
 #include "server/storage/pg/pg_stores.h"
 #include "server/storage/sqlite/sqlite_stores.h"
@@ -38,8 +38,8 @@ HttpResponse GeoAnswer(const GeoLookup& geo, const HttpRequest& request) {
 }  // namespace
 
 struct ServerApp::Parts {
-    std::unique_ptr<SqliteDatabase> db;    // SQLite, or
-    std::unique_ptr<PgDatabase> pg;  // PostgreSQL
+    std::unique_ptr<SqliteDatabase> db;  // SQLite, or
+    std::unique_ptr<PgDatabase> pg;      // PostgreSQL
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<EconomyStore> economy;
     std::unique_ptr<MirroredMatchStore> matches;

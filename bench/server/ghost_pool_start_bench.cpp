@@ -25,9 +25,9 @@
 #include "server/mirror/ghost_pool.h"
 #include "server/mirror/mirrored_match_store.h"
 #include "server/settings.h"
-#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/pg/pg_database.h"
 #include "server/storage/pg/pg_stores.h"
+#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/sqlite/sqlite_stores.h"
 #include "tests/server/pg_cluster.h"
 

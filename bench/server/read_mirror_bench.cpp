@@ -13,9 +13,9 @@
 #include <random>
 
 #include "common/ghost_record.h"
-#include "server/mirror/player_directory.h"
 #include "server/mirror/ghost_pool.h"
 #include "server/mirror/mirrored_match_store.h"
+#include "server/mirror/player_directory.h"
 #include "server/settings.h"
 #include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/sqlite/sqlite_stores.h"

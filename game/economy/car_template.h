@@ -1,7 +1,7 @@
 #pragma once
 // A car model as the race builds it: identity, look and physical make-up. The catalogue keeps one per
-// car id; the race creates a car object from it. Plain data, no engine types, so the server's race
-// simulation and the garage can share it.
+// car id; the race creates a car object from it. Plain data, no engine types, so the race simulation and
+// the garage can share it.
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // What a car shows and sounds like, as the car's rules ask for it. The race simulation calls these at the
 // moments the rules name; the presentation layer implements them (engine sound fades, boost flame,
-// explosion, pad sound, body picture, flip label). A car without effects (server checks, headless
-// benchmarks) simply skips them. Implementations must not change the car's physics.
+// explosion, pad sound, body picture, flip label). A car without effects (headless tests, benchmarks and
+// the ghost speed probe) simply skips them. Implementations must not change the car's physics.
 
 #include "engine/core/math.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the race controller shows and plays, as one interface so that the race simulation builds and runs
-// without any presentation (server checks, headless benchmarks). The presentation layer implements it
-// with the camera, markers, input, HUD, tutorial overlay and sound; every call has a do-nothing default.
+// without any presentation (headless tests, benchmarks and the ghost speed probe). The presentation layer
+// implements it with the camera, markers, input, HUD, tutorial overlay and sound; every call has a
+// do-nothing default.
 
 #include <string>
 #include <vector>

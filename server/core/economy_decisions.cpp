@@ -1,6 +1,5 @@
 #include "server/core/economy_decisions.h"
 
-#include "common/wire/economy_dto.h"
 #include "common/rules.h"
 
 namespace zk::server {
@@ -8,14 +7,13 @@ namespace zk::server {
 bool BuyCarIn(EconomyTx& tx, int carId, int price, BuyCarOutcome& outcome) {
     outcome = BuyCarOutcome{};
     outcome.gold = tx.LockPlayer().gold;
-    auto status = [&] {
+    outcome.status = [&] {
         if (price < 0) return BuyCarStatus::INVALID_ITEM;
         if (tx.OwnsCar(carId)) return BuyCarStatus::ALREADY_BOUGHT;
         if (outcome.gold < price) return BuyCarStatus::NOT_ENOUGH_GOLD;
         return BuyCarStatus::SUCCESSFUL;
     }();
-    outcome.status = static_cast<int>(status);
-    if (status != BuyCarStatus::SUCCESSFUL) return false;
+    if (outcome.status != BuyCarStatus::SUCCESSFUL) return false;
     tx.AddCar(carId);
     outcome.gold = tx.ChangeGold(-price, "buy-car", std::to_string(carId));
     return true;
@@ -51,11 +49,11 @@ bool CreditPurchaseIn(EconomyTx& tx, const std::string& transactionId, const std
     // let a buy-car waiting in between deadlock with this credit.
     outcome.gold = tx.LockPlayer().gold;
     if (!tx.RecordPurchase(transactionId, productId, amount)) {
-        outcome.status = static_cast<int>(PurchaseStatus::ALREADY_PURCHASED);
+        outcome.status = PurchaseStatus::ALREADY_PURCHASED;
         return false;
     }
     outcome.gold = tx.ChangeGold(amount, "purchase", transactionId);
-    outcome.status = static_cast<int>(PurchaseStatus::SUCCESSFUL);
+    outcome.status = PurchaseStatus::SUCCESSFUL;
     return true;
 }
 

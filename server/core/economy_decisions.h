@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "common/wire/economy_dto.h"
+
 namespace zk::server {
 
 // What the decisions give back; the stores answer them as they are.
 struct BuyCarOutcome {
-    int status = 0;  // BuyCarStatus
+    BuyCarStatus status = BuyCarStatus::INVALID_ITEM;
     int gold = 0;
 };
 
@@ -25,7 +27,7 @@ struct GiftOutcome {
 };
 
 struct PurchaseOutcome {
-    int status = 0;  // PurchaseStatus
+    PurchaseStatus status = PurchaseStatus::ERROR;
     int gold = 0;
 };
 

@@ -40,11 +40,11 @@ bool IsCountryCode(const std::string& code) {
 }
 
 HttpResponse Register(ServerContext& ctx, const HttpRequest& http) {
-    if (http.method != "POST") return Failure(405);
+    if (http.method != "POST") return Failure(HttpStatus::MethodNotAllowed);
     auto password = GeneratePassword();
-    if (!password) return Failure(500);
+    if (!password) return Failure(HttpStatus::InternalError);
     auto hash = HashPassword(*password, ctx.settings.passwordHashIterations);
-    if (!hash) return Failure(500);
+    if (!hash) return Failure(HttpStatus::InternalError);
     auto country = ctx.geo.Country(http.remoteAddress);
     NewAccount account;
     account.passwordHash = *hash;
@@ -56,14 +56,14 @@ HttpResponse Register(ServerContext& ctx, const HttpRequest& http) {
     for (int attempt = 0; attempt < 3 && !key; ++attempt) {
         auto bytes = crypto::RandomBytes(12);
         auto suffix = crypto::RandomBytes(2);
-        if (!bytes || !suffix) return Failure(500);
+        if (!bytes || !suffix) return Failure(HttpStatus::InternalError);
         account.userId = crypto::HexEncode(*bytes);
         account.nickname = "Guest" + std::to_string(10000 + (static_cast<unsigned char>((*suffix)[0]) * 256 +
                                                              static_cast<unsigned char>((*suffix)[1])) %
                                                                 90000);
         key = ctx.accounts.Create(account);
     }
-    if (!key) return Failure(500);
+    if (!key) return Failure(HttpStatus::InternalError);
     ctx.directory.Put(*key, account.userId, account.nickname, account.country);
     ctx.boards.Set(*key, 0, account.country);
     log::Info("register user={} country={}", account.userId, account.country);
@@ -73,15 +73,15 @@ HttpResponse Register(ServerContext& ctx, const HttpRequest& http) {
     response.id = account.userId;
     response.password = *password;
     response.country = account.country;
-    return HttpResponse{200, ToJson(response)};
+    return HttpResponse{HttpStatus::Ok, ToJson(response)};
 }
 
 HttpResponse Login(ServerContext& ctx, const HttpRequest& http) {
-    if (http.method != "POST") return Failure(405);
+    if (http.method != "POST") return Failure(HttpStatus::MethodNotAllowed);
     LoginRequestDTO request;
     if (!ParseRequest(http.body, request) || request.id.empty() || request.id.size() > 64 ||
         request.password.size() > 256)
-        return Failure(400);
+        return Failure(HttpStatus::BadRequest);
     auto account = ctx.accounts.FindByUserId(request.id);
     bool valid = false;
     if (account) {
@@ -90,7 +90,7 @@ HttpResponse Login(ServerContext& ctx, const HttpRequest& http) {
     }
     if (!valid) {
         log::Info("login refused user={}", request.id);
-        return Failure(401);
+        return Failure(HttpStatus::Unauthorized);
     }
     auto now = ctx.now();
     auto tournament = EnsureRunningTournament(ctx);
@@ -120,7 +120,7 @@ HttpResponse Login(ServerContext& ctx, const HttpRequest& http) {
     response.tournamentId = tournament ? tournament->id : std::string();
     response.config = config;
     log::Info("login user={} version={}", account->userId, request.version);
-    return HttpResponse{200, ToJson(response)};
+    return HttpResponse{HttpStatus::Ok, ToJson(response)};
 }
 
 }  // namespace
@@ -133,32 +133,30 @@ void RegisterAccountApi(Router& router, ServerContext& ctx) {
         return ctx.api.Handle<SetNicknameRequestDTO, SetNicknameResponseDTO>(
             http,
             [&](const std::string& userId, const SetNicknameRequestDTO& request, SetNicknameResponseDTO& response) {
-                if (!IsNickname(request.nickname)) return 400;
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                std::lock_guard lock(ProfileChangeLock(account->key));
-                if (!ctx.accounts.SetNickname(account->key, request.nickname)) return 401;
-                ctx.directory.SetNickname(account->key, request.nickname);
+                if (!IsNickname(request.nickname)) return HttpStatus::BadRequest;
+                auto key = CallerAccount(ctx, userId).key;
+                std::lock_guard lock(ProfileChangeLock(key));
+                if (!ctx.accounts.SetNickname(key, request.nickname)) return HttpStatus::Unauthorized;
+                ctx.directory.SetNickname(key, request.nickname);
                 ctx.boards.NoteProfileChange();  // names are shown on the boards
                 response.success = true;
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     router.Add("/dune/set-country", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<SetCountryRequestDTO, SetCountryResponseDTO>(
             http, [&](const std::string& userId, const SetCountryRequestDTO& request, SetCountryResponseDTO& response) {
                 std::string country = Lower(request.country);
-                if (!IsCountryCode(country)) return 400;
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                std::lock_guard lock(ProfileChangeLock(account->key));
-                if (!ctx.accounts.SetCountry(account->key, country)) return 401;
-                ctx.directory.SetCountry(account->key, country);
+                if (!IsCountryCode(country)) return HttpStatus::BadRequest;
+                auto key = CallerAccount(ctx, userId).key;
+                std::lock_guard lock(ProfileChangeLock(key));
+                if (!ctx.accounts.SetCountry(key, country)) return HttpStatus::Unauthorized;
+                ctx.directory.SetCountry(key, country);
                 // "unknown" is no board of its own.
-                ctx.boards.SetCountry(account->key, country == "unknown" ? std::string() : country);
+                ctx.boards.SetCountry(key, country == "unknown" ? std::string() : country);
                 response.success = true;
                 response.country = country;
-                return 200;
+                return HttpStatus::Ok;
             });
     });
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "server/core/result_history.h"
+#include "server/geo/geo_lookup.h"
+#include "server/mirror/ghost_pool.h"
 #include "server/mirror/leaderboards.h"
 #include "server/mirror/player_directory.h"
-#include "server/core/result_history.h"
-#include "server/mirror/ghost_pool.h"
 #include "server/mirror/season_cache.h"
 #include "server/mirror/top_rows_cache.h"
-#include "server/geo/geo_lookup.h"
 #include "server/protocol/jwt.h"
 #include "server/protocol/signed_api.h"
 #include "server/settings.h"
@@ -48,14 +48,20 @@ struct ServerContext {
     SeasonCache& season;
 };
 
+// The caller's account, looked up here for every handler: a token whose account does not exist is
+// refused (a Refusal with Unauthorized, answered by SignedApi). Each form reads no more than it needs.
+// The whole account, from the store.
+Account CallerAccount(ServerContext& context, const std::string& userId);
 // What the read endpoints need of the caller, from memory (the directory and the boards), or from the
-// store for a player the directory does not hold. None when the account does not exist.
+// store for a player the directory does not hold.
 struct Caller {
     std::int64_t key = 0;
     int trophy = 0;
     std::string country;  // as stored ("unknown" included)
 };
-std::optional<Caller> FindCaller(ServerContext& context, const std::string& userId);
+Caller CallerOf(ServerContext& context, const std::string& userId);
+// Only the caller's key: from the directory, which holds every player, or from the store.
+std::int64_t CallerKey(ServerContext& context, const std::string& userId);
 
 void RegisterAccountApi(Router& router, ServerContext& context);
 void RegisterMatchApi(Router& router, ServerContext& context);

@@ -52,14 +52,12 @@ void RegisterEconomyApi(Router& router, ServerContext& ctx) {
     router.Add("/dune/buy-car", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<BuyCarRequestDTO, BuyCarResponseDTO>(
             http, [&](const std::string& userId, const BuyCarRequestDTO& request, BuyCarResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                auto outcome =
-                    ctx.economy.BuyCar(account->key, request.carId, CarPrice(ctx.settings, request.carId), ctx.now());
+                auto key = CallerAccount(ctx, userId).key;
+                auto outcome = ctx.economy.BuyCar(key, request.carId, CarPrice(ctx.settings, request.carId), ctx.now());
                 response.success = true;
-                response.status = outcome.status;
+                response.status = static_cast<int>(outcome.status);
                 response.gold = outcome.gold;
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     auto giftReward = [&ctx](bool crown) {
@@ -71,44 +69,41 @@ void RegisterEconomyApi(Router& router, ServerContext& ctx) {
     router.Add("/dune/claim-free-gift", [&ctx, giftReward](const HttpRequest& http) {
         return ctx.api.Handle<TokenDTO, ClaimFreeGiftResponseDTO>(
             http, [&](const std::string& userId, const TokenDTO&, ClaimFreeGiftResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
+                auto key = CallerAccount(ctx, userId).key;
                 auto now = ctx.now();
                 // A gift not yet due answers the true times and no reward, so the game shows the right countdown.
-                auto outcome = ctx.economy.ClaimFreeGift(
-                    account->key, now, ctx.settings.economy.freeGiftIntervalSeconds, giftReward(false));
+                auto outcome = ctx.economy.ClaimFreeGift(key, now, ctx.settings.economy.freeGiftIntervalSeconds,
+                                                         giftReward(false));
                 response.success = true;
                 response.gold = outcome.gold;
                 response.rewardedGold = outcome.reward;
                 response.currentTime = static_cast<int>(now);
                 response.nextFreeGiftTime = static_cast<int>(outcome.next);
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     router.Add("/dune/claim-crown-gift", [&ctx, giftReward](const HttpRequest& http) {
         return ctx.api.Handle<TokenDTO, ClaimCrownGiftResponseDTO>(
             http, [&](const std::string& userId, const TokenDTO&, ClaimCrownGiftResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
+                auto key = CallerAccount(ctx, userId).key;
                 auto now = ctx.now();
-                auto outcome = ctx.economy.ClaimCrownGift(
-                    account->key, now, ctx.settings.economy.crownGiftIntervalSeconds, giftReward(true));
+                auto outcome = ctx.economy.ClaimCrownGift(key, now, ctx.settings.economy.crownGiftIntervalSeconds,
+                                                          giftReward(true));
                 response.success = true;
                 response.crownLevel = outcome.crownLevel;
                 response.gold = outcome.gold;
                 response.rewardedGold = outcome.reward;
                 response.currentTime = static_cast<int>(now);
                 response.nextCrownGiftTime = static_cast<int>(outcome.next);
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     router.Add("/dune/purchase-v2", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<PurchaseRequestDTO, PurchaseResponseDTO>(
             http, [&](const std::string& userId, const PurchaseRequestDTO& request, PurchaseResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
+                auto account = CallerAccount(ctx, userId);
                 response.success = true;
-                response.value = account->gold;
+                response.value = account.gold;
                 response.status = static_cast<int>(PurchaseStatus::REJECTED);
                 const auto& packs = ctx.settings.economy.goldPacks;
                 auto pack = std::find_if(packs.begin(), packs.end(),
@@ -117,14 +112,14 @@ void RegisterEconomyApi(Router& router, ServerContext& ctx) {
                 auto receipt = text ? VerifyReceipt(ctx.settings.economy.receiptPublicKeyHex, *text) : std::nullopt;
                 if (pack == packs.end() || !receipt || receipt->productId != request.productId) {
                     log::Warning("purchase rejected user={} product={}", userId, request.productId);
-                    return 200;
+                    return HttpStatus::Ok;
                 }
-                auto outcome = ctx.economy.CreditPurchase(account->key, receipt->transactionId, request.productId,
+                auto outcome = ctx.economy.CreditPurchase(account.key, receipt->transactionId, request.productId,
                                                           pack->gold, ctx.now());
-                log::Info("purchase user={} product={} status={}", userId, request.productId, outcome.status);
-                response.status = outcome.status;
+                response.status = static_cast<int>(outcome.status);
+                log::Info("purchase user={} product={} status={}", userId, request.productId, response.status);
                 response.value = outcome.gold;
-                return 200;
+                return HttpStatus::Ok;
             });
     });
 }

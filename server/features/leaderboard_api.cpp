@@ -6,8 +6,8 @@
 
 #include "common/wire/leaderboard_dto.h"
 #include "server/features/context.h"
-#include "server/protocol/leaderboard_json.h"
 #include "server/http/router.h"
+#include "server/protocol/leaderboard_json.h"
 
 namespace zk::server {
 
@@ -109,17 +109,16 @@ void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
                    return ctx.api.HandleText<GetMainPageRequestDTO>(
                        http, [&](const std::string& userId, const GetMainPageRequestDTO& request,
                                  const std::string& salt, std::string& body) {
-                           auto caller = FindCaller(ctx, userId);
-                           if (!caller) return 401;
+                           auto caller = CallerOf(ctx, userId);
                            Season season = CurrentSeason(ctx);
                            std::string country =
-                               BoardCountry(request.country.empty() ? caller->country : request.country);
+                               BoardCountry(request.country.empty() ? caller.country : request.country);
                            std::uint64_t version = ctx.boards.Version();
                            auto global = ctx.topRows.Get("", version);
                            auto local = country.empty() ? nullptr : ctx.topRows.Get(country, version);
                            body = MainPageJson(salt, static_cast<int>(season.endsAt), *global, local ? *local : "[]",
-                                               caller->trophy, static_cast<int>(ctx.now()));
-                           return 200;
+                                               caller.trophy, static_cast<int>(ctx.now()));
+                           return HttpStatus::Ok;
                        });
                },
                {.neverWaits = true});
@@ -128,7 +127,7 @@ void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
                    return ctx.api.HandleText<GetLeaderboardRequestDTO>(
                        http, [&](const std::string&, const GetLeaderboardRequestDTO& request, const std::string& salt,
                                  std::string& body) {
-                           if (request.min < 1 || request.max < request.min) return 400;
+                           if (request.min < 1 || request.max < request.min) return HttpStatus::BadRequest;
                            int last = std::min<long long>(request.max, static_cast<long long>(request.min) +
                                                                            ctx.settings.leaderboard.maxPageRows - 1);
                            std::string country = BoardCountry(request.country);
@@ -136,7 +135,7 @@ void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
                            bool noBoard = !request.country.empty() && country.empty();
                            body = LeaderboardJson(
                                salt, noBoard ? std::vector<PlayerDTO>{} : Rows(ctx, country, request.min, last));
-                           return 200;
+                           return HttpStatus::Ok;
                        });
                },
                {.neverWaits = true});

@@ -33,21 +33,20 @@ void PickInto(std::vector<PooledGhostRef> candidates, std::size_t count, std::ve
 }
 
 // The opponents come from the in-memory ghost pool (see GhostPool), which mirrors the store's ghosts.
-int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
-                  std::vector<GhostText>& opponents) {
+HttpStatus FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
+                         std::vector<GhostText>& opponents) {
     if (request.participants < 2 || request.participants > MAX_PARTICIPANTS || request.level.id < 0 ||
         request.level.version < 0)
-        return 400;
-    auto caller = FindCaller(ctx, userId);
-    if (!caller) return 401;
+        return HttpStatus::BadRequest;
+    auto caller = CallerOf(ctx, userId);
     const auto need = static_cast<std::size_t>(request.participants - 1);
     const auto& match = ctx.settings.match;
-    const int trophy = caller->trophy;
+    const int trophy = caller.trophy;
     std::vector<PooledGhostRef> chosen;
 
     // Other players' runs, widening the trophy band until enough are found.
     for (int band = match.initialBand;; band *= 2) {
-        auto found = ctx.ghosts.PlayerGhosts(request.level.id, request.level.version, caller->key, trophy - band,
+        auto found = ctx.ghosts.PlayerGhosts(request.level.id, request.level.version, caller.key, trophy - band,
                                              trophy + band, trophy, need * 2);
         if (found.size() >= need || band >= match.maxBand) {
             PickInto(std::move(found), need, chosen);
@@ -68,36 +67,29 @@ int FindOpponents(ServerContext& ctx, const std::string& userId, const FindOppon
     if (opponents.size() < need) {
         log::Warning("find-opponent short of ghosts level={} version={} need={} found={}", request.level.id,
                      request.level.version, need, opponents.size());
-        if (opponents.empty()) return 503;
+        if (opponents.empty()) return HttpStatus::Unavailable;
         // Too few distinct runs for this level: repeat the ones there are rather than refuse the race.
         for (std::size_t i = 0; opponents.size() < need; ++i) opponents.push_back(opponents[i]);
     }
     // A race can start now; a forfeit of it will count even if it looks like the last one (see RaceStarts).
-    ctx.raceStarts.Started(caller->key);
-    return 200;
+    ctx.raceStarts.Started(caller.key);
+    return HttpStatus::Ok;
 }
 
 // Queues the upload for the database's writer; `finish` answers once it is committed.
 void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchCompleteRequestDTO& request,
                      const SignedApi::Finish<MatchCompleteResponseDTO>& finish) {
-    auto fail = [&finish](int status) { finish([status](MatchCompleteResponseDTO&) { return status; }); };
-    if (request.result.size() > MAX_RESULTS_PER_UPLOAD) return fail(413);
-    // Only the player's key is needed here (the writer reads the totals itself): from the directory, which
-    // holds every player, or from the store for one it does not.
-    std::int64_t key = 0;
-    if (auto known = ctx.directory.KeyOf(userId))
-        key = *known;
-    else if (auto account = ctx.accounts.FindByUserId(userId))
-        key = account->key;
-    else
-        return fail(401);
+    if (request.result.size() > MAX_RESULTS_PER_UPLOAD)
+        return finish([](MatchCompleteResponseDTO&) { return HttpStatus::PayloadTooLarge; });
+    // Only the player's key is needed here: the writer reads the totals itself.
+    const std::int64_t key = CallerKey(ctx, userId);
     // One result the game cannot send refuses the whole upload, before anything is written.
     const ResultLimits resultLimits{ctx.settings.match.levelCount, ctx.settings.match.maxRaceSeconds * 100,
                                     &ctx.settings.config};
     for (const auto& result : request.result) {
         if (auto problem = ResultProblem(result, resultLimits); !problem.empty()) {
             log::Warning("match-complete refused user={}: {}", userId, problem);
-            return fail(400);
+            return finish([](MatchCompleteResponseDTO&) { return HttpStatus::BadRequest; });
         }
     }
     GhostLimits limits = GhostLimitsFor(ctx.settings.match.maxCarSpeed);
@@ -139,7 +131,7 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
                 response.trophy = totals.trophy;
                 response.gold = totals.gold;
                 response.crownLevel = totals.crownLevel;
-                return 200;
+                return HttpStatus::Ok;
             });
         });
 }
@@ -153,8 +145,8 @@ void RegisterMatchApi(Router& router, ServerContext& ctx) {
                        http, [&](const std::string& userId, const FindOpponentRequestDTO& request,
                                  const std::string& salt, std::string& body) {
                            std::vector<GhostText> opponents;
-                           int status = FindOpponents(ctx, userId, request, opponents);
-                           if (status == 200) body = OpponentsJson(salt, opponents);
+                           auto status = FindOpponents(ctx, userId, request, opponents);
+                           if (status == HttpStatus::Ok) body = OpponentsJson(salt, opponents);
                            return status;
                        });
                },

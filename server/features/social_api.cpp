@@ -47,32 +47,31 @@ bool VerifySocialToken(const SocialSettings& settings, const std::string& token,
 HttpResponse FbConnect(ServerContext& ctx, const HttpRequest& http) {
     return ctx.api.Handle<FbConnectRequestDTO, FbConnectResponseDTO>(
         http, [&](const std::string& userId, const FbConnectRequestDTO& request, FbConnectResponseDTO& response) {
-            if (request.fbId.empty() || request.fbId.size() > 128) return 400;
+            if (request.fbId.empty() || request.fbId.size() > 128) return HttpStatus::BadRequest;
             if (!VerifySocialToken(ctx.settings.social, request.accessToken, request.fbId, ctx.now())) {
                 log::Warning("fb-connect refused user={} reason=token", userId);
-                return 403;
+                return HttpStatus::Forbidden;
             }
-            auto account = ctx.accounts.FindByUserId(userId);
-            if (!account) return 401;
-            auto bound = ctx.accounts.BindFbId(account->key, request.fbId);
-            if (!bound) return 409;  // this account is bound to another social id already
+            auto key = CallerAccount(ctx, userId).key;
+            auto bound = ctx.accounts.BindFbId(key, request.fbId);
+            if (!bound) return HttpStatus::Conflict;  // this account is bound to another social id already
             auto owner = ctx.accounts.FindByKey(*bound);
-            if (!owner) return 500;
+            if (!owner) return HttpStatus::InternalError;
             response.userId = owner->userId;
             response.nickname = owner->nickname;
             response.trophy = owner->trophy;
-            if (owner->key != account->key) {
+            if (owner->key != key) {
                 // The caller may switch to the bound account: give this device a password of its own for
                 // it, since stored passwords are hashes only and the other devices keep theirs.
                 auto password = GeneratePassword();
                 auto hash = password ? HashPassword(*password, ctx.settings.passwordHashIterations) : std::nullopt;
-                if (!hash) return 500;
+                if (!hash) return HttpStatus::InternalError;
                 ctx.accounts.AddCredential(owner->key, *hash, ctx.now());
                 response.password = *password;
             }
             log::Info("fb-connect user={} bound={}", userId, owner->userId);
             response.success = true;
-            return 200;
+            return HttpStatus::Ok;
         });
 }
 
@@ -85,11 +84,11 @@ void RegisterSocialApi(Router& router, ServerContext& ctx) {
         return ctx.api.Handle<GetFriendsRequestDTO,
                               GetFriendsResponseDTO>(http, [&](const std::string&, const GetFriendsRequestDTO& request,
                                                                GetFriendsResponseDTO& response) {
-            if (request.friendFbIds.size() > MAX_FRIENDS) return 413;
+            if (request.friendFbIds.size() > MAX_FRIENDS) return HttpStatus::PayloadTooLarge;
             for (auto& account : ctx.accounts.FindByFbIds(request.friendFbIds))
                 response.friends.push_back(FriendDTO{account.userId, account.fbId, account.nickname, account.trophy});
             response.success = true;
-            return 200;
+            return HttpStatus::Ok;
         });
     });
 }
@@ -116,27 +115,27 @@ struct SupportGuard {
 void RegisterSupportApi(Router& router, ServerContext& ctx) {
     auto guard = std::make_shared<SupportGuard>(ctx.settings.support, router.RequestMetrics());
     router.Add("/base/support-ticket", [&ctx, guard](const HttpRequest& http) {
-        if (http.method != "POST") return Failure(405);
+        if (http.method != "POST") return Failure(HttpStatus::MethodNotAllowed);
         SupportDTO ticket;
         if (!ParseRequest(http.body, ticket) || ticket.email.size() > 254 || ticket.content.empty() ||
             ticket.content.size() > 20000 || ticket.gameID.size() > 64)
-            return Failure(400);
+            return Failure(HttpStatus::BadRequest);
         if (!guard->byAddress.Allow(http.remoteAddress, ctx.now())) {
             guard->refusedByAddress.fetch_add(1, std::memory_order_relaxed);
-            return Failure(429);
+            return Failure(HttpStatus::TooManyRequests);
         }
         std::string sender = ticket.email;
         for (char& c : sender) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!guard->bySender.Allow(sender, ctx.now())) {
             guard->refusedBySender.fetch_add(1, std::memory_order_relaxed);
-            return Failure(429);
+            return Failure(HttpStatus::TooManyRequests);
         }
         auto id = ctx.support.AddTicket(ticket.email, ticket.content, ticket.gameID, ctx.now());
         log::Info("support ticket id={} game={}", id, ticket.gameID);
         SyncResponseDTO response;
         response.success = true;
         response.data = "ticket " + std::to_string(id) + " received";
-        return HttpResponse{200, ToJson(response)};
+        return HttpResponse{HttpStatus::Ok, ToJson(response)};
     });
 }
 

@@ -47,48 +47,44 @@ void RegisterTournamentApi(Router& router, ServerContext& ctx) {
     router.Add("/dune/join-tournament", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<TokenDTO, JoinTournamentResponseDTO>(
             http, [&](const std::string& userId, const TokenDTO&, JoinTournamentResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
+                auto key = CallerAccount(ctx, userId).key;
                 response.success = true;
                 auto tournament = EnsureRunningTournament(ctx);
-                if (!tournament) return 200;  // no tournament runs: empty id
-                auto group =
-                    ctx.tournaments.Join(tournament->id, account->key, ctx.settings.tournament.groupSize, ctx.now());
+                if (!tournament) return HttpStatus::Ok;  // no tournament runs: empty id
+                auto group = ctx.tournaments.Join(tournament->id, key, ctx.settings.tournament.groupSize, ctx.now());
                 FillStandings(ctx, *tournament, group, response);
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     router.Add("/dune/get-tournament", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<GetTournamentRequestDTO, JoinTournamentResponseDTO>(
             http, [&](const std::string& userId, const GetTournamentRequestDTO& request,
                       JoinTournamentResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
+                auto key = CallerAccount(ctx, userId).key;
                 response.success = true;
                 auto tournament = ctx.tournaments.Find(request.tournamentId);
-                if (!tournament) return 200;
+                if (!tournament) return HttpStatus::Ok;
                 // Standings only of the group the caller is in, whatever group the request names.
-                auto group = ctx.tournaments.GroupOf(tournament->id, account->key);
-                if (!group) return 200;
+                auto group = ctx.tournaments.GroupOf(tournament->id, key);
+                if (!group) return HttpStatus::Ok;
                 FillStandings(ctx, *tournament, *group, response);
-                return 200;
+                return HttpStatus::Ok;
             });
     });
     router.Add("/dune/claim-tournament", [&ctx](const HttpRequest& http) {
         return ctx.api.Handle<GetTournamentRequestDTO, ClaimTournamentResponseDTO>(
             http, [&](const std::string& userId, const GetTournamentRequestDTO& request,
                       ClaimTournamentResponseDTO& response) {
-                auto account = ctx.accounts.FindByUserId(userId);
-                if (!account) return 401;
-                auto outcome = ctx.tournaments.Claim(request.tournamentId, account->key, ctx.now());
-                if (outcome.status == ClaimOutcome::Status::NotEnded) return 409;
+                auto key = CallerAccount(ctx, userId).key;
+                auto outcome = ctx.tournaments.Claim(request.tournamentId, key, ctx.now());
+                if (outcome.status == ClaimOutcome::Status::NotEnded) return HttpStatus::Conflict;
                 if (outcome.status == ClaimOutcome::Status::Paid)
                     log::Info("tournament claim user={} tournament={} place={} reward={}", userId, request.tournamentId,
                               outcome.place, outcome.reward);
                 response.success = true;
                 response.rewardGold = outcome.status == ClaimOutcome::Status::Paid ? outcome.reward : 0;
                 response.order = outcome.place;
-                return 200;
+                return HttpStatus::Ok;
             });
     });
 }

@@ -3,6 +3,7 @@
 // threads and must not keep references to these past its return.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +29,34 @@ struct HttpRequest {
 // hash, so a flood of such requests queues there instead of taking the workers from everybody else).
 enum class RunsOn { IoThread, Worker, HashThread };
 
+// The statuses the handlers answer with, named by why; the number is the HTTP status on the wire.
+enum class HttpStatus : int {
+    Ok = 200,
+    BadRequest = 400,        // malformed, or a value out of range
+    Unauthorized = 401,      // no valid session token, wrong credentials, or no account behind the token
+    Forbidden = 403,         // the request's digest, or a credential of another service, does not check out
+    MethodNotAllowed = 405,  // not POST
+    Conflict = 409,          // the state does not allow it (yet)
+    PayloadTooLarge = 413,
+    TooManyRequests = 429,  // over a limit per client (support tickets)
+    InternalError = 500,
+    Unavailable = 503,  // nothing to answer with now (no opponents)
+};
+
+// Thrown by a step that refuses the request wherever it is called (the account look-up); the signed
+// request's edge (SignedApi) answers it with the failure body and `status`.
+struct Refusal : std::exception {
+    explicit Refusal(HttpStatus refusedWith) : status(refusedWith) {}
+    const char* what() const noexcept override { return "request refused"; }
+    HttpStatus status;
+};
+
 struct HttpResponse {
     HttpResponse() = default;
     HttpResponse(int statusCode, std::string text, std::string type = "application/json; charset=utf-8")
         : status(statusCode), body(std::move(text)), contentType(std::move(type)) {}
+    HttpResponse(HttpStatus statusCode, std::string text, std::string type = "application/json; charset=utf-8")
+        : HttpResponse(static_cast<int>(statusCode), std::move(text), std::move(type)) {}
 
     int status = 200;
     std::string body;

@@ -31,9 +31,9 @@ bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json&
     return true;
 }
 
-HttpResponse Failure(int status) {
+HttpResponse Failure(HttpStatus status) {
     HttpResponse response;
-    response.status = status;
+    response.status = static_cast<int>(status);
     response.body = FAILURE_BODY;
     return response;
 }

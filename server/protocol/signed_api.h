@@ -7,7 +7,8 @@
 // GetSha256Hash(body, salt + userId). The answer gets a fresh `salt` and its own "hash" header over the exact
 // body. Form B (register, login): no token and no digest. Any failed check answers {"success":false} with a
 // status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST, 409 a salt already
-// used with this token: a replay) and calls nothing.
+// used with this token: a replay) and calls nothing. A handler answers with an HttpStatus, or refuses from
+// deeper down with a Refusal.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,7 @@ namespace zk::server {
 
 inline constexpr const char* FAILURE_BODY = R"({"success":false})";
 
-HttpResponse Failure(int status);
+HttpResponse Failure(HttpStatus status);
 // A fresh response salt, as the game draws its own: decimal text of a random integer in [0, 2^31 − 1).
 std::string NewSalt();
 // True when `hash` equals GetSha256Hash(input, salt) under `pepper`, ignoring letter case.
@@ -78,16 +79,17 @@ struct SignedApi {
     SaltRegistry* salts = nullptr;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
-    // returns the HTTP status: 200 sends the signed record, anything else the failure body.
+    // returns the status: Ok sends the signed record, anything else (or a Refusal it throws) the failure body.
     template <JsonRecord Request, JsonRecord Response>
-    HttpResponse Handle(const HttpRequest& http,
-                        const std::function<int(const std::string& userId, const Request&, Response&)>& handle) const {
+    HttpResponse Handle(
+        const HttpRequest& http,
+        const std::function<HttpStatus(const std::string& userId, const Request&, Response&)>& handle) const {
         Request request;
         std::string userId;
-        if (int status = Check(http, request, userId); status != 200) return Failure(status);
+        if (auto status = Check(http, request, userId); status != HttpStatus::Ok) return Failure(status);
         Response response;
-        int status = handle(userId, request, response);
-        if (status != 200) return Failure(status);
+        auto status = Refusable([&] { return handle(userId, request, response); });
+        if (status != HttpStatus::Ok) return Failure(status);
         return Signed(userId, response);
     }
 
@@ -95,61 +97,77 @@ struct SignedApi {
     // costly to build as records: the body must be the response record's JSON with `salt` as its salt.
     template <JsonRecord Request>
     HttpResponse HandleText(const HttpRequest& http,
-                            const std::function<int(const std::string& userId, const Request&, const std::string& salt,
-                                                    std::string& body)>& handle) const {
+                            const std::function<HttpStatus(const std::string& userId, const Request&,
+                                                           const std::string& salt, std::string& body)>& handle) const {
         Request request;
         std::string userId;
-        if (int status = Check(http, request, userId); status != 200) return Failure(status);
+        if (auto status = Check(http, request, userId); status != HttpStatus::Ok) return Failure(status);
         std::string salt = NewSalt();
         HttpResponse answer;
-        int status = handle(userId, request, salt, answer.body);
-        if (status != 200) return Failure(status);
+        auto status = Refusable([&] { return handle(userId, request, salt, answer.body); });
+        if (status != HttpStatus::Ok) return Failure(status);
         answer.headers.emplace_back("hash", HashStringHelper::Digest(pepper, salt + userId, answer.body));
         return answer;
     }
 
     // What a deferred form-A handler is given to finish with, once, from any thread: `fill(response)` runs on
-    // the connection's loop, fills the response record and returns the HTTP status as in Handle (it may
-    // throw: a 500); the record is signed there.
+    // the connection's loop, fills the response record and returns the status as in Handle (any other
+    // exception it throws: a 500); the record is signed there.
     template <JsonRecord Response>
-    using Finish = std::function<void(std::function<int(Response&)> fill)>;
+    using Finish = std::function<void(std::function<HttpStatus(Response&)> fill)>;
 
     // Form A for work that finishes later (without a thread waiting for it): `handle(userId, request,
-    // finish)` starts it and calls `finish` when it is done; `answer` is the router's.
+    // finish)` starts it and calls `finish` when it is done (a Refusal it throws before that is answered as
+    // such); `answer` is the router's.
     template <JsonRecord Request, JsonRecord Response>
     void HandleLater(
         const HttpRequest& http, const Answer& answer,
         const std::function<void(const std::string& userId, const Request&, Finish<Response> finish)>& handle) const {
         Request request;
         std::string userId;
-        if (int status = Check(http, request, userId); status != 200) {
-            answer([status] { return Failure(status); });
-            return;
-        }
-        handle(userId, request, [this, answer, userId](std::function<int(Response&)> fill) {
-            answer([this, userId, fill = std::move(fill)] {
-                Response response;
-                int status = fill(response);
-                if (status != 200) return Failure(status);
-                return Signed(userId, response);
+        auto status = Check(http, request, userId);
+        if (status == HttpStatus::Ok) {
+            status = Refusable([&] {
+                handle(userId, request, [this, answer, userId](std::function<HttpStatus(Response&)> fill) {
+                    answer([this, userId, fill = std::move(fill)] {
+                        Response response;
+                        auto filled = Refusable([&] { return fill(response); });
+                        if (filled != HttpStatus::Ok) return Failure(filled);
+                        return Signed(userId, response);
+                    });
+                });
+                return HttpStatus::Ok;
             });
-        });
+        }
+        if (status != HttpStatus::Ok) answer([status] { return Failure(status); });
     }
 
-    // The checks of form A: 200 with the request and its caller, or the failure status.
+    // The checks of form A: Ok with the request and its caller, or the failure status.
     template <JsonRecord Request>
-    int Check(const HttpRequest& http, Request& request, std::string& userId) const {
-        if (http.method != "POST") return 405;
-        if (!ParseRequest(http.body, request) || request.salt.empty() || request.salt.size() > 64) return 400;
+    HttpStatus Check(const HttpRequest& http, Request& request, std::string& userId) const {
+        if (http.method != "POST") return HttpStatus::MethodNotAllowed;
+        if (!ParseRequest(http.body, request) || request.salt.empty() || request.salt.size() > 64)
+            return HttpStatus::BadRequest;
         auto caller = jwt->Verify(request.jwt, now());
-        if (!caller) return 401;
-        if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *caller, http.hash)) return 403;
+        if (!caller) return HttpStatus::Unauthorized;
+        if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *caller, http.hash))
+            return HttpStatus::Forbidden;
         if (salts != nullptr && !salts->Accept(request.jwt, request.salt, now())) {
             log::Warning("replayed request refused user={} path={}", *caller, http.path);
-            return 409;
+            return HttpStatus::Conflict;
         }
         userId = std::move(*caller);
-        return 200;
+        return HttpStatus::Ok;
+    }
+
+    // What `step` returns, or the status of the Refusal it throws.
+    template <typename Step>
+    static HttpStatus Refusable(Step&& step) {
+        try {
+            return step();
+        } catch (const Refusal& refusal) {
+            return refusal.status;
+        }
     }
 
     template <JsonRecord Response>

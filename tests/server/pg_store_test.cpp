@@ -281,8 +281,8 @@ TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditO
     std::atomic<int> bought{0}, poor{0};
     Together(6, [&](int i) {
         auto outcome = economy->BuyCar(key, 1 + i % 3, 1000, NOW);
-        if (outcome.status == static_cast<int>(BuyCarStatus::SUCCESSFUL)) ++bought;
-        if (outcome.status == static_cast<int>(BuyCarStatus::NOT_ENOUGH_GOLD)) ++poor;
+        if (outcome.status == BuyCarStatus::SUCCESSFUL) ++bought;
+        if (outcome.status == BuyCarStatus::NOT_ENOUGH_GOLD) ++poor;
         EXPECT_GE(outcome.gold, 0);
     });
     EXPECT_EQ(bought.load(), 1);
@@ -291,10 +291,10 @@ TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditO
     std::atomic<int> credited{0};
     Together(6, [&](int) {
         auto outcome = economy->CreditPurchase(key, "tx-1", "gold.small", 700, NOW);
-        if (outcome.status == static_cast<int>(PurchaseStatus::SUCCESSFUL))
+        if (outcome.status == PurchaseStatus::SUCCESSFUL)
             ++credited;
         else
-            EXPECT_EQ(outcome.status, static_cast<int>(PurchaseStatus::ALREADY_PURCHASED));
+            EXPECT_EQ(outcome.status, PurchaseStatus::ALREADY_PURCHASED);
     });
     EXPECT_EQ(credited.load(), 1);
     EXPECT_EQ(economy->Gold(key), 1200);
@@ -429,8 +429,7 @@ TEST_P(StoreContractTest, ASeasonResetKeepsHalfOfWhatIsAboveTheFloor) {
 // call would have found (a purchase credited before), and record nothing.
 TEST_P(StoreContractTest, ChangesOfWhatDoesNotExistFailAndRecordNothing) {
     std::int64_t key = NewAccount(100);
-    ASSERT_EQ(economy->CreditPurchase(key, "tx-known", "gold.small", 700, NOW).status,
-              static_cast<int>(PurchaseStatus::SUCCESSFUL));
+    ASSERT_EQ(economy->CreditPurchase(key, "tx-known", "gold.small", 700, NOW).status, PurchaseStatus::SUCCESSFUL);
     const std::int64_t missing = key + 1000;
     auto reward = [](int) { return 50; };
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
@@ -442,8 +441,7 @@ TEST_P(StoreContractTest, ChangesOfWhatDoesNotExistFailAndRecordNothing) {
         {"joining no tournament", [&] { tournaments->Join("no such tournament", key, 50, NOW); }},
     };
     for (const auto& [name, call] : calls) EXPECT_THROW(call(), DbError) << name;
-    EXPECT_EQ(economy->CreditPurchase(key, "tx-new", "gold.small", 5, NOW).status,
-              static_cast<int>(PurchaseStatus::SUCCESSFUL));
+    EXPECT_EQ(economy->CreditPurchase(key, "tx-new", "gold.small", 5, NOW).status, PurchaseStatus::SUCCESSFUL);
     EXPECT_EQ(economy->Gold(key), 805);
     EXPECT_FALSE(tournaments->GroupOf("no such tournament", key));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/hash_string_helper.h"
+#include "server/features/context.h"
 #include "server/protocol/jwt.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
@@ -137,6 +138,76 @@ TEST_F(ProtocolTest, TokensAreCheckedForSignatureAndExpiry) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 401);
     player.jwt = Login(player).jwt;
     EXPECT_EQ(Signed(player, "/dune/set-nickname", request).status, 200);
+}
+
+// A valid token whose account does not exist (a database made anew under the same token key, say): every
+// handler that needs the caller refuses it with 401, after its own checks of the request, which come first.
+// The requests that need no token refuse everything but POST.
+TEST_F(ProtocolTest, ATokenWithoutAnAccountIsRefusedAfterTheRequestsOwnChecks) {
+    const Player nobody{"no-such-player", "", App().Context().jwt.Issue("no-such-player", Now())};
+    auto nickname = [](const char* name) {
+        SetNicknameRequestDTO r;
+        r.nickname = name;
+        return r;
+    };
+    auto country = [](const char* code) {
+        SetCountryRequestDTO r;
+        r.country = code;
+        return r;
+    };
+    auto opponents = [](int participants) {
+        FindOpponentRequestDTO r;
+        r.level = LevelDTO{1, 1};
+        r.participants = participants;
+        return r;
+    };
+    auto uploads = [](std::size_t count) {
+        MatchCompleteRequestDTO r;
+        r.result.resize(count);
+        return r;
+    };
+    auto connect = [](const std::string& fbId, const std::string& token) {
+        FbConnectRequestDTO r;
+        r.fbId = fbId;
+        r.accessToken = token;
+        return r;
+    };
+    GetFriendsRequestDTO friends;
+    friends.friendFbIds.assign(1001, "fb");
+    struct Case {
+        const char* name;
+        HttpAnswer answer;
+        int status;
+    };
+    const Case cases[] = {
+        {"set-nickname", Signed(nobody, "/dune/set-nickname", nickname("Valid1")), 401},
+        {"set-nickname of a bad name", Signed(nobody, "/dune/set-nickname", nickname("ab")), 400},
+        {"set-country", Signed(nobody, "/dune/set-country", country("de")), 401},
+        {"set-country of a bad code", Signed(nobody, "/dune/set-country", country("deu")), 400},
+        {"buy-car", Signed(nobody, "/dune/buy-car", BuyCarRequestDTO{}), 401},
+        {"claim-free-gift", Signed(nobody, "/dune/claim-free-gift", TokenDTO{}), 401},
+        {"claim-crown-gift", Signed(nobody, "/dune/claim-crown-gift", TokenDTO{}), 401},
+        {"purchase-v2", Signed(nobody, "/dune/purchase-v2", PurchaseRequestDTO{}), 401},
+        {"join-tournament", Signed(nobody, "/dune/join-tournament", TokenDTO{}), 401},
+        {"get-tournament", Signed(nobody, "/dune/get-tournament", GetTournamentRequestDTO{}), 401},
+        {"claim-tournament", Signed(nobody, "/dune/claim-tournament", GetTournamentRequestDTO{}), 401},
+        {"get-main-page", Signed(nobody, "/dune/get-main-page", GetMainPageRequestDTO{}), 401},
+        {"find-opponent", Signed(nobody, "/dune/find-opponent", opponents(4)), 401},
+        {"find-opponent of too many", Signed(nobody, "/dune/find-opponent", opponents(9)), 400},
+        {"match-complete", Signed(nobody, "/dune/match-complete", uploads(1)), 401},
+        {"match-complete of too many", Signed(nobody, "/dune/match-complete", uploads(201)), 413},
+        {"fb-connect", Signed(nobody, "/dune/fb-connect", connect("fb-9", SocialToken("fb-9", Now() + 60))), 401},
+        {"fb-connect without an id", Signed(nobody, "/dune/fb-connect", connect("", "")), 400},
+        {"fb-connect of a forged token", Signed(nobody, "/dune/fb-connect", connect("fb-9", "x.y")), 403},
+        {"get-friends of too many", Signed(nobody, "/dune/get-friends", friends), 413},
+        {"register by GET", Send(Port(), "GET", "/dune/register", ""), 405},
+        {"login by GET", Send(Port(), "GET", "/dune/login", ""), 405},
+        {"support ticket by GET", Send(Port(), "GET", "/base/support-ticket", ""), 405},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answer.status, c.status) << c.name;
+        EXPECT_EQ(c.answer.body, R"({"success":false})") << c.name;
+    }
 }
 
 TEST_F(ProtocolTest, TokensSurviveARestart) {

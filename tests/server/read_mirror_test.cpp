@@ -13,8 +13,8 @@
 
 #include "common/wire/leaderboard_dto.h"
 #include "common/wire/match_dto.h"
-#include "server/mirror/player_directory.h"
 #include "server/mirror/ghost_pool.h"
+#include "server/mirror/player_directory.h"
 #include "server/protocol/leaderboard_json.h"
 
 namespace zk::server::test {

@@ -77,9 +77,9 @@ TEST(StoreDecisionsTest, BuyCarStatusesAndWhatTheyWrite) {
         FakeEconomy tx;
         tx.player.gold = c.gold;
         if (c.owned) tx.cars.insert(3);
-        BuyCarOutcome outcome{99, 99};  // left by an earlier run of the transaction
+        BuyCarOutcome outcome{BuyCarStatus::SUCCESSFUL, 99};  // left by an earlier run of the transaction
         bool kept = BuyCarIn(tx, 3, c.price, outcome);
-        EXPECT_EQ(outcome.status, static_cast<int>(c.status)) << c.name;
+        EXPECT_EQ(outcome.status, c.status) << c.name;
         EXPECT_EQ(outcome.gold, c.goldAfter) << c.name;
         EXPECT_EQ(kept, c.status == BuyCarStatus::SUCCESSFUL) << c.name;
         if (kept) {
@@ -141,10 +141,10 @@ TEST(StoreDecisionsTest, APurchaseIsCreditedOnce) {
     tx.player.gold = 50;
     PurchaseOutcome outcome;
     EXPECT_TRUE(CreditPurchaseIn(tx, "tx-1", "gold.small", 700, outcome));
-    EXPECT_EQ(outcome.status, static_cast<int>(PurchaseStatus::SUCCESSFUL));
+    EXPECT_EQ(outcome.status, PurchaseStatus::SUCCESSFUL);
     EXPECT_EQ(outcome.gold, 750);
     EXPECT_FALSE(CreditPurchaseIn(tx, "tx-1", "gold.small", 700, outcome));
-    EXPECT_EQ(outcome.status, static_cast<int>(PurchaseStatus::ALREADY_PURCHASED));
+    EXPECT_EQ(outcome.status, PurchaseStatus::ALREADY_PURCHASED);
     EXPECT_EQ(outcome.gold, 750);
     EXPECT_EQ(tx.ledger, (std::vector<LedgerRow>{{700, "purchase", "tx-1"}}));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Sound and particle effects that level objects ask for, behind a small interface so the level builds
-// without the presentation layer (the server's race simulation links it).
+// without the presentation layer (the race simulation runs headless in tests and benchmarks).
 //
 // The game plugs the presentation's implementation in at start-up:
 //     LevelEffectsSystem::Of(engine).SetEffects(std::make_unique<MyPresentedEffects>(...));

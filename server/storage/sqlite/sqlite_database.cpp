@@ -317,7 +317,8 @@ bool SqliteDatabase::Write(const std::function<bool(Connection&)>& fn, const std
     return job.kept;
 }
 
-void SqliteDatabase::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done) {
+void SqliteDatabase::WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit,
+                                WriteDone done) {
     auto write = std::make_unique<AsyncWrite>(AsyncWrite{std::move(fn), std::move(afterCommit), std::move(done), {}});
     write->job = WriteJob{&write->fn, &write->afterCommit, false, nullptr, write.get()};
     Queue(write->job);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "server/core/result_history.h"
-#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/migration_runner.h"
+#include "server/storage/sqlite/sqlite_database.h"
 
 namespace zk::server {
 

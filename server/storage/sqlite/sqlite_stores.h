@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "server/storage/account_store.h"
-#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/economy_store.h"
 #include "server/storage/leaderboard_store.h"
 #include "server/storage/match_store.h"
 #include "server/storage/misc_store.h"
+#include "server/storage/sqlite/sqlite_database.h"
 #include "server/storage/tournament_store.h"
 
 namespace zk::server {
