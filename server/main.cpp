@@ -9,8 +9,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "server/admin.h"
 #include "server/features/context.h"
 #include "server/seed.h"
+#include "server/seed_players.h"
 #include "server/server_app.h"
 #include "server/storage/sqlite/sqlite_database.h"
 
@@ -43,7 +45,24 @@ int main(int argc, char** argv) {
     tournament->add_option("--id", tournamentId, "id (default: T<start date>)");
     tournament->add_option("--start", tournamentStart, "start, Unix seconds (default: now)");
     tournament->add_option("--length", tournamentLength, "length in seconds (default: the setting)");
+    auto* players = cli.add_subcommand("seed-players", "add players with trophies (a leaderboard to look at)");
+    SeedPlayersOptions playerOptions;
+    players->add_option("--count", playerOptions.count, "how many")->required();
+    players->add_option("--prefix", playerOptions.prefix, "ids seed-PREFIX-N, nicknames PrefixN (default racer)");
+    players->add_option("--country", playerOptions.country, "their country code (default us)");
+    players->add_option("--top-trophy", playerOptions.topTrophy, "trophies of the first (default 5000)");
+    players->add_option("--step", playerOptions.step, "trophies fewer for each next one (default 1)");
     auto* stats = cli.add_subcommand("stats", "print counts of players, ghosts, tickets");
+    auto* admin = cli.add_subcommand("admin", "support tools: look at a player, change a player's gold");
+    admin->require_subcommand(1);
+    std::string adminUser, grantReason = "support";
+    int grantAmount = 0;
+    auto* grant = admin->add_subcommand("grant-gold", "add AMOUNT gold (negative takes back) in one ledgered change");
+    grant->add_option("USERID", adminUser, "the player's user id")->required();
+    grant->add_option("AMOUNT", grantAmount, "gold to add; negative to take back")->required();
+    grant->add_option("--reason", grantReason, "kept in the ledger row (default: support)");
+    auto* show = admin->add_subcommand("show", "print the player's gold, trophies, cars and crown level as JSON");
+    show->add_option("USERID", adminUser, "the player's user id")->required();
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -78,25 +97,32 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ServerApp app(settings, Now);
+    const std::int64_t clockOffset = settings.clockOffsetSeconds;
+    auto now = [clockOffset] { return Now() + clockOffset; };
+    ServerApp app(settings, now);
     if (!app.Open(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";
         return 1;
     }
     if (*seed) {
         auto report =
-            LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, Now());
+            LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, now());
         std::cout << "seed ghosts: added " << report.added << ", known " << report.known << ", rejected "
                   << report.rejected << "\n";
         return report.added + report.known > 0 ? 0 : 1;
     }
     if (*tournament) {
-        std::int64_t start = tournamentStart ? tournamentStart : Now();
+        std::int64_t start = tournamentStart ? tournamentStart : now();
         std::int64_t length = tournamentLength ? tournamentLength : settings.tournament.lengthSeconds;
         std::string id = tournamentId.empty() ? "T" + std::to_string(start) : tournamentId;
         bool added = app.Context().tournaments.Create(Tournament{id, start, start + length});
         std::cout << (added ? "tournament added: " : "tournament exists: ") << id << "\n";
         return added ? 0 : 1;
+    }
+    if (*players) {
+        int added = CreateSeedPlayers(app.Context().accounts, playerOptions, now());
+        std::cout << "seed players: added " << added << " of " << playerOptions.count << "\n";
+        return 0;
     }
     if (*stats) {
         auto& ctx = app.Context();
@@ -105,6 +131,8 @@ int main(int argc, char** argv) {
                   << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
+    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, Now(), std::cout, std::cerr);
+    if (*show) return AdminShow(app.Context(), adminUser, std::cout, std::cerr);
     if (!app.Start(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";
         return 1;

@@ -153,6 +153,9 @@ struct ServerSettings {
     int minVersion = 0;
     float androidAdmobRate = 0.5F;
     float iOSAdmobRate = 0.5F;
+    // Test setting: seconds added to the system clock, so that tests can move the server's time past a
+    // tournament's or a season's end. 0 in production.
+    int clockOffsetSeconds = 0;
     // Requests from these addresses may name the client in X-Forwarded-For (a trusted proxy).
     std::vector<std::string> trustedProxies;
     EconomySettings economy;
@@ -168,8 +171,8 @@ struct ServerSettings {
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, trustedProxies,
-          economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
+          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
+          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

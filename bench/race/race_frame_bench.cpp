@@ -11,6 +11,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
@@ -51,15 +52,11 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
         return;
     }
     window->Attach(session);
-    const Nanoseconds frame(1'000'000'000LL / 60);
+    FrameDriver frames(*engine, clock, Nanoseconds(1'000'000'000LL / 60));
     engine->RunFrame();
-    for (int i = 0; i < 240; ++i) {  // past the countdown, every car driving
-        clock.Advance(frame);
-        engine->RunFrame();
-    }
+    for (int i = 0; i < 240; ++i) frames.Frame();  // past the countdown, every car driving
     for (auto _ : state) {
-        clock.Advance(frame);
-        engine->RunFrame();
+        frames.Frame();
         if (session.Done()) {
             state.SkipWithError("the race ended during the measurement");
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/frame_driver.h"
 #include "engine/core/internal/guarded_call.h"
 #include "engine/core/log.h"
 
@@ -378,19 +379,7 @@ void Engine::ApplyQuit() {
 }
 
 int Engine::Run() {
-    while (!_quit) {
-        const Nanoseconds frameStart = _clock->Now();
-        RunFrame();
-        if (_quit) break;
-        // Paused: poll gently for the resume instead of spinning.
-        const int rate = _paused ? 10 : _targetFrameRate;
-        if (rate > 0) {
-            const Nanoseconds frameLength(1'000'000'000LL / rate);
-            const Nanoseconds elapsed = _clock->Now() - frameStart;
-            if (elapsed < frameLength) _clock->Sleep(frameLength - elapsed);
-        }
-    }
-    return _exitCode;
+    return FrameDriver(*this).Run();
 }
 
 void Engine::SetScreenSleep(ScreenSleep setting) {

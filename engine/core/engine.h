@@ -108,12 +108,15 @@ class Engine {
     // One frame (see engine.cpp for the order). While the application is paused only the systems'
     // ProcessInput runs. Does nothing once the engine has quit.
     void RunFrame();
-    // Runs frames, paced to the target frame rate, until Quit(); returns the exit code given to Quit.
+    // Runs frames, paced to the target frame rate (FrameDriver), until Quit(); returns the exit code given
+    // to Quit.
     int Run();
     // Ends the loop at the end of the current frame; OnApplicationQuit goes to components and systems then.
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return _quitRequested; }
     bool HasQuit() const { return _quit; }
+    // The code given to Quit; 0 before.
+    int ExitCode() const { return _exitCode; }
 
     // Frames per second Run() paces to; 0 or less runs frames back to back. Default 60.
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }

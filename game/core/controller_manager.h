@@ -39,6 +39,7 @@ class NotificationController;
 class PopupController;
 class PurchaseController;
 class RankController;
+struct RankBadges;
 class SceneLoadingController;
 class SettingsController;
 class SyncController;
@@ -82,6 +83,7 @@ class ControllerManager : public Component {
     zk::CountryFlagController* CountryFlagController = nullptr;
     zk::PurchaseController* PurchaseController = nullptr;
     zk::RankController* RankController = nullptr;
+    zk::RankBadges* RankBadges = nullptr;  // the rank views' pictures
     zk::TimeController* TimeController = nullptr;
     zk::GiftController* GiftController = nullptr;
     zk::FriendsController* FriendsController = nullptr;

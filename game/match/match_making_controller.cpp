@@ -8,12 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/net/network_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/level/level_map.h"
 #include "game/ui/menu_hand_over.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 

@@ -10,8 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/config/config_controller.h"
-#include "game/economy/garage_controller.h"
 #include "game/race/car_effects.h"
 #include "game/race/car_stuck_detector.h"
 #include "game/race/level/check_point.h"
@@ -35,11 +33,6 @@ constexpr int MY_CAR_DRAWING_ORDER_RAISE = 20;
 
 Car::Car(CarTemplate model) : _model(std::move(model)) {}
 
-void Car::SetCatalogue(const GarageController& garage, const ConfigController& config) {
-    _garage = &garage;
-    _config = &config;
-}
-
 void Car::Awake() {
     _body = Owner().GetComponent<Rigidbody2D>();
     _replay = Owner().GetComponent<ReplayController>();
@@ -55,13 +48,6 @@ void Car::Awake() {
 }
 
 void Car::Start() {
-    if (_garage != nullptr && _config != nullptr) {
-        CarConfigDTO config = _garage->GetCarConfig(_model.CarId);
-        _speed = ConfigController::LevelValue(_config->SpeedLevelInfos(), config.speed);
-        _acceleration = ConfigController::LevelValue(_config->AccelerationLevelInfos(), config.acceleration);
-        _boostForce = ConfigController::LevelValue(_config->BoostForceLevelInfos(), config.boostForce);
-        _boostStorage = ConfigController::LevelValue(_config->BoostStorageLevelInfos(), config.boostStorage);
-    }
     _lastCheckPointPosition = _startPosition = Position();
     _lastCheckpointRotation = _startRotation = RotationDegrees();
 }
@@ -110,7 +96,7 @@ void Car::InputUp() {
 }
 
 int Car::BoostCapacityFrames() const {
-    return static_cast<int>(_boostStorage * static_cast<float>(STEPS_PER_SECOND));
+    return static_cast<int>(_stats.boostStorage * static_cast<float>(STEPS_PER_SECOND));
 }
 
 Vec2 Car::Position() const {
@@ -205,13 +191,13 @@ void Car::FixedUpdate() {
 void Car::DrivePush(int contacts) {
     _isAccelerating = true;
     if (_stuckDetector != nullptr) _stuckDetector->ForceAdded();
-    float top = _speed;
-    float push = _acceleration;
+    float top = _stats.speed;
+    float push = _stats.acceleration;
     if (contacts >= 2 && BoostFrame >= 1) {
         --BoostFrame;
         if (_effects != nullptr) _effects->PlayBoostFlame();
-        top *= _boostForce;
-        push *= _boostForce;
+        top *= _stats.boostForce;
+        push *= _stats.boostForce;
     } else {
         StopBoostFlame();
     }

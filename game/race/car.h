@@ -21,14 +21,13 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics_callbacks.h"
 #include "game/economy/car_template.h"
+#include "game/race/car_stats.h"
 
 namespace zk {
 
 class CarEffects;
 class CarMarker;
 class CarStuckDetector;
-class ConfigController;
-class GarageController;
 class ReplayController;
 class Rigidbody2D;
 struct OpponentDTO;
@@ -48,8 +47,9 @@ class Car : public Component, public PhysicsCallbacks {
     explicit Car(CarTemplate model);
 
     // ---- Set-up (before the first frame) ----
-    // Where the car's stats come from at Start. Without them the car keeps the level-1 defaults.
-    void SetCatalogue(const GarageController& garage, const ConfigController& config);
+    // The car's physics values (the race fills them from its stat levels); a car never given them drives
+    // with the level-1 defaults.
+    void SetStats(const CarStats& stats) { _stats = stats; }
     // Presentation of this car; may stay null (no effects). Must outlive the car.
     void SetEffects(CarEffects* effects) { _effects = effects; }
     // The player's car: drawn above the ghosts, stuck detector armed.
@@ -112,11 +112,12 @@ class Car : public Component, public PhysicsCallbacks {
     int TouchGroundCount() const { return _touchGroundCount; }
     int RotateCount() const { return _rotateCount; }
     float DeltaRotate() const { return deltaRotate; }
-    float TopSpeed() const { return _speed; }
-    float Acceleration() const { return _acceleration; }
-    float BoostForce() const { return _boostForce; }
-    float BoostStorage() const { return _boostStorage; }
-    // Boost capacity in steps: storage seconds x 50, truncated.
+    const CarStats& Stats() const { return _stats; }
+    float TopSpeed() const { return _stats.speed; }
+    float Acceleration() const { return _stats.acceleration; }
+    float BoostForce() const { return _stats.boostForce; }
+    float BoostStorage() const { return _stats.boostStorage; }
+    // Boost capacity in steps: storage seconds x STEPS_PER_SECOND, truncated.
     int BoostCapacityFrames() const;
 
     Rigidbody2D* Body() const { return _body; }
@@ -135,18 +136,13 @@ class Car : public Component, public PhysicsCallbacks {
     void PlaceAt(Vec2 position, float rotationDegrees);
 
     CarTemplate _model;
-    const GarageController* _garage = nullptr;
-    const ConfigController* _config = nullptr;
     CarEffects* _effects = nullptr;
     Rigidbody2D* _body = nullptr;
     ReplayController* _replay = nullptr;
     CarStuckDetector* _stuckDetector = nullptr;
     Subscription _stuckSubscription;
 
-    float _speed = 14.0f;
-    float _acceleration = 350.0f;
-    float _boostForce = 1.15f;
-    float _boostStorage = 1.0f;
+    CarStats _stats;
 
     bool _pressing = false;
     bool _lastPressState = false;

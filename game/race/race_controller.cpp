@@ -23,7 +23,7 @@ Car* RaceController::CreateCar(int carId) {
         model = &fallback;
     }
     Car& car = BuildCar(GetEngine(), *model, _level.carStartPosition, 0);
-    car.SetCatalogue(_garage, _config);
+    car.SetStats(StatsOfLevels(_garage.GetCarConfig(carId), _config));
     if (_view != nullptr) car.SetEffects(_view->DecorateCar(car));
     return &car;
 }

@@ -1,8 +1,5 @@
 #include "game/scenes/game_app.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/connectivity_monitor.h"
@@ -41,7 +38,15 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     audio.headless = options.headless;
     engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
     auto& http = engine->AddSystem<CurlHttpClient>();
-    game->_http = &http;
+    if (options.fast) {
+        game->_frames = std::make_unique<FrameDriver>(*engine, game->_testClock);
+        // Time stands still while the backend is being asked: an answer takes real milliseconds, which are
+        // thousands of back-to-back frames, so waits and time-outs counted in game time would shrink to
+        // nothing against the network. The frames still run, to collect the answers.
+        game->_frames->HoldTimeWhile([&http] { return http.InFlight() > 0; });
+    } else {
+        game->_frames = std::make_unique<FrameDriver>(*engine);
+    }
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
 
     game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
@@ -89,24 +94,12 @@ void Game::Begin() {
 }
 
 void Game::Step() {
-    if (_options.fast) {
-        // Time stands still while the backend is being asked: an answer takes real milliseconds, which are
-        // thousands of back-to-back frames, so waits and time-outs counted in game time would shrink to
-        // nothing against the network. The frame still runs, to collect the answers.
-        if (_http == nullptr || _http->InFlight() == 0) {
-            _testClock.Advance(Time::FIXED_DELTA);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-    _engine->RunFrame();
+    _frames->Frame();
 }
 
 int Game::Run() {
     Begin();
-    if (!_options.fast) return _engine->Run();
-    while (!_engine->HasQuit()) Step();
-    return 0;
+    return _frames->Run();
 }
 
 std::string BackendBaseAddress(std::string url) {

@@ -11,13 +11,13 @@
 
 #include "common/build_settings.h"
 #include "engine/core/clock.h"
+#include "engine/core/frame_driver.h"
 #include "engine/present/present_system.h"
 #include "game/core/game_services.h"
 
 namespace zk {
 
 class Engine;
-class HttpClient;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -46,10 +46,10 @@ class Game {
 
     // Loads "StarterScene" (once; later calls do nothing).
     void Begin();
-    // One frame; in fast mode the test clock first advances by one fixed step, unless a backend request is
-    // in flight (then the frame runs without time passing).
+    // One frame, paced to the target frame rate; in fast mode the test clock first advances by one fixed
+    // step, unless a backend request is in flight (then the frame runs without time passing).
     void Step();
-    // Begin, then frames until the engine quits (paced to the target frame rate unless fast); the exit code.
+    // Begin, then frames until the engine quits; the exit code given to Engine::Quit.
     int Run();
 
   private:
@@ -60,8 +60,8 @@ class Game {
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
-    HttpClient* _http = nullptr;
     GameServices _services;
     bool _begun = false;
 };

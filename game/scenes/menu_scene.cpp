@@ -57,6 +57,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     MenuLinks layoutLinks;
     layoutLinks.popups = hub->PopupController;
     layoutLinks.ranks = hub->RankController;
+    layoutLinks.badges = hub->RankBadges;
     layoutLinks.play = [menuRef](int participants) {
         if (menuRef) menuRef->OnPlayButtonClicked(participants);
     };
@@ -118,7 +119,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
         if (topBar) topBar->UpdateGold();
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController);
+    menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController, hub->RankBadges);
     menu.MainMenuUI = layout.menu;
     menu.LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");
     menu.RankButton = layout.rankButton;

@@ -33,7 +33,8 @@ CanvasGroup& RankArea(GameObject& parent, const char* name, float x, Image*& bad
 
 }  // namespace
 
-RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, RankController* ranks) {
+RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks,
+                                            const RankBadges* badges) {
     GameObject& root = ui::CreateStretched(canvas, "RankupCelebration", {0, 0}, {1, 1}).Owner();
     auto& group = root.AddComponent<CanvasGroup>();
     // The veil takes every touch, so the menu under it cannot be used during the celebration.
@@ -71,6 +72,7 @@ RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, RankController* 
     celebration.RankProgress = &progress;
     celebration.RankupButton = &button;
     celebration.Ranks = ranks;
+    celebration.Badges = badges;
     return celebration;
 }
 

@@ -7,9 +7,11 @@ namespace zk {
 
 class GameObject;
 class RankController;
+struct RankBadges;
 class RankupCelebrationUI;
 
-// Under `canvas` (drawn over what the canvas already holds). `ranks` must outlive the view.
-RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, RankController* ranks);
+// Under `canvas` (drawn over what the canvas already holds). `ranks` and `badges` must outlive the view.
+RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks,
+                                            const RankBadges* badges);
 
 }  // namespace zk

@@ -57,4 +57,13 @@ bool CreditPurchaseIn(EconomyTx& tx, const std::string& transactionId, const std
     return true;
 }
 
+bool GrantGoldIn(EconomyTx& tx, int amount, const std::string& reason, GrantOutcome& outcome) {
+    outcome = GrantOutcome{};
+    outcome.gold = tx.LockPlayer().gold;
+    if (static_cast<std::int64_t>(outcome.gold) + amount < 0) return false;
+    outcome.gold = tx.ChangeGold(amount, "admin-grant", reason);
+    outcome.granted = true;
+    return true;
+}
+
 }  // namespace zk::server

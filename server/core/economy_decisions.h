@@ -31,6 +31,11 @@ struct PurchaseOutcome {
     int gold = 0;
 };
 
+struct GrantOutcome {
+    bool granted = false;  // false: the balance would have gone below zero; nothing changed
+    int gold = 0;          // the balance afterwards
+};
+
 // One player's economy inside one transaction; the backend binds the player and the time. Its methods throw
 // the backend's DbError on storage failure.
 class EconomyTx {
@@ -71,5 +76,9 @@ bool ClaimGiftIn(EconomyTx& tx, Gift gift, std::int64_t now, int interval, const
 // Credits `amount` for a store transaction once; ALREADY_PURCHASED when it was credited before.
 bool CreditPurchaseIn(EconomyTx& tx, const std::string& transactionId, const std::string& productId, int amount,
                       PurchaseOutcome& outcome);
+
+// An operator's grant of `amount` gold (negative takes gold back), written with an "admin-grant" ledger row
+// whose ref is `reason`; refused, writing nothing, when the balance would go below zero.
+bool GrantGoldIn(EconomyTx& tx, int amount, const std::string& reason, GrantOutcome& outcome);
 
 }  // namespace zk::server

@@ -26,6 +26,8 @@ class EconomyStore {
     // Credits a store transaction once; ALREADY_PURCHASED when the transaction id was credited before.
     virtual PurchaseOutcome CreditPurchase(std::int64_t key, const std::string& transactionId,
                                            const std::string& productId, int amount, std::int64_t now) = 0;
+    // An operator's change of the balance by `amount` (negative to take back), with `reason` in its ledger row.
+    virtual GrantOutcome GrantGold(std::int64_t key, int amount, const std::string& reason, std::int64_t now) = 0;
     virtual int Gold(std::int64_t key) = 0;
 };
 

@@ -57,6 +57,14 @@ class EconomyStoreBase : public EconomyStore {
         });
         return outcome;
     }
+    GrantOutcome GrantGold(std::int64_t key, int amount, const std::string& reason, std::int64_t now) override {
+        GrantOutcome outcome;
+        _db.Write([&](auto& c) {
+            Tx tx(c, key, now);
+            return GrantGoldIn(tx, amount, reason, outcome);
+        });
+        return outcome;
+    }
 
   protected:
     Db& _db;

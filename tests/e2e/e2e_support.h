@@ -96,6 +96,11 @@ class TestServer {
     ~TestServer();
     // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
     bool Start(std::string& error);
+    // Runs one of the server's operator commands (`seed-players …`, `tournament-create …`) on this server's
+    // database and settings while it is stopped; false (with its output in `error`) when it fails.
+    bool RunTool(const std::vector<std::string>& command, std::string& error);
+    // The server's clock moved by this many seconds from the next start on (its test setting).
+    int clockOffsetSeconds = 0;
     void Stop();
 
     int Port() const { return _port; }
@@ -104,6 +109,8 @@ class TestServer {
     std::filesystem::path Database() const { return _dir / "server.db"; }
 
   private:
+    bool WriteSettings(std::filesystem::path& file, std::string& error) const;
+
     std::filesystem::path _dir;
     int _port;
     int _geoPort;
@@ -133,6 +140,9 @@ std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database
 int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId);
 // Arranges a player's trophy count (and maximum) in the database of a stopped server; false on failure.
 bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy);
+// The player's crowns in a tournament, or none when the player is not in it.
+std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, const std::string& tournamentId,
+                                        const std::string& userId);
 
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {

@@ -303,6 +303,17 @@ TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditO
     EXPECT_EQ(account->cars.size(), 2U);
 }
 
+TEST_P(StoreContractTest, ConcurrentGrantsAllLandAndATakeBackBeyondTheBalanceChangesNothing) {
+    std::int64_t key = NewAccount(100);
+    Together(8, [&](int) { EXPECT_TRUE(economy->GrantGold(key, 250, "support", NOW).granted); });
+    EXPECT_EQ(economy->Gold(key), 2100);
+    const GrantOutcome refused = economy->GrantGold(key, -2101, "mistake", NOW);
+    EXPECT_FALSE(refused.granted);
+    EXPECT_EQ(refused.gold, 2100);
+    EXPECT_EQ(economy->Gold(key), 2100);
+    EXPECT_EQ(economy->GrantGold(key, -2100, "mistake", NOW).gold, 0);
+}
+
 TEST_P(StoreContractTest, ConcurrentUploadsOfOnePlayerApplyInOrderAndShowAfterCommitInThatOrder) {
     std::int64_t key = NewAccount(0);
     RaceStarts starts;

@@ -57,6 +57,33 @@ class FakeEconomy final : public EconomyTx {
     }
 };
 
+TEST(StoreDecisionsTest, AnOperatorsGrantIsOneLedgeredChangeAndNeverTakesBelowZero) {
+    const struct {
+        const char* name;
+        int gold, amount;
+        bool granted;
+        int goldAfter;
+    } cases[] = {
+        {"a grant", 120, 500, true, 620},
+        {"taking back what is there", 620, -620, true, 0},
+        {"taking back more than there is", 100, -101, false, 100},
+    };
+    for (const auto& c : cases) {
+        FakeEconomy tx;
+        tx.player.gold = c.gold;
+        GrantOutcome outcome{true, 99};  // left by an earlier run of the transaction
+        const bool kept = GrantGoldIn(tx, c.amount, "ticket 42", outcome);
+        EXPECT_EQ(kept, c.granted) << c.name;
+        EXPECT_EQ(outcome.granted, c.granted) << c.name;
+        EXPECT_EQ(outcome.gold, c.goldAfter) << c.name;
+        if (c.granted) {
+            EXPECT_EQ(tx.ledger, (std::vector<LedgerRow>{{c.amount, "admin-grant", "ticket 42"}})) << c.name;
+        } else {
+            EXPECT_EQ(tx.writes, 0) << c.name;
+        }
+    }
+}
+
 TEST(StoreDecisionsTest, BuyCarStatusesAndWhatTheyWrite) {
     struct Case {
         const char* name;

@@ -11,7 +11,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
 #include "game/match/match_making_controller.h"
-#include "game/ui/rank_controller.h"
+#include "game/profile/rank_controller.h"
 #include "tests/support/client_controllers.h"
 
 namespace zk::testing_support {

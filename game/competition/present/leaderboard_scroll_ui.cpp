@@ -125,6 +125,8 @@ void LeaderboardScrollUI::Build() {
         }
         if (Scroll) Scroll->movementType = ui::MovementType::Unrestricted;  // the edge check bounds the list
     }
+    log::Info("Leaderboard {} built: {} rows, ranks {} to {}, the player at {}", _local ? "country" : "global", count,
+              list.Min(), list.Max(), list.MyOrder());
     if (_myPlayer) {
         for (LeaderboardItem* pinned : {TopFakeMe.Get(), BottomFakeMe.Get()}) {
             if (!pinned) continue;

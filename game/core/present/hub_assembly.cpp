@@ -19,25 +19,26 @@
 #include "game/core/game_services.h"
 #include "game/core/present/scene_loading_controller.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
+#include "game/economy/car_template.h"
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
 #include "game/economy/present/economy_views.h"
 #include "game/economy/purchase_controller.h"
-#include "game/match/present/match_layouts.h"
 #include "game/match/match_making_controller.h"
+#include "game/match/present/match_layouts.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
 #include "game/monetisation/mediation_controller.h"
 #include "game/net/time_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/settings_controller.h"
-#include "game/economy/car_template.h"
 #include "game/race/present/audio_controller.h"
 #include "game/race/tutorial_controller.h"
 #include "game/social/facebook_controller.h"
 #include "game/social/friends_controller.h"
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
-#include "game/ui/rank_controller.h"
+#include "game/ui/present/rank_badges.h"
 
 namespace zk {
 
@@ -94,6 +95,7 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     };
     PopupLinks links;
     links.ranks = hub.RankController;
+    links.badges = hub.RankBadges;
     links.store = services.store;
     zk::NetworkController* network = hub.NetworkController;
     zk::UserController* user = hub.UserController;
@@ -143,6 +145,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     zk::UserController* user = hub.UserController;
     hub.RankController =
         &hub.Own(std::make_unique<zk::RankController>(*hub.ConfigController, [user] { return user->GetUserTrophy(); }));
+    hub.RankBadges = &hub.Own(std::make_unique<zk::RankBadges>());
     hub.NetworkController =
         &object.AddComponent<zk::NetworkController>(*services.http, *services.connectivity, settings);
     hub.SyncController = &object.AddComponent<zk::SyncController>(store, settings);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/rules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -15,10 +16,10 @@
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/analytics_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
 #include "game/ui/present/menu_scene_controller.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 
@@ -28,6 +29,16 @@ bool EndGamePage::OrderTextPosition(int place, Vec2& position) {
     if (place < 1 || place > 8) return false;
     position = POSITIONS[place - 1];
     return true;
+}
+
+bool EndGamePage::IsCelebrated(int place, int participantCount) {
+    const bool gainsTrophies = rules::TrophyAfterPlace(place, 0) > 0;
+    const bool last = participantCount >= 2 && place >= participantCount;
+    return place >= 1 && gainsTrophies && !last;
+}
+
+std::string EndGamePage::TrophyChangeText(int change) {
+    return change > 0 ? "+" + std::to_string(change) : std::to_string(change);
 }
 
 std::string EndGamePage::Ordinal(int place) {
@@ -100,16 +111,17 @@ void EndGamePage::ShowEndGamePage(int myOrder, const std::string& record, const 
         if (myOrder >= 1 && myOrder <= static_cast<int>(rewards.size())) _rewardGold = rewards[myOrder - 1];
     }
     if (DeltaGoldText) DeltaGoldText->text = "+" + std::to_string(_rewardGold);
+    _celebrated = IsCelebrated(myOrder, participantCount);
     if (DeltaTrophyText) {
-        DeltaTrophyText->text = _deltaTrophy < 0 ? std::to_string(_deltaTrophy) : "+" + std::to_string(_deltaTrophy);
-        DeltaTrophyText->color = _deltaTrophy < 0 ? RedColor : GreenColor;
+        DeltaTrophyText->text = TrophyChangeText(_deltaTrophy);
+        DeltaTrophyText->color = _celebrated ? GreenColor : RedColor;
     }
     StartRoutine(ResultEffects());
 
     bool videoLoaded =
         links.isRewardedVideoLoaded ? links.isRewardedVideoLoaded() : links.ads && links.ads->IsRewardedVideoLoaded();
     if (videoLoaded && _rewardGold > 0) {
-        if (RewardedGoldText) RewardedGoldText->text = std::to_string(_rewardGold * 2);
+        if (RewardedGoldText) RewardedGoldText->text = std::to_string(_rewardGold);
         if (RewardedVideoButtonAB) {
             RewardedVideoButtonAB->SetActive(true);
             RewardedVideoButtonAB->GetTransform().SetLocalScale({1, 1, 1});
@@ -126,7 +138,7 @@ void EndGamePage::ShowEndGamePage(int myOrder, const std::string& record, const 
 Routine EndGamePage::ResultEffects() {
     co_await WaitSeconds(RESULT_EFFECT_DELAY_SECONDS);
     AudioController* audio = links.audio;
-    if (_deltaTrophy >= 0) {
+    if (_celebrated) {
         if (audio) audio->PlayOneShot(audio->AudioRank);
         if (ConfetiParticle) ConfetiParticle->Play(EFFECT_CLIP);
     } else if (audio) {

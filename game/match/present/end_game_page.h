@@ -96,8 +96,16 @@ class EndGamePage : public Component {
     int DeltaTrophy() const { return _deltaTrophy; }
     int RewardGold() const { return _rewardGold; }
     int Crowns() const { return _crowns; }
+    bool Celebrated() const { return _celebrated; }
     bool IsVideoWatched() const { return _isVideoWatched; }
     bool IsCommitted() const { return _committed; }
+
+    // Whether a place looks like a win (green change, the rank sound, confetti): it gains trophies by the
+    // place rule (1st or 2nd) and is not the last of two or more racers. Everything else looks like a loss
+    // (red, the fail sound, no confetti), whatever the change the floor at 0 trophies leaves.
+    static bool IsCelebrated(int place, int participantCount);
+    // The trophy change as shown: "+10", "-20", and "0" when nothing changes.
+    static std::string TrophyChangeText(int change);
 
     // The place's nudge of the order text (anchored x, y) for places 1 to 8; other places keep theirs.
     static bool OrderTextPosition(int place, Vec2& position);
@@ -120,6 +128,7 @@ class EndGamePage : public Component {
     int _carId = 0;
     int _participantCount = 0;
     int _crowns = 0;
+    bool _celebrated = false;
     // The result has gone to matchmaking; the menu button has been pressed.
     bool _committed = false;
     bool _leaving = false;

@@ -11,11 +11,11 @@
 #include "engine/present/ui/text.h"
 #include "game/economy/garage_controller.h"
 #include "game/match/match_making_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/nickname_displayer.h"
 #include "game/ui/present/car_picture.h"
 #include "game/ui/present/popup_controller.h"
-#include "game/ui/rank_controller.h"
 
 namespace zk {
 

@@ -22,12 +22,13 @@
 #include "engine/present/ui/scroll_view.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/no_connection_popup.h"
 #include "game/ui/present/popup_controller.h"
+#include "game/ui/present/rank_badges.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rank_info_element.h"
 #include "game/ui/present/rank_info_popup.h"
 #include "game/ui/present/rate_us_popup.h"
@@ -103,6 +104,7 @@ void BuildRankButton(GameObject& page, const MenuLinks& links, MenuLayout& layou
     button.RankName = &name;
     button.RankProgress = &fill;
     button.Ranks = links.ranks;
+    button.Badges = links.badges;
     button.Popups = links.popups;
     button.PlayOpenSound = links.playOpenSound;
     // The menu scene animates the bar after a race; until then it shows the standing as it is.
@@ -232,8 +234,8 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
     layout.mainPage = &main;
     layout.garagePage = &Page(dragArea.Owner(), "GaragePage", 1);
     BuildBottomBar(canvas, menu);
-    if (links.ranks && links.ranks->RankSprites.empty()) {
-        links.ranks->RankSprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
+    if (links.ranks && links.badges && links.badges->sprites.empty()) {
+        links.badges->sprites = DefaultRankBadges(links.ranks->GetTotalNumberOfRanks());
     }
     return layout;
 }
@@ -247,6 +249,7 @@ void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks&
         PopupPanel(object, {520, 660}, "Arenas");
         auto& popup = object.AddComponent<RankInfoPopup>();
         popup.Ranks = ranks;
+        popup.Badges = links.badges;
         popup.FreeGiftReward = links.freeGiftReward;
         popup.CrownGiftReward = links.crownGiftReward;
         // The list is laid out in units of 780-high arenas and shown at half size: the viewport is twice

@@ -20,11 +20,14 @@ class MainMenuUI;
 class PopupController;
 class RankButton;
 class RankController;
+struct RankBadges;
 
 // What the menu reads and whom it calls. Pointers must outlive the menu; unset hooks do nothing.
 struct MenuLinks {
     PopupController* popups = nullptr;
     RankController* ranks = nullptr;
+    // Filled with the default badges when empty.
+    RankBadges* badges = nullptr;
     // The play flow of the menu scene (rating and nickname prompts, then the search for `participants`).
     std::function<void(int participants)> play;
     std::function<void()> playOpenSound;
@@ -48,6 +51,7 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links);
 // What the popup templates need.
 struct PopupLinks {
     RankController* ranks = nullptr;
+    const RankBadges* badges = nullptr;
     KeyValueStore* store = nullptr;
     std::function<bool()> isNetworkConnected;
     std::function<void(const std::string& nickname)> nicknameAccepted;

@@ -6,11 +6,11 @@
 #include "engine/store/key_value_store.h"
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rankup_celebration_ui.h"
 
 namespace zk {

@@ -9,8 +9,9 @@
 #include "engine/present/ui/button.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/popup_controller.h"
-#include "game/ui/rank_controller.h"
+#include "game/ui/present/rank_badges.h"
 
 namespace zk {
 
@@ -22,7 +23,7 @@ void RankButton::Start() {
     }
     if (!Ranks) return;
     int rank = Ranks->GetCurrentRankOrder();
-    if (RankImage) RankImage->sprite = Ranks->GetRankBadge(rank);
+    if (RankImage) RankImage->sprite = RankBadges::Of(Badges, rank);
     if (RankName) RankName->text = "Arena " + std::to_string(rank);
 }
 

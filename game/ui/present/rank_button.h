@@ -15,6 +15,7 @@ namespace zk {
 class Image;
 class PopupController;
 class RankController;
+struct RankBadges;
 class Text;
 
 class RankButton : public Component {
@@ -29,8 +30,9 @@ class RankButton : public Component {
     Ref<Text> RankName;       // "Arena N"
     // Whether the menu's pages are being dragged now; the menu wires it to its page switcher. Unset: never.
     std::function<bool()> IsMenuDragging;
-    // Set by the scene code before the first frame; both outlive the button (hub controllers).
-    RankController* Ranks = nullptr;
+    // Set by the scene code before the first frame; all outlive the button (the hub owns them).
+    const RankController* Ranks = nullptr;
+    const RankBadges* Badges = nullptr;
     PopupController* Popups = nullptr;
     // The open sound; unset plays nothing.
     std::function<void()> PlayOpenSound;

@@ -5,7 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
-#include "game/ui/rank_controller.h"
+#include "game/profile/rank_controller.h"
+#include "game/ui/present/rank_badges.h"
 
 namespace zk {
 
@@ -21,7 +22,7 @@ void RankInfoElement::Init(const RankController& ranks, int rank) {
     if (FreeGiftText) FreeGiftText->text = FreeGiftReward ? std::to_string(FreeGiftReward(rank)) : "";
     if (CrownGiftText) CrownGiftText->text = CrownGiftReward ? std::to_string(CrownGiftReward(rank)) : "";
     if (ArenaName) ArenaName->text = "Arena " + std::to_string(rank);
-    if (RankImage) RankImage->sprite = ranks.GetRankBadge(rank);
+    if (RankImage) RankImage->sprite = RankBadges::Of(Badges, rank);
 }
 
 }  // namespace zk

@@ -12,6 +12,7 @@ namespace zk {
 class GameObject;
 class Image;
 class RankController;
+struct RankBadges;
 class Text;
 
 class RankInfoElement : public Component {
@@ -29,6 +30,8 @@ class RankInfoElement : public Component {
     std::function<int(int rank)> FreeGiftReward;
     std::function<int(int rank)> CrownGiftReward;
 
+    // The badge pictures (the popup passes its own on); null draws plain badges.
+    const RankBadges* Badges = nullptr;
     // Fills the element for arena `rank` (1-based) of `ranks`.
     void Init(const RankController& ranks, int rank);
 };

@@ -4,8 +4,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/present/ui/rect_transform.h"
+#include "game/profile/rank_controller.h"
 #include "game/ui/present/popup_controller.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rank_info_element.h"
 
 namespace zk {
@@ -29,6 +29,7 @@ void RankInfoPopup::Start() {
         if (auto* rect = object->GetComponent<RectTransform>()) rect->SetAnchoredPosition({0, -ELEMENT_HEIGHT * i});
         element->FreeGiftReward = FreeGiftReward;
         element->CrownGiftReward = CrownGiftReward;
+        element->Badges = Badges;
         element->Init(*Ranks, _rankCount - i);
     }
     Vec2 position = ScrollContent->AnchoredPosition();

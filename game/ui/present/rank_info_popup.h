@@ -11,6 +11,7 @@
 namespace zk {
 
 class RankController;
+struct RankBadges;
 class RectTransform;
 
 class RankInfoPopup : public Popup {
@@ -22,8 +23,9 @@ class RankInfoPopup : public Popup {
     std::string RankInfoTemplate = "Popups/RankInfoElement";  // an object with a RankInfoElement
     Ref<RectTransform> ScrollContent;
     Ref<RectTransform> ViewPort;
-    // Set by the template's builder; outlives the popup (a hub controller).
-    RankController* Ranks = nullptr;
+    // Set by the template's builder; both outlive the popup (the hub owns them).
+    const RankController* Ranks = nullptr;
+    const RankBadges* Badges = nullptr;
     // Passed on to every element (see RankInfoElement).
     std::function<int(int rank)> FreeGiftReward;
     std::function<int(int rank)> CrownGiftReward;

@@ -11,7 +11,8 @@
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/world/particle_system.h"
-#include "game/ui/rank_controller.h"
+#include "game/profile/rank_controller.h"
+#include "game/ui/present/rank_badges.h"
 
 namespace zk {
 
@@ -40,8 +41,8 @@ void RankupCelebrationUI::StartCelebration(std::function<void()> onComplete) {
     int current = Ranks ? Ranks->GetCurrentRankOrder() : 1;
     int old = current - 1;
     if (Ranks) {
-        if (OldRankImage) OldRankImage->sprite = Ranks->GetRankBadge(old);
-        if (NewRankImage) NewRankImage->sprite = Ranks->GetRankBadge(current);
+        if (OldRankImage) OldRankImage->sprite = RankBadges::Of(Badges, old);
+        if (NewRankImage) NewRankImage->sprite = RankBadges::Of(Badges, current);
     }
     if (OldRankName) OldRankName->text = "Arena " + std::to_string(old);
     if (NewRankName) NewRankName->text = "Arena " + std::to_string(current);

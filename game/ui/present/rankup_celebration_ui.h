@@ -16,6 +16,7 @@ class CanvasGroup;
 class Image;
 class ParticleSystem;
 class RankController;
+struct RankBadges;
 class Text;
 
 class RankupCelebrationUI : public Component {
@@ -35,8 +36,9 @@ class RankupCelebrationUI : public Component {
     Ref<ParticleSystem> RayParticle;
     Ref<ParticleSystem> SandParticle;
     Ref<Button> RankupButton;
-    // Outlives the celebration (a hub controller).
-    RankController* Ranks = nullptr;
+    // Both outlive the celebration (the hub owns them).
+    const RankController* Ranks = nullptr;
+    const RankBadges* Badges = nullptr;
 
     void Awake() override;
 

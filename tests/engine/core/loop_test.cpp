@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/frame_driver.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace zk::testing {
@@ -154,6 +155,28 @@ TEST_F(Loop, RunPacesFramesOnTheTestClockUntilQuit) {
     EXPECT_EQ(engine.GetTime().FixedStepCount(), 9);
     EXPECT_DOUBLE_EQ(engine.GetTime().GameTime(), 0.18);
     EXPECT_EQ(CallsOf("q").back(), "Quit");
+}
+
+// Fast frames: one fixed step of test-clock time before each, none while the hold is on (the game's wait
+// for a backend answer), and Run's exit code is Quit's.
+TEST_F(Loop, FastFramesAdvanceTheTestClockUnlessTimeIsHeld) {
+    FrameDriver frames(engine, clock);
+    bool held = false;
+    frames.HoldTimeWhile([&] { return held; });
+    frames.Frame();
+    frames.Frame();
+    EXPECT_EQ(engine.GetTime().FixedStepCount(), 2);
+    held = true;
+    for (int i = 0; i < 5; ++i) frames.Frame();
+    EXPECT_EQ(engine.GetTime().FixedStepCount(), 2);
+    EXPECT_EQ(engine.GetTime().FrameCount(), 7);
+    held = false;
+    GameObject& object = engine.CreateObject("quitter");
+    AddRecorder(object, "q").onUpdate = [&](Recorder&) {
+        if (engine.GetTime().FixedStepCount() == 4) engine.Quit(7);
+    };
+    EXPECT_EQ(frames.Run(), 7);
+    EXPECT_DOUBLE_EQ(engine.GetTime().GameTime(), 0.08);
 }
 
 TEST_F(Loop, QuitAskedWhilePausedEndsTheLoop) {

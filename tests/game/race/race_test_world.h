@@ -74,7 +74,7 @@ class RaceTestWorld {
     // A car of the catalogue with its stats from the configuration.
     Car& MakeCar(int carId, Vec2 position, float rotation = 0) {
         Car& car = BuildCar(engine, *garage.GetCarFromId(carId), position, rotation);
-        car.SetCatalogue(garage, config);
+        car.SetStats(StatsOfLevels(garage.GetCarConfig(carId), config));
         return car;
     }
     // Height at which a car's wheels rest on ground whose top is at 0.

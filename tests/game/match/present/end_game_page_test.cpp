@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/present/ui/animation_player.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
@@ -68,10 +69,13 @@ TEST_F(EndGamePageTest, ThePageShowsTheRealChangeAndTheMenuButtonCommitsOnce) {
         const char* placeText;
     };
     // Arena 2 (from 200 trophies) pays 50 to the winner down to 20 for the last; arena 1 pays 40 down to 10.
+    // `red`: the page looks like a loss (red change, the fail sound, no confetti) — every last place of two or
+    // more, and every place that loses trophies by the place rule, whatever the floor at 0 leaves of the change.
     const Case cases[] = {
         {300, 2, 4, "+10", false, "+40", 2, "2nd of 4"}, {300, 4, 4, "-20", true, "+20", 0, "4th of 4"},
-        {300, 2, 2, "+10", false, "+20", 2, "2nd of 2"}, {300, 8, 8, "-20", true, "+20", 0, "8th of 8"},
+        {300, 2, 2, "+10", true, "+20", 2, "2nd of 2"},  {300, 8, 8, "-20", true, "+20", 0, "8th of 8"},
         {5, 3, 4, "-5", true, "+20", 1, "3rd of 4"},     {0, 1, 1, "+20", false, "+0", 0, "1st of 1"},
+        {0, 4, 4, "0", true, "+10", 0, "4th of 4"},      {0, 3, 4, "0", true, "+20", 1, "3rd of 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placeText + std::string(" with ") + std::to_string(c.trophy) + " trophies");
@@ -84,6 +88,8 @@ TEST_F(EndGamePageTest, ThePageShowsTheRealChangeAndTheMenuButtonCommitsOnce) {
         EXPECT_EQ(TextOf("PlaceText"), c.placeText);
         EXPECT_EQ(TextOf("DeltaTrophyText"), c.trophyText);
         EXPECT_EQ(page->DeltaTrophyText->color == page->RedColor, c.red);
+        EXPECT_EQ(page->Celebrated(), !c.red);
+        EXPECT_EQ(page->ConfetiParticle->IsPlaying(), !c.red);
         EXPECT_EQ(TextOf("DeltaGoldText"), c.goldText);
         EXPECT_EQ(page->Crowns(), c.crowns);
         EXPECT_FALSE(Visible("RewardedVideoButtonAB"));  // no video is ever loaded yet
@@ -149,7 +155,7 @@ TEST_F(EndGamePageTest, TheVideoOfferRunsFiveSecondsThenMakesWayForTheMenuButton
             EXPECT_EQ(menuAt.y, EndGamePage::MENU_BUTTON_POSITION.y);
             continue;
         }
-        EXPECT_EQ(TextOf("RewardedGoldText"), "40");
+        EXPECT_EQ(TextOf("RewardedGoldText"), "20");  // the gold the video adds: the reward once more
         EXPECT_GT(menuAt.x, EndGamePage::MENU_BUTTON_POSITION.x);  // beside the offer while it runs
         Seconds(2.5, 0.05);
         EXPECT_NEAR(page->RewardedFill->fillAmount, 0.5f, 0.02f);

@@ -13,7 +13,7 @@
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_info_popup.h"
-#include "tests/game/ui/stored_ranks.h"
+#include "tests/game/profile/stored_ranks.h"
 #include "tests/game/ui/present/ui_fixture.h"
 #include "tests/support/ui_probe.h"
 

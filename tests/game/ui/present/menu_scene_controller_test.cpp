@@ -63,7 +63,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.buyGold = [this](int type) { bought.push_back(type); };
         links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
         menu->CanvasGroup = &canvas.AddComponent<CanvasGroup>();
-        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks);
+        menu->RankupCelebration = &BuildRankupCelebration(canvas, ranks, nullptr);
         menu->MainMenuUI = layout.menu;
         menu->RankButton = layout.rankButton;
         menu->RankParent = &layout.rankButton->Owner();

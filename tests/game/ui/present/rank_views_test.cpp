@@ -7,13 +7,14 @@
 #include "engine/present/ui/button.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/text.h"
+#include "game/profile/rank_controller.h"
+#include "game/ui/present/rank_badges.h"
 #include "game/ui/present/rank_button.h"
-#include "game/ui/rank_controller.h"
 #include "game/ui/present/rank_info_element.h"
 #include "game/ui/present/rank_info_popup.h"
 #include "game/ui/present/rankup_celebration_ui.h"
+#include "tests/game/profile/stored_ranks.h"
 #include "tests/game/ui/present/popup_fixture.h"
-#include "tests/game/ui/stored_ranks.h"
 
 namespace zk {
 namespace {
@@ -21,13 +22,13 @@ namespace {
 class RankViewsTest : protected testing_support::StoredRanks, public testing_support::PopupFixture {
   protected:
     RankViewsTest() {
-        for (int i = 0; i < 13; ++i) ranks.RankSprites.push_back(Sprite::RoundedRect(static_cast<float>(i + 1)));
+        for (int i = 0; i < 13; ++i) badges.sprites.push_back(Sprite::RoundedRect(static_cast<float>(i + 1)));
         RegisterRankInfo();
     }
 
-    // Text and image children of `parent`, for the components that want them.
     // The test badges are rounded rectangles whose radius is their rank.
     static int BadgeOf(const Image& image) { return static_cast<int>(image.sprite.Radius()); }
+    // Text and image children of `parent`, for the components that want them.
     static Text& AddLabel(GameObject& parent, const char* name) {
         return ui::AddText(ui::CreateRect(parent, name, {0.5f, 0.5f}, {}, {200, 40}).Owner(), "", 24);
     }
@@ -45,6 +46,7 @@ class RankViewsTest : protected testing_support::StoredRanks, public testing_sup
             popup.ViewPort = &viewport;
             popup.ScrollContent = &content;
             popup.Ranks = &ranks;
+            popup.Badges = &badges;
             return object;
         });
         engine.RegisterTemplate("Popups/RankInfoElement", [](Engine& e) -> GameObject& {
@@ -62,6 +64,8 @@ class RankViewsTest : protected testing_support::StoredRanks, public testing_sup
         });
     }
 
+    RankBadges badges;
+
     RankButton& MakeRankButton() {
         GameObject& object =
             ui::CreateRect(popups->PopupCanvas->Parent() ? *popups->PopupCanvas->Parent() : *popups->PopupCanvas,
@@ -74,6 +78,7 @@ class RankViewsTest : protected testing_support::StoredRanks, public testing_sup
         rankButton.RankProgress = &AddPicture(object, "RankProgress");
         rankButton.RankName = &AddLabel(object, "RankName");
         rankButton.Ranks = &ranks;
+        rankButton.Badges = &badges;
         rankButton.Popups = popups;
         return rankButton;
     }
@@ -190,6 +195,7 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     celebration.RankProgress = &AddPicture(root, "RankProgress");
     celebration.RankupButton = &buttonObject.AddComponent<Button>();
     celebration.Ranks = &ranks;
+    celebration.Badges = &badges;
 
     int completions = 0;
     celebration.StartCelebration([&] { ++completions; });

@@ -5,7 +5,7 @@
 
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
-#include "game/ui/rank_controller.h"
+#include "game/profile/rank_controller.h"
 #include "tests/support/temp_store.h"
 
 namespace zk::testing_support {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ui/stored_ranks.h"
+#include "tests/game/profile/stored_ranks.h"
 
 namespace zk {
 namespace {

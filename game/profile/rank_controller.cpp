@@ -1,4 +1,4 @@
-#include "game/ui/rank_controller.h"
+#include "game/profile/rank_controller.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,13 +22,6 @@ int RankController::GetCurrentRankOrder() const {
 
 int RankController::GetTotalNumberOfRanks() const {
     return std::max(1, static_cast<int>(_config.ArenaConfigList().size()));
-}
-
-Sprite RankController::GetRankBadge(int rankOrder) const {
-    if (rankOrder >= 1 && rankOrder <= static_cast<int>(RankSprites.size())) {
-        return RankSprites[static_cast<std::size_t>(rankOrder - 1)];
-    }
-    return Sprite::Circle();
 }
 
 ArenaConfigDTO RankController::GetRankConfig(int rankOrder, int participants) const {

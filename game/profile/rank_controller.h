@@ -4,14 +4,14 @@
 // pays in an arena and the trophies each position shows on the end-of-race page. The rules themselves are
 // common/rules.h (the server pays by them); this applies them to the configured table.
 //
-// Ranks are 1-based: rank r is the r-th arena of the table (13 by default). Holds no state of its own
-// beyond the badge list; no call changes the arena table. Main thread only; one of the hub's controllers.
+// Ranks are 1-based: rank r is the r-th arena of the table (13 by default). Holds no state of its own; no
+// call changes the arena table. Main thread only; one of the hub's controllers. The badge pictures are
+// drawing: RankBadges (game/ui/present).
 
 #include <functional>
 #include <vector>
 
 #include "common/wire/config_dto.h"
-#include "engine/present/gfx/sprite.h"
 
 namespace zk {
 
@@ -22,10 +22,6 @@ class RankController {
     // The participant count the progress bar reads arena records with.
     static constexpr int PROGRESS_PARTICIPANTS = 4;
 
-    // Badge pictures, one per rank (index rank − 1); set by the scene code. A rank without one gets a
-    // plain badge.
-    std::vector<Sprite> RankSprites;
-
     // `config` must outlive the controller; `currentTrophy` reads the player's trophy total (the hub wires
     // it to UserController::GetUserTrophy).
     RankController(const ConfigController& config, std::function<int()> currentTrophy);
@@ -35,7 +31,6 @@ class RankController {
     int GetCurrentRankOrder() const;
     // The arena table's length (at least 1, so callers may always show rank 1).
     int GetTotalNumberOfRanks() const;
-    Sprite GetRankBadge(int rankOrder) const;
 
     // A copy of the arena record of `rankOrder` whose rewardGolds are GetRankRewards(its stored first-place
     // gold, participants); the configuration keeps its own record. A rank outside the table reads the
