@@ -90,6 +90,10 @@ int ServerApp::SchemaVersion() {
 std::uint16_t ServerApp::Port() const {
     return _parts->http ? _parts->http->Port() : 0;
 }
+Router& ServerApp::RequestRouter() {
+    return *_parts->router;
+}
+
 std::uint16_t ServerApp::GeoPort() const {
     return _parts->geoHttp ? _parts->geoHttp->Port() : 0;
 }

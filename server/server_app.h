@@ -12,6 +12,7 @@
 namespace zk::server {
 
 struct ServerContext;
+class Router;
 class SqliteDatabase;
 
 // The geolocation look-up on the main listener, beside /dune/ (the separate listener answers it on any path).
@@ -38,6 +39,8 @@ class ServerApp {
     std::uint16_t GeoPort() const;
     const ServerSettings& Settings() const { return _settings; }
     ServerContext& Context();
+    // Every endpoint, for requests handed in without a socket (the router fuzz target).
+    Router& RequestRouter();
     // The SQLite database (DbError when the server runs on PostgreSQL).
     SqliteDatabase& Db();
     int SchemaVersion();
