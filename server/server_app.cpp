@@ -151,7 +151,8 @@ bool ServerApp::Open(std::string* error) {
         int players = 0;
         p.leaderboardStore->ForEachPlayerRow([&](std::int64_t k, int trophy, const PlayerRow& row) {
             p.boards.Set(k, trophy, row.country == "unknown" ? std::string() : row.country);
-            p.directory.Put(k, row.userId, row.nickname, row.country);
+            if (!p.directory.Put(k, row.userId, row.nickname, row.country))
+                log::Warning("player directory refused key={} user={}: its user id is another key's", k, row.userId);
             ++players;
         });
         log::Info("leaderboards built players={} directory={} directoryBytes={}", players, p.directory.Size(),
