@@ -12,6 +12,7 @@
 #include "server/admin.h"
 #include "server/features/context.h"
 #include "server/seed.h"
+#include "server/seed_players.h"
 #include "server/server_app.h"
 #include "server/storage/sqlite/sqlite_database.h"
 
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
     tournament->add_option("--id", tournamentId, "id (default: T<start date>)");
     tournament->add_option("--start", tournamentStart, "start, Unix seconds (default: now)");
     tournament->add_option("--length", tournamentLength, "length in seconds (default: the setting)");
+    auto* players = cli.add_subcommand("seed-players", "add players with trophies (a leaderboard to look at)");
+    SeedPlayersOptions playerOptions;
+    players->add_option("--count", playerOptions.count, "how many")->required();
+    players->add_option("--prefix", playerOptions.prefix, "ids seed-PREFIX-N, nicknames PrefixN (default racer)");
+    players->add_option("--country", playerOptions.country, "their country code (default us)");
+    players->add_option("--top-trophy", playerOptions.topTrophy, "trophies of the first (default 5000)");
+    players->add_option("--step", playerOptions.step, "trophies fewer for each next one (default 1)");
     auto* stats = cli.add_subcommand("stats", "print counts of players, ghosts, tickets");
     auto* admin = cli.add_subcommand("admin", "support tools: look at a player, change a player's gold");
     admin->require_subcommand(1);
@@ -89,8 +97,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const std::int64_t clockOffset = settings.testClockOffsetSeconds;
-    if (clockOffset != 0) zk::log::Warning("test clock: {} s added to the server's time", clockOffset);
+    const std::int64_t clockOffset = settings.clockOffsetSeconds;
     auto now = [clockOffset] { return Now() + clockOffset; };
     ServerApp app(settings, now);
     if (!app.Open(&error)) {
@@ -112,6 +119,11 @@ int main(int argc, char** argv) {
         std::cout << (added ? "tournament added: " : "tournament exists: ") << id << "\n";
         return added ? 0 : 1;
     }
+    if (*players) {
+        int added = CreateSeedPlayers(app.Context().accounts, playerOptions, now());
+        std::cout << "seed players: added " << added << " of " << playerOptions.count << "\n";
+        return 0;
+    }
     if (*stats) {
         auto& ctx = app.Context();
         std::cout << "players " << ctx.boards.Size("") << "\nplayer ghosts " << ctx.matches.CountGhosts(false)
@@ -119,7 +131,7 @@ int main(int argc, char** argv) {
                   << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
-    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, now(), std::cout, std::cerr);
+    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, Now(), std::cout, std::cerr);
     if (*show) return AdminShow(app.Context(), adminUser, std::cout, std::cerr);
     if (!app.Start(&error)) {
         std::cerr << "zipkart-server: " << error << "\n";

@@ -18,6 +18,7 @@ struct NewAccount {
     std::string country;
     int startGold = 0;
     std::int64_t now = 0;
+    int trophy = 0;  // also the maximum reached (seed players start with trophies)
 };
 
 // Accounts inside one transaction. Its methods throw the backend's DbError on storage failure.

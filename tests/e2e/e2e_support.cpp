@@ -22,6 +22,7 @@
 #include "common/build_settings.h"
 #include "engine/store/key_value_store.h"
 #include "game/profile/match_result_records.h"
+#include "game/profile/settings_controller.h"
 #include "game/profile/stored_record.h"
 
 namespace zk::e2e {
@@ -302,35 +303,43 @@ std::string TestServer::GeolocationUrl() const {
     return "http://127.0.0.1:" + std::to_string(_geoPort) + "/json";
 }
 
-bool TestServer::WriteSettings(std::string& error) {
+bool TestServer::WriteSettings(std::filesystem::path& file, std::string& error) const {
     nlohmann::json settings;
     settings["seedGhostDir"] = (SourceDir() / "assets" / "ghosts").string();
     settings["passwordHashIterations"] = 1000;  // stored hashes stay salted; a test needs no slow login
     settings["threads"] = 2;
     settings["economy"]["startGold"] = START_GOLD;
     settings["geo"]["listen"] = "127.0.0.1:" + std::to_string(_geoPort);
-    auto extra = nlohmann::json::parse(extraSettings, nullptr, false);
-    if (!extra.is_object()) {
-        error = "extraSettings is not a JSON object";
+    settings["clockOffsetSeconds"] = clockOffsetSeconds;
+    settings.merge_patch(nlohmann::json::parse(_extraSettings));
+    file = _dir / "server-settings.json";
+    if (WriteText(file, settings.dump(2))) return true;
+    error = "cannot write " + file.string();
+    return false;
+}
+
+bool TestServer::RunTool(const std::vector<std::string>& command, std::string& error) {
+    std::filesystem::path settingsFile;
+    if (!WriteSettings(settingsFile, error)) return false;
+    std::vector<std::string> args{"--settings", settingsFile.string(), "--db", "sqlite:" + Database().string(),
+                                  "--data-dir", _dir.string()};
+    args.insert(args.end(), command.begin(), command.end());
+    ChildProcess tool;
+    const std::filesystem::path out = _dir / "tool-out.txt";
+    if (!tool.Start(ServerBinary(), args, _dir, out, _dir / "tool-err.txt")) {
+        error = "cannot start " + ServerBinary().string();
         return false;
     }
-    settings.merge_patch(extra);
-    const std::filesystem::path settingsFile = _dir / "server-settings.json";
-    if (!WriteText(settingsFile, settings.dump(2))) {
-        error = "cannot write " + settingsFile.string();
-        return false;
-    }
-    return true;
+    if (tool.Wait(300) == std::optional<int>(0)) return true;
+    error = command.front() + " failed: " + ReadText(out) + ReadText(_dir / "tool-err.txt");
+    return false;
 }
 
 int TestServer::Admin(const std::vector<std::string>& args, std::string& output) {
-    std::string error;
-    if (!WriteSettings(error)) {
-        output = error;
-        return -1;
-    }
-    std::vector<std::string> all{"--settings", (_dir / "server-settings.json").string(), "--db",
-                                 "sqlite:" + Database().string(), "--data-dir", (_dir / "admin").string(), "admin"};
+    std::filesystem::path settingsFile;
+    if (!WriteSettings(settingsFile, output)) return -1;
+    std::vector<std::string> all{"--settings", settingsFile.string(), "--db", "sqlite:" + Database().string(),
+                                 "--data-dir", (_dir / "admin").string(), "admin"};
     all.insert(all.end(), args.begin(), args.end());
     ChildProcess admin;
     if (!admin.Start(ServerBinary(), all, _dir, _dir / "admin-out.txt", _dir / "admin-err.txt")) return -1;
@@ -340,8 +349,8 @@ int TestServer::Admin(const std::vector<std::string>& args, std::string& output)
 }
 
 bool TestServer::Start(std::string& error) {
-    if (!WriteSettings(error)) return false;
-    const std::filesystem::path settingsFile = _dir / "server-settings.json";
+    std::filesystem::path settingsFile;
+    if (!WriteSettings(settingsFile, error)) return false;
     const std::vector<std::string> args{
         "--settings", settingsFile.string(),           "--listen",   "127.0.0.1:" + std::to_string(_port),
         "--db",       "sqlite:" + Database().string(), "--data-dir", _dir.string()};
@@ -444,6 +453,26 @@ bool SetServerTrophy(const std::filesystem::path& database, const std::string& u
     return done;
 }
 
+std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, const std::string& tournamentId,
+                                        const std::string& userId) {
+    sqlite3* db = nullptr;
+    std::optional<int> crowns;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT m.crowns FROM tournament_members m JOIN users u ON u.id = m.user "
+                               "WHERE m.tournament_id = ?1 AND u.user_id = ?2",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, tournamentId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, userId.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) crowns = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return crowns;
+}
+
 ClientState ReadClientState(const std::filesystem::path& dataDir) {
     ClientState state;
     KeyValueStore store(dataDir / "store.db");
@@ -453,7 +482,18 @@ ClientState ReadClientState(const std::filesystem::path& dataDir) {
     if (ReadStoredRecord(store, "match_result_collection", settings, queue) == StoredRecordState::Loaded) {
         state.queuedResults = static_cast<int>(queue.MatchResults.size());
     }
+    if (store.HasKey(SettingsController::SETTINGS_KEY)) {
+        Settings device;
+        state.hasSettings = FromJson(store.GetString(SettingsController::SETTINGS_KEY), device);
+        state.audioMuted = device.IsAudioMuted;
+    }
     return state;
+}
+
+std::string TestServer::Stats() {
+    std::string error;
+    if (!RunTool({"stats"}, error)) return error;
+    return ReadText(_dir / "tool-out.txt");
 }
 
 // ---- TestGame --------------------------------------------------------------------------------------------

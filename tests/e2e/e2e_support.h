@@ -93,11 +93,19 @@ class TestServer {
     static constexpr int START_GOLD = 500;
 
     explicit TestServer(std::filesystem::path dir, int port = FreePort());
-    // A JSON object merged over the test settings at the next Start (car prices, the test clock).
-    std::string extraSettings = "{}";
     ~TestServer();
+    // Settings merged over the test's own at the next Start (a JSON merge patch), e.g. a minimum version.
+    void SetExtraSettings(std::string mergePatchJson) { _extraSettings = std::move(mergePatchJson); }
     // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
     bool Start(std::string& error);
+    // Runs one of the server's operator commands (`seed-players …`, `tournament-create …`) on this server's
+    // database and settings while it is stopped; false (with its output in `error`) when it fails.
+    bool RunTool(const std::vector<std::string>& command, std::string& error);
+    // The server's clock moved by this many seconds from the next start on (its test setting).
+    int clockOffsetSeconds = 0;
+    // The operator's `zipkart-server stats` (it only reads, so the server may be running); its output, or
+    // why it failed.
+    std::string Stats();
     void Stop();
 
     int Port() const { return _port; }
@@ -109,11 +117,12 @@ class TestServer {
     int Admin(const std::vector<std::string>& args, std::string& output);
 
   private:
-    bool WriteSettings(std::string& error);
+    bool WriteSettings(std::filesystem::path& file, std::string& error) const;
 
     std::filesystem::path _dir;
     int _port;
     int _geoPort;
+    std::string _extraSettings = "{}";
     ChildProcess _process;
 };
 
@@ -147,12 +156,17 @@ int CountLedgerRows(const std::filesystem::path& database, const std::string& us
 bool SetServerCrownLevel(const std::filesystem::path& database, const std::string& userId, int crownLevel);
 // Arranges a player's trophy count (and maximum) in the database of a stopped server; false on failure.
 bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy);
+// The player's crowns in a tournament, or none when the player is not in it.
+std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, const std::string& tournamentId,
+                                        const std::string& userId);
 
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {
     bool hasUser = false;
     User user;
     int queuedResults = 0;  // match results waiting for upload
+    bool hasSettings = false;  // a device settings record is stored
+    bool audioMuted = false;
 };
 ClientState ReadClientState(const std::filesystem::path& dataDir);
 

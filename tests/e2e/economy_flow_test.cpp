@@ -41,7 +41,7 @@ std::string BuyScript() {
 }
 
 TEST_F(GameFlow, GoldEarnedInAMatchBuysACarWhichIsTheCarRacedNext) {
-    server->extraSettings = CarPricesSettings();
+    server->SetExtraSettings(CarPricesSettings());
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
     const std::string script = "wait-scene MenuScene 120\nwait 2\n" + BuyScript() + "screenshot " +
@@ -104,7 +104,7 @@ TEST_F(GameFlow, GiftsArePaidWhenDueAndAnOperatorsGrantReachesTheRunningServer) 
     // Four hours on (the server's clock, moved by its test setting) and a full crown bar.
     server->Stop();
     ASSERT_TRUE(SetServerCrownLevel(server->Database(), userId, 10));
-    server->extraSettings = R"({"testClockOffsetSeconds": 14460})";
+    server->clockOffsetSeconds = 14460;
     ASSERT_TRUE(server->Start(error)) << error;
     RunToEnd("wait-scene MenuScene 120\nwait 2\n" + std::string(CLOSE_TOURNAMENT) + "screenshot " + Shot("gifts_both_ready") +
                  "\ntap FreeGiftUI\nwait 3\ntap CrownGiftUI\nwait 3\nscreenshot " + Shot("crown_gift_claimed") +

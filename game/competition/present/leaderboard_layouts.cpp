@@ -44,8 +44,8 @@ constexpr const char* TOURNAMENT_ITEM = "Leaderboard/TournamentItem";
 constexpr float LIST_WIDTH = 640;
 constexpr float LIST_SCALE = 1.2f;
 constexpr float STANDINGS_WIDTH = 520;
-constexpr float STANDINGS_HEIGHT = 300;
-constexpr float STANDINGS_SCALE = 1.25f;
+constexpr float STANDINGS_HEIGHT = 270;  // nine rows: the standings scroll puts the player mid-way
+constexpr float STANDINGS_SCALE = 1.35f;
 
 Color C(gfx::Rgba8 c) {
     return FromRgba8(c);

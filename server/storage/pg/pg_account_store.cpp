@@ -51,9 +51,9 @@ class PgAccountTx final : public AccountTx {
 
     std::optional<std::int64_t> AddUser(const NewAccount& account) override {
         auto made = _tx.Exec(
-            "INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES ($1, $2, $3, 0, $4) "
-            "ON CONFLICT (user_id) DO NOTHING RETURNING id",
-            account.userId, account.nickname, account.country, account.now);
+            "INSERT INTO users (user_id, nickname, country, gold, trophy, max_trophy, created_at) "
+            "VALUES ($1, $2, $3, 0, $4, $4, $5) ON CONFLICT (user_id) DO NOTHING RETURNING id",
+            account.userId, account.nickname, account.country, account.trophy, account.now);
         if (made.empty()) return std::nullopt;
         return made[0][0].as<std::int64_t>();
     }

@@ -37,10 +37,14 @@ class SqliteAccountTx final : public AccountTx {
             exists.Bind(account.userId);
             if (exists.Step()) return std::nullopt;
         }
-        _c.Prepare("INSERT INTO users (user_id, nickname, country, gold, created_at) VALUES (?, ?, ?, 0, ?)")
+        _c.Prepare(
+              "INSERT INTO users (user_id, nickname, country, gold, trophy, max_trophy, created_at) "
+              "VALUES (?, ?, ?, 0, ?, ?, ?)")
             .Bind(account.userId)
             .Bind(account.nickname)
             .Bind(account.country)
+            .Bind(account.trophy)
+            .Bind(account.trophy)
             .Bind(account.now)
             .Run();
         return _c.LastInsertId();
