@@ -76,6 +76,42 @@ void PlayerDirectory::Reserve(std::size_t players) {
     }
 }
 
+std::string_view PlayerDirectory::UserIdOf(const Entry& e) const {
+    if (!e.spilled) return {e.userId, e.userIdLength};
+    std::uint32_t index = 0;
+    std::memcpy(&index, e.userId, sizeof index);
+    return _spilled[index].userId;
+}
+
+PlayerIdentity PlayerDirectory::IdentityOf(const Entry& e) const {
+    if (!e.spilled)
+        return PlayerIdentity{std::string(e.userId, e.userIdLength), std::string(e.nickname, e.nicknameLength),
+                              std::string(e.country, e.countryLength)};
+    std::uint32_t index = 0;
+    std::memcpy(&index, e.userId, sizeof index);
+    return _spilled[index];
+}
+
+void PlayerDirectory::Store(Entry& e, std::string_view userId, std::string_view nickname, std::string_view country) {
+    if (!e.spilled && Fits(userId, nickname, country)) {
+        CopyField(e.userId, e.userIdLength, userId);
+        CopyField(e.nickname, e.nicknameLength, nickname);
+        CopyField(e.country, e.countryLength, country);
+        return;
+    }
+    // Once on the side a player stays there, so a slot is never abandoned.
+    std::uint32_t index = 0;
+    if (e.spilled) {
+        std::memcpy(&index, e.userId, sizeof index);
+    } else {
+        index = static_cast<std::uint32_t>(_spilled.size());
+        _spilled.emplace_back();
+        std::memcpy(e.userId, &index, sizeof index);
+        e.spilled = true;
+    }
+    _spilled[index] = PlayerIdentity{std::string(userId), std::string(nickname), std::string(country)};
+}
+
 bool PlayerDirectory::Put(std::int64_t key, std::string_view userId, std::string_view nickname,
                           std::string_view country) {
     std::unique_lock lock(_mutex);
@@ -87,57 +123,43 @@ bool PlayerDirectory::Put(std::int64_t key, std::string_view userId, std::string
     if (known && UserIdOf(_entries[_byKey[keyCell]]) != userId) return false;
     if (!known) {
         if (_entries.size() >= EMPTY) return false;
-        if (!Fits(userId, nickname, country)) return false;
         auto index = static_cast<std::uint32_t>(_entries.size());
-        Entry& e = _entries.emplace_back();
-        e.key = key;
-        CopyField(e.userId, e.userIdLength, userId);
+        _entries.emplace_back().key = key;
         _byKey[keyCell] = index;
         _byUserId[userCell] = index;
     }
-    Entry& e = _entries[_byKey[keyCell]];
-    bool fits = Fits(userId, nickname, country);
-    if (fits) {
-        CopyField(e.nickname, e.nicknameLength, nickname);
-        CopyField(e.country, e.countryLength, country);
-    }
-    if (fits && !e.held) ++_held;
-    if (!fits && e.held) --_held;
-    e.held = fits;
-    return fits;
+    Store(_entries[_byKey[keyCell]], userId, nickname, country);
+    return true;
 }
 
-template <std::size_t N>
-bool PlayerDirectory::SetField(std::int64_t key, char (Entry::*field)[N], std::uint8_t Entry::*length,
-                               std::string_view value) {
+bool PlayerDirectory::Change(std::int64_t key, void (*change)(PlayerIdentity&, std::string_view),
+                             std::string_view value) {
     std::unique_lock lock(_mutex);
     if (_byKey.empty()) return false;
     std::size_t cell = FindKeyCell(key);
     if (_byKey[cell] == EMPTY) return false;
     Entry& e = _entries[_byKey[cell]];
-    if (!e.held) return false;
-    if (value.size() > N) {
-        e.held = false;
-        --_held;
-        return false;
-    }
-    CopyField(e.*field, e.*length, value);
+    PlayerIdentity identity = IdentityOf(e);
+    change(identity, value);
+    Store(e, identity.userId, identity.nickname, identity.country);
     return true;
 }
 
 bool PlayerDirectory::SetNickname(std::int64_t key, std::string_view nickname) {
-    return SetField(key, &Entry::nickname, &Entry::nicknameLength, nickname);
+    return Change(
+        key, [](PlayerIdentity& p, std::string_view v) { p.nickname = v; }, nickname);
 }
 
 bool PlayerDirectory::SetCountry(std::int64_t key, std::string_view country) {
-    return SetField(key, &Entry::country, &Entry::countryLength, country);
+    return Change(
+        key, [](PlayerIdentity& p, std::string_view v) { p.country = v; }, country);
 }
 
 std::optional<std::int64_t> PlayerDirectory::KeyOf(std::string_view userId) const {
     std::shared_lock lock(_mutex);
     if (_byUserId.empty()) return std::nullopt;
     std::uint32_t index = _byUserId[FindUserIdCell(userId)];
-    if (index == EMPTY || !_entries[index].held) return std::nullopt;
+    if (index == EMPTY) return std::nullopt;
     return _entries[index].key;
 }
 
@@ -145,20 +167,21 @@ std::optional<PlayerIdentity> PlayerDirectory::Find(std::int64_t key) const {
     std::shared_lock lock(_mutex);
     if (_byKey.empty()) return std::nullopt;
     std::uint32_t index = _byKey[FindKeyCell(key)];
-    if (index == EMPTY || !_entries[index].held) return std::nullopt;
-    const Entry& e = _entries[index];
-    return PlayerIdentity{std::string(UserIdOf(e)), std::string(e.nickname, e.nicknameLength),
-                          std::string(e.country, e.countryLength)};
+    if (index == EMPTY) return std::nullopt;
+    return IdentityOf(_entries[index]);
 }
 
 std::size_t PlayerDirectory::Size() const {
     std::shared_lock lock(_mutex);
-    return _held;
+    return _entries.size();
 }
 
 std::size_t PlayerDirectory::MemoryBytes() const {
     std::shared_lock lock(_mutex);
-    return _entries.capacity() * sizeof(Entry) + (_byKey.capacity() + _byUserId.capacity()) * sizeof(std::uint32_t);
+    std::size_t spilled = _spilled.capacity() * sizeof(PlayerIdentity);
+    for (const auto& p : _spilled) spilled += p.userId.capacity() + p.nickname.capacity() + p.country.capacity();
+    return _entries.capacity() * sizeof(Entry) + (_byKey.capacity() + _byUserId.capacity()) * sizeof(std::uint32_t) +
+           spilled;
 }
 
 }  // namespace zk::server

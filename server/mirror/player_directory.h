@@ -5,9 +5,9 @@
 //
 // Compact, for millions of players: one fixed 64-byte entry per player and two open-addressed indexes of
 // 4-byte cells (about 80–100 bytes a player in all). A player whose fields do not fit the entry (a user id
-// over 24 bytes, a nickname over 20, a country over 7) is simply not held: Find and KeyOf miss, and the
-// caller reads the store. Entries are never removed (accounts are never deleted). Thread-safe: readers
-// share a lock, changes take it alone.
+// over 24 bytes, a nickname over 20, a country over 7) is held all the same, their fields kept whole on the
+// side (about 150 bytes more): every account is served from memory, whatever its id's length. Entries are
+// never removed (accounts are never deleted). Thread-safe: readers share a lock, changes take it alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +34,9 @@ class PlayerDirectory {
     // Room for `players` without growing (at start, before loading).
     void Reserve(std::size_t players);
     // Adds the player or replaces their fields. A user id belongs to one key for good: a different key for
-    // a held user id is refused. False when not held (fields too long, or refused).
+    // a held user id, or a different user id for a held key, is refused (false).
     bool Put(std::int64_t key, std::string_view userId, std::string_view nickname, std::string_view country);
-    // Change one field of a held player; a value that does not fit drops the player from the directory
-    // (the store answers for them from then on). False when the player is not held afterwards.
+    // Change one field of a held player. False when the key is not held.
     bool SetNickname(std::int64_t key, std::string_view nickname);
     bool SetCountry(std::int64_t key, std::string_view country);
 
@@ -57,26 +56,29 @@ class PlayerDirectory {
         std::uint8_t userIdLength = 0;
         std::uint8_t nicknameLength = 0;
         std::uint8_t countryLength = 0;
-        bool held = false;  // false once dropped (see SetNickname)
+        // The fields do not all fit: they are _spilled[index], the index kept in the userId bytes.
+        bool spilled = false;
     };
     static constexpr std::uint32_t EMPTY = 0xFFFFFFFFU;
 
     static std::uint64_t HashKey(std::int64_t key);
     static std::uint64_t HashUserId(std::string_view userId);
-    static std::string_view UserIdOf(const Entry& e) { return {e.userId, e.userIdLength}; }
+    std::string_view UserIdOf(const Entry& e) const;
+    PlayerIdentity IdentityOf(const Entry& e) const;
+    // Stores the fields in `e`, inline when they fit, or on the side.
+    void Store(Entry& e, std::string_view userId, std::string_view nickname, std::string_view country);
     // Cell index of the entry for `key` / `userId`, or of the empty cell where it would go.
     std::size_t FindKeyCell(std::int64_t key) const;
     std::size_t FindUserIdCell(std::string_view userId) const;
     void Grow();
-    // SetNickname and SetCountry: one held player's field, or the player dropped when `value` does not fit.
-    template <std::size_t N>
-    bool SetField(std::int64_t key, char (Entry::*field)[N], std::uint8_t Entry::*length, std::string_view value);
+    // SetNickname and SetCountry: one held player's identity, changed by `change`.
+    bool Change(std::int64_t key, void (*change)(PlayerIdentity&, std::string_view), std::string_view value);
 
     mutable std::shared_mutex _mutex;
     std::vector<Entry> _entries;
     std::vector<std::uint32_t> _byKey;     // entry index per cell, EMPTY when free; size a power of two
     std::vector<std::uint32_t> _byUserId;  // likewise
-    std::size_t _held = 0;
+    std::vector<PlayerIdentity> _spilled;  // the players whose fields do not fit an entry
 };
 
 }  // namespace zk::server

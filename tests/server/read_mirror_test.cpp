@@ -20,8 +20,9 @@
 namespace zk::server::test {
 namespace {
 
-TEST(PlayerDirectoryTest, HoldsWhatFitsAndMissesTheRest) {
+TEST(PlayerDirectoryTest, HoldsEveryPlayerWhateverTheLengthOfTheirFields) {
     PlayerDirectory directory;
+    const std::string longId(64, 'x');  // ids longer than a compact entry's field: seeded, imported, future
     struct Case {
         std::int64_t key;
         std::string userId, nickname, country;
@@ -31,37 +32,53 @@ TEST(PlayerDirectoryTest, HoldsWhatFitsAndMissesTheRest) {
         {1, "0123456789abcdef01234567", "Guest12345", "de", true},
         {2, "b", "", "", true},
         {3, "c", "TwentyCharacterName1", "unknown", true},
-        {4, "0123456789abcdef012345678", "Long", "de", false},  // user id over 24
-        {5, "e", "TwentyOneCharacterNam", "de", false},         // nickname over 20
-        {6, "f", "Name", "unknown1", false},                    // country over 7
-        {7, "b", "Thief", "fr", false},                         // another key's user id
+        {4, "0123456789abcdef0123456789abcdef", "Long", "de", true},  // a 32-character id
+        {5, "e", "TwentyOneCharacterNam", "de", true},
+        {6, "f", "Name", "unknown1", true},
+        {8, longId, "AnyNicknameAtAllThatIsLong", "unknown1", true},
+        {7, "b", "Thief", "fr", false},  // another key's user id
     };
     for (const auto& c : cases) EXPECT_EQ(directory.Put(c.key, c.userId, c.nickname, c.country), c.held) << c.key;
     for (const auto& c : cases) {
-        auto found = directory.Find(c.key);
-        ASSERT_EQ(found.has_value(), c.held) << c.key;
         if (!c.held) continue;
+        auto found = directory.Find(c.key);
+        ASSERT_TRUE(found.has_value()) << c.key;
         EXPECT_EQ(found->userId, c.userId);
         EXPECT_EQ(found->nickname, c.nickname);
         EXPECT_EQ(found->country, c.country);
         EXPECT_EQ(directory.KeyOf(c.userId), c.key);
     }
+    EXPECT_FALSE(directory.Find(7).has_value());
     EXPECT_EQ(directory.KeyOf("b"), 2) << "a refused Put leaves the owner of the user id alone";
-    EXPECT_EQ(directory.Size(), 3U);
+    EXPECT_FALSE(directory.KeyOf(longId.substr(0, 24)).has_value()) << "a long id is matched whole";
+    EXPECT_EQ(directory.Size(), 7U);
 
-    // Changes; a value that does not fit drops the player, so callers ask the store.
-    EXPECT_TRUE(directory.SetNickname(1, "Renamed"));
-    EXPECT_TRUE(directory.SetCountry(1, "fr"));
-    EXPECT_EQ(directory.Find(1)->nickname, "Renamed");
-    EXPECT_EQ(directory.Find(1)->country, "fr");
-    EXPECT_FALSE(directory.SetNickname(2, "ANicknameFarTooLongToHold"));
-    EXPECT_FALSE(directory.Find(2).has_value());
-    EXPECT_FALSE(directory.KeyOf("b").has_value());
+    // Changes, in and out of the compact fields, keep the player and their user id.
+    struct Change {
+        std::int64_t key;
+        std::string nickname, country;
+    };
+    const std::vector<Change> changes = {
+        {1, "Renamed", "fr"},      {2, "ANicknameFarTooLongToHoldInline", "de"},
+        {4, "Short", "unknown12"}, {5, "Back", "de"},
+        {8, "Tiny", "it"},
+    };
+    for (const auto& c : changes) {
+        EXPECT_TRUE(directory.SetNickname(c.key, c.nickname)) << c.key;
+        EXPECT_TRUE(directory.SetCountry(c.key, c.country)) << c.key;
+    }
+    for (const auto& c : changes) {
+        auto found = directory.Find(c.key);
+        ASSERT_TRUE(found.has_value()) << c.key;
+        EXPECT_EQ(found->nickname, c.nickname);
+        EXPECT_EQ(found->country, c.country);
+        EXPECT_EQ(directory.KeyOf(found->userId), c.key);
+    }
+    EXPECT_EQ(directory.Find(8)->userId, longId);
     EXPECT_FALSE(directory.SetCountry(99, "de")) << "unknown key";
-    // A dropped player comes back with a Put that fits.
     EXPECT_TRUE(directory.Put(2, "b", "Short", ""));
     EXPECT_EQ(directory.Find(2)->nickname, "Short");
-    EXPECT_EQ(directory.Size(), 3U);
+    EXPECT_EQ(directory.Size(), 7U);
 }
 
 TEST(PlayerDirectoryTest, EveryPlayerIsFoundAfterTheIndexesGrow) {
