@@ -1,32 +1,97 @@
 #pragma once
-// In-app purchases: six gold packs and the removal of advertisements, bought through the store service
-// and validated by the backend in a loop. No store service exists yet, so the operations are hooks; the
-// store is never initialised and nothing can be bought.
+// In-app purchases: six gold packs and the removal of advertisements, bought through the platform's
+// purchase service (VidoraIAPWrapper). A delivered gold pack's receipt is queued in the player record at
+// once (flushed), so a paid purchase survives the app dying; a loop validates the queue with the backend,
+// first purchase first, one at a time and 2 s apart, and takes the backend's gold total. The ad removal is
+// granted on the device.
 //
 // A component of the controller hub. Main thread only.
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "common/wire/economy_dto.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
+#include "engine/platform/purchase_service.h"
 
 namespace zk {
 
+class AnalyticsController;
+class NetworkController;
+class UserController;
+class VidoraIAPWrapper;
+
+// A product of the game's store.
+struct GameProduct {
+    std::string id;
+    ProductType type = ProductType::Consumable;
+    // "gold" for the gold packs; empty for the ad removal.
+    std::string itemType;
+};
+
 class PurchaseController : public Component {
   public:
-    // Raised once the store service is ready (never, until one exists).
-    Event<> OnStoreInitialized;
+    static constexpr const char* ProductRemoveAdsId = "cliffdash.removeads";
+    static constexpr const char* ProductGold1Id = "zipkart.gold1";
+    static constexpr const char* ProductGold2Id = "zipkart.gold2";
+    static constexpr const char* ProductGold3Id = "zipkart.gold3";
+    static constexpr const char* ProductGold4Id = "zipkart.gold4";
+    static constexpr const char* ProductGold5Id = "zipkart.gold5";
+    static constexpr const char* ProductGold6Id = "zipkart.gold6";
+    static constexpr int GOLD_PACKS = 6;
+    static constexpr double REQUEST_LOOP_PAUSE_SECONDS = 2;
+    // The id of gold pack `type` (1..6); empty for any other value.
+    static std::string GoldProductId(int type);
 
-    // Hook: fills the product map, starts the store service and the validation loop (every 2 s, the queued
-    // receipts of the player record to "purchase-v2"). Start-up calls it once the player is logged in.
+    // Whom the controller calls; the hub sets them before Init. All must outlive the controller.
+    struct Links {
+        NetworkController* network = nullptr;
+        UserController* user = nullptr;
+        AnalyticsController* analytics = nullptr;
+        PurchaseService* service = nullptr;
+    };
+    void SetLinks(Links links) { _links = links; }
+
+    std::map<std::string, GameProduct> Products;
+
+    Event<bool> OnRemoveAdsSuccess;
+    // The purchase service is ready (raised once per process, by the hub that started the service).
+    Event<> OnStoreInitialized;
+    Event<> OnPurchaseValidationBegin;
+    // The backend's status and the gold gained (SUCCESSFUL) or 0.
+    Event<PurchaseStatus, int> OnPurchaseValidationEnd;
+
+    PurchaseController();
+    ~PurchaseController() override;
+
+    // Fills the products, starts the purchase service through the wrapper and the validation loop. Start-up
+    // calls it once the player is logged in; later calls do nothing.
     void Init();
-    // Hook: buys gold pack `type` (1..6); other values do nothing.
+    // Buys gold pack `type` (1..6); other values do nothing.
     void BuyGold(int type);
-    // Hook: buys the removal of advertisements.
     void BuyRemoveAds();
-    // Hook: forwards to the store service's restore (Apple platforms and desktop).
+    // A purchase the service delivered: the ad removal is granted, a gold pack queued for validation.
+    void ProcessPurchase(const GameProduct& product, const std::string& receipt);
+    bool IsStoreInitialized() const;
+    // The service's product (its localized price text); none before the store is ready or for an unknown id.
+    std::optional<StoreProduct> GetProduct(const std::string& id) const;
     void RestorePurchases();
-    bool IsStoreInitialized() const { return false; }
+    // A validation request is in flight.
+    bool IsProcessing() const { return _isProcessing; }
+
+  private:
+    void InitProducts();
+    Routine PurchaseRequestLoop();
+    void OnPurchaseRequestComplete(const PurchaseRequestDTO& request, const PurchaseResponseDTO& answer);
+
+    Links _links;
+    std::unique_ptr<VidoraIAPWrapper> _vidoraIAPWrapper;
+    Subscription _wrapperReady;
+    bool _isProcessing = false;
 };
 
 }  // namespace zk

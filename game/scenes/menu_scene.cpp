@@ -4,6 +4,7 @@
 //   pages       MainMenuUI and its three pages,  game/ui/present/menu_layout.h, main_menu_ui.h
 //               RankButton                       game/ui/present/rank_button.h
 //   views       the rank-up celebration          game/scenes/rankup_celebration_view.h
+//               the store page                    game/economy/present/store_views.h
 //               the garage page, the top bar and  game/economy/present/economy_views.h
 //               the gift buttons
 
@@ -25,6 +26,8 @@
 #include "game/core/game_services.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/economy/present/economy_views.h"
+#include "game/economy/present/store_page_ui.h"
+#include "game/economy/present/store_views.h"
 #include "game/economy/present/top_bar_ui.h"
 #include "game/economy/purchase_controller.h"
 #include "game/monetisation/advertisement_controller.h"
@@ -87,6 +90,16 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     economy.playOpenSound = layoutLinks.playOpenSound;
     BuildGaragePage(*layout.garagePage, economy);
     Ref<TopBarUI> topBar(&BuildMainPageViews(engine, *layout.mainPage, economy));
+    StoreLinks storeLinks;
+    storeLinks.purchases = hub->PurchaseController;
+    storeLinks.buyGold = [menuRef](int type) {
+        if (menuRef) menuRef->OnBuyGoldClicked(type);
+    };
+    storeLinks.removeAds = [menuRef] {
+        if (menuRef) menuRef->OnRemoveAdsClicked();
+    };
+    StorePageUI& storePage = BuildStorePage(*layout.storePage, storeLinks);
+    menu.RemoveAdsButton = storePage.Owner().FindChild("RemoveAdsButton");
 
     MenuSceneController::Links& links = menu.links;
     links.user = user;
@@ -108,6 +121,13 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     zk::PurchaseController* purchases = hub->PurchaseController;
     links.buyRemoveAds = [purchases] { purchases->BuyRemoveAds(); };
     links.buyGold = [purchases](int type) { purchases->BuyGold(type); };
+    links.purchases = purchases;
+    links.freezeGold = [topBar](bool freeze) {
+        if (topBar) topBar->FreezeGoldUI(freeze);
+    };
+    links.collectCoin = [topBar](int gold) {
+        if (topBar) topBar->CollectCoin(gold);
+    };
     zk::NetworkController* network = hub->NetworkController;
     links.isNetworkConnected = [network] { return network->IsNetworkConnected(); };
     zk::TournamentController* tournament = hub->TournamentController;

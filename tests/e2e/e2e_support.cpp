@@ -88,6 +88,9 @@ std::filesystem::path GameBinary() {
 std::filesystem::path ServerBinary() {
     return ZK_E2E_SERVER;
 }
+std::filesystem::path PlatformBinary() {
+    return ZK_E2E_PLATFORM;
+}
 std::filesystem::path SourceDir() {
     return ZK_E2E_SOURCE_DIR;
 }
@@ -376,6 +379,54 @@ void TestServer::Stop() {
     }
 }
 
+TestPlatform::TestPlatform(std::filesystem::path dir, int port) : _dir(std::move(dir)), _port(port) {
+    std::filesystem::create_directories(_dir);
+}
+
+TestPlatform::~TestPlatform() {
+    Stop();
+}
+
+bool TestPlatform::Start(std::string& error, const std::string& settings) {
+    const std::filesystem::path settingsFile = _dir / "platform-settings.json";
+    if (!WriteText(settingsFile, settings)) {
+        error = "cannot write " + settingsFile.string();
+        return false;
+    }
+    const std::vector<std::string> args{"--settings", settingsFile.string(), "--data-dir", _dir.string(),
+                                        "--listen", "127.0.0.1:" + std::to_string(_port)};
+    if (!_process.Start(PlatformBinary(), args, _dir, _dir / "platform-out.txt", _dir / "platform-err.txt")) {
+        error = "cannot start " + PlatformBinary().string();
+        return false;
+    }
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until) {
+        if (PortAnswers(_port)) return true;
+        if (!_process.Running()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error = "the platform did not start: " + ReadText(_dir / "platform-err.txt");
+    return false;
+}
+
+void TestPlatform::Stop() {
+    _process.Signal(SIGTERM);
+    if (!_process.Wait(30)) {
+        _process.Signal(SIGKILL);
+        _process.Wait(10);
+    }
+}
+
+std::string TestPlatform::TrustSettings() {
+    ChildProcess keys;
+    const auto out = _dir / "public-keys.json";
+    if (!keys.Start(PlatformBinary(), {"--data-dir", _dir.string(), "public-keys"}, _dir, out,
+                    _dir / "public-keys-err.txt") ||
+        keys.Wait(60) != 0)
+        return {};
+    return ReadText(out);
+}
+
 // ---- Readers ---------------------------------------------------------------------------------------------
 
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
@@ -473,6 +524,15 @@ std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, c
     return crowns;
 }
 
+std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& database) {
+    std::vector<std::string> receipts;
+    for (const auto& row : ReadOnlyDb(database).Query(
+             "SELECT receipt FROM store_purchases WHERE receipt != '' ORDER BY created, rowid")) {
+        receipts.push_back(row[0]);
+    }
+    return receipts;
+}
+
 ClientState ReadClientState(const std::filesystem::path& dataDir) {
     ClientState state;
     KeyValueStore store(dataDir / "store.db");
@@ -508,6 +568,12 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     nlohmann::json settings;
     settings["serverUrl"] = _serverUrl;
     settings["geolocationUrl"] = _geolocationUrl;
+    if (_platformUrl.empty()) {
+        settings["platform"]["purchases"] = "unavailable";
+    } else {
+        settings["platform"]["url"] = _platformUrl;
+        settings["platform"]["account"] = _platformAccount;
+    }
     const std::filesystem::path settingsFile = _dir / "settings.json";
     const std::filesystem::path scriptFile = _dir / (runName + ".script");
     if (!WriteText(settingsFile, settings.dump(2)) || !WriteText(scriptFile, script)) return false;

@@ -21,6 +21,7 @@ namespace zk::e2e {
 
 std::filesystem::path GameBinary();
 std::filesystem::path ServerBinary();
+std::filesystem::path PlatformBinary();
 std::filesystem::path SourceDir();
 // Where screenshots go: $ZIPKART_SCREENSHOT_DIR, else the build's test output folder.
 std::filesystem::path ScreenshotDir();
@@ -126,6 +127,25 @@ class TestServer {
     ChildProcess _process;
 };
 
+// A zipkart-platform on a free loopback port, its data (signing key, database) in `dir`.
+class TestPlatform {
+  public:
+    explicit TestPlatform(std::filesystem::path dir, int port = FreePort());
+    ~TestPlatform();
+    // Starts with `settings` (a JSON object's text) and waits until it answers; false, with its output in
+    // `error`, otherwise.
+    bool Start(std::string& error, const std::string& settings = "{}");
+    void Stop();
+    // The zipkart-server settings that trust it (`zipkart-platform public-keys`); empty on failure.
+    std::string TrustSettings();
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+  private:
+    std::filesystem::path _dir;
+    int _port;
+    ChildProcess _process;
+};
+
 // A user's row on the server.
 struct ServerPlayer {
     std::string userId;
@@ -160,6 +180,9 @@ bool SetServerTrophy(const std::filesystem::path& database, const std::string& u
 std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, const std::string& tournamentId,
                                         const std::string& userId);
 
+// The receipts zipkart-platform's store has signed, oldest first.
+std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& database);
+
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {
     bool hasUser = false;
@@ -175,6 +198,12 @@ ClientState ReadClientState(const std::filesystem::path& dataDir);
 class TestGame {
   public:
     TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl);
+    // Purchases through the platform at `url` as platform account `account`; without it the game's
+    // purchase service is "unavailable" (so no test reaches a platform it did not start).
+    void UsePlatform(std::string url, std::string account) {
+        _platformUrl = std::move(url);
+        _platformAccount = std::move(account);
+    }
     bool Start(const std::string& script, const std::string& runName = "run");
     std::optional<int> Wait(double seconds) { return _process.Wait(seconds); }
     void Kill();
@@ -191,6 +220,8 @@ class TestGame {
     std::filesystem::path _dir;
     std::string _serverUrl;
     std::string _geolocationUrl;
+    std::string _platformUrl;
+    std::string _platformAccount;
     std::string _run;
     ChildProcess _process;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_services.h"
 #include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/present_system.h"
@@ -29,6 +30,7 @@
 #include "game/economy/garage_controller.h"
 #include "game/economy/gift_controller.h"
 #include "game/economy/present/economy_views.h"
+#include "game/economy/present/store_views.h"
 #include "game/economy/purchase_controller.h"
 #include "game/match/match_making_controller.h"
 #include "game/match/present/match_layouts.h"
@@ -200,6 +202,7 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     economy.network = network;
     economy.sendBuyCarEvent = [analytics](int carId) { analytics->BuyCarEvent(carId); };
     RegisterEconomyPopups(engine, popups, economy);
+    RegisterPurchaseValidatingPopup(engine, popups);
     popups.IsNetworkConnected = links.isNetworkConnected;
     zk::CountryFlagController* flags = hub.CountryFlagController;
     auto flagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
@@ -269,6 +272,8 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
+    hub.PurchaseController->SetLinks({hub.NetworkController, user, hub.AnalyticsController,
+                                      &PlatformServices::Of(engine).Purchases()});
 
     MatchMakingController::Links match;
     match.network = hub.NetworkController;

@@ -230,6 +230,7 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
 
     GameObject& store = Page(dragArea.Owner(), "StorePage", -1);
     PageFrame(store, "Store", art::Icon::Store);
+    layout.storePage = &store;
     GameObject& main = Page(dragArea.Owner(), "MainPage", 0);
     BuildMainPage(main, links, layout);
     layout.mainPage = &main;

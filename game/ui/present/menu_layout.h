@@ -45,6 +45,7 @@ struct MenuLayout {
     RankButton* rankButton = nullptr;
     GameObject* mainPage = nullptr;    // the centre page
     GameObject* garagePage = nullptr;  // empty: the garage's views fill it
+    GameObject* storePage = nullptr;   // framed and titled: the store's views fill it
 };
 
 // Builds the menu canvas and its pages in the active scene.

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/store/key_value_store.h"
+#include "game/economy/purchase_controller.h"
 #include "game/match/match_making_controller.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/profile/rank_controller.h"
@@ -54,10 +55,15 @@ void MenuSceneController::Start() {
     }
     if (links.user && links.user->IsAdsRemoved()) {
         if (RemoveAdsButton) RemoveAdsButton->SetActive(false);
-    } else if (links.ads) {
-        // The remove-ads result subscription joins with the store's purchase events.
-        _interstitialLoaded = links.ads->OnInterstitialAdLoaded.Subscribe([this] { InterstitialAdOnAdLoaded(); });
-        links.ads->LoadInterstitial();
+    } else {
+        if (links.purchases) {
+            _removeAdsSuccess =
+                links.purchases->OnRemoveAdsSuccess.Subscribe([this](bool success) { OnRemoveAdsSuccess(success); });
+        }
+        if (links.ads) {
+            _interstitialLoaded = links.ads->OnInterstitialAdLoaded.Subscribe([this] { InterstitialAdOnAdLoaded(); });
+            links.ads->LoadInterstitial();
+        }
     }
     if (links.updateGold) links.updateGold();
     if (RankButton && links.ranks) RankButton->ArrangeProgress(links.ranks->GetCurrentRankProgressAmount());
@@ -179,6 +185,48 @@ void MenuSceneController::OnBuyGoldClicked(int id) {
         return;
     }
     if (links.buyGold) links.buyGold(id);
+    if (links.purchases) {
+        _purchaseBegin.Reset();
+        _purchaseBegin = links.purchases->OnPurchaseValidationBegin.Subscribe([this] { OnPurchaseBegin(); });
+    }
+}
+
+void MenuSceneController::OnPurchaseBegin() {
+    _purchaseBegin.Reset();
+    if (links.purchases) {
+        _purchaseEnd = links.purchases->OnPurchaseValidationEnd.Subscribe(
+            [this](PurchaseStatus status, int gold) { OnPurchaseEnd(static_cast<int>(status), gold); });
+    }
+    if (links.freezeGold) links.freezeGold(true);
+    if (links.popups) links.popups->ShowPurchaseValidationPopup();
+}
+
+void MenuSceneController::OnPurchaseEnd(int purchaseStatus, int gold) {
+    _purchaseEnd.Reset();
+    if (purchaseStatus == static_cast<int>(PurchaseStatus::ERROR)) {
+        if (links.popups) links.popups->ShowNoConnectionPopup();
+        if (links.freezeGold) links.freezeGold(false);
+        return;
+    }
+    Ref<MenuSceneController> self(this);
+    auto done = [self, purchaseStatus, gold] {
+        if (!self) return;
+        if (purchaseStatus == static_cast<int>(PurchaseStatus::SUCCESSFUL)) {
+            if (self->links.collectCoin) self->links.collectCoin(gold);
+        } else if (self->links.freezeGold) {
+            self->links.freezeGold(false);
+        }
+    };
+    if (links.popups) {
+        links.popups->CloseActivePopup(true, done);
+    } else {
+        done();
+    }
+}
+
+void MenuSceneController::OnRemoveAdsSuccess(bool success) {
+    _removeAdsSuccess.Reset();
+    if (RemoveAdsButton) RemoveAdsButton->SetActive(!success);
 }
 
 void MenuSceneController::InterstitialAdOnAdLoaded() {

@@ -26,6 +26,7 @@ class KeyValueStore;
 class MainMenuUI;
 class MatchMakingController;
 class PopupController;
+class PurchaseController;
 class RankButton;
 class RankController;
 class RankupCelebrationUI;
@@ -67,10 +68,15 @@ class MenuSceneController : public Component {
         // was shown in this run, a search was started here, an update is required or ads are removed.
         AdvertisementController* ads = nullptr;
         std::function<bool()> isUpdateRequired;  // ConfigController::IsUpdateRequired
-        // Purchases (PurchaseController::BuyRemoveAds, BuyGold) and the device's connectivity.
+        // Purchases (PurchaseController::BuyRemoveAds, BuyGold; its validation and ad-removal events) and
+        // the device's connectivity.
+        PurchaseController* purchases = nullptr;
         std::function<void()> buyRemoveAds;
         std::function<void(int type)> buyGold;
         std::function<bool()> isNetworkConnected;
+        // The top bar's gold counter: frozen while a purchase is validated, then the coin animation.
+        std::function<void(bool freeze)> freezeGold;
+        std::function<void(int gold)> collectCoin;
         // Local time, injectable for the pause rule's tests.
         std::function<std::chrono::system_clock::time_point()> now;
     };
@@ -99,6 +105,13 @@ class MenuSceneController : public Component {
     void OnRemoveAdsClicked();
     void OnBuyGoldClicked(int id);
 
+    // The store's events (subscribed by the menu itself): a gold purchase goes to validation (validating
+    // popup, frozen counter), its answer (the coins fly, or the counter is released; a backend error shows
+    // the no-connection popup), and the ad removal's result (hides RemoveAdsButton).
+    void OnPurchaseBegin();
+    void OnPurchaseEnd(int purchaseStatus, int gold);
+    void OnRemoveAdsSuccess(bool success);
+
     // Advertising event handlers (subscribed by the menu itself).
     void InterstitialAdOnAdLoaded();
     void OnInterstitialAdOpened();
@@ -122,6 +135,9 @@ class MenuSceneController : public Component {
     Subscription _interstitialLoaded;
     Subscription _interstitialOpened;
     Subscription _interstitialClosed;
+    Subscription _purchaseBegin;
+    Subscription _purchaseEnd;
+    Subscription _removeAdsSuccess;
 };
 
 }  // namespace zk
