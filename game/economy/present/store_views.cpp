@@ -90,7 +90,7 @@ StorePageUI& BuildStorePage(GameObject& page, const StoreLinks& links) {
     cross.Owner().GetTransform().SetLocalRotation(-35);
     ui::AddImage(cross.Owner(), Sprite::RoundedRect(6), C(palette::RED)).raycastTarget = false;
     Label(removeAds.Owner(), "Title", {0.5f, 1}, {0, -180}, {240, 44}, "Remove Ads", 32).raycastTarget = false;
-    Label(removeAds.Owner(), "Subtitle", {0.5f, 1}, {0, -220}, {240, 34}, "No more interstitials", 22,
+    Label(removeAds.Owner(), "Subtitle", {0.5f, 1}, {0, -220}, {240, 34}, "No more ads", 22,
           C(palette::INK_DIM))
         .raycastTarget = false;
     auto remove = links.removeAds;
