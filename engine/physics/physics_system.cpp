@@ -27,8 +27,12 @@ class NearestHit : public b2RayCastCallback {
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if (fixture->IsSensor()) return -1.0f;
         if (!_filter.dynamicBodies && fixture->GetBody()->GetType() == b2_dynamicBody) return -1.0f;
-        const auto* proxy = reinterpret_cast<const ColliderProxy*>(fixture->GetUserData().pointer);
-        hit = RaycastHit2D{{point.x, point.y}, {normal.x, normal.y}, fraction,
+        // Box2D keeps a fixture's user data as an integer; the world stores its proxy there.
+        const auto* proxy = reinterpret_cast<const ColliderProxy*>(  // NOLINT(performance-no-int-to-ptr)
+            fixture->GetUserData().pointer);
+        hit = RaycastHit2D{{point.x, point.y},
+                           {normal.x, normal.y},
+                           fraction,
                            proxy != nullptr ? static_cast<Collider2D*>(proxy->user) : nullptr};
         return fraction;
     }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/math.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
 
 namespace zk {

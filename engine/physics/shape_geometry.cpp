@@ -106,8 +106,7 @@ std::string ShapeProblem(const std::vector<Vec2>& points, const std::string& wha
     if (what == "polygon") {
         if (points.size() < 3) return fmt::format("has {} distinct points; a polygon needs 3", points.size());
         if (points.size() > MAX_POLYGON_POINTS) {
-            return fmt::format("has {} points; a convex piece may have at most {}", points.size(),
-                               MAX_POLYGON_POINTS);
+            return fmt::format("has {} points; a convex piece may have at most {}", points.size(), MAX_POLYGON_POINTS);
         }
         if (std::fabs(SignedArea(points)) < MIN_AREA) return "has no area (its points are on one line)";
         if (!IsConvex(points)) return "is not convex";

@@ -22,7 +22,8 @@ enum ExitStatus {
     EXIT_RECORD = 5,      // the record cannot be written
     EXIT_UNFINISHED = 6,  // the race did not finish in time, or was left before the finish
     EXIT_SCREENSHOT = 7,  // the screenshot cannot be written
-    EXIT_SCRIPT = ScriptRunner::EXIT_STEP_FAILED,  // a step of the script cannot be done
+    // A step of the script cannot be done.
+    EXIT_SCRIPT = ScriptRunner::EXIT_STEP_FAILED,
 };
 
 struct Automation {

@@ -1,7 +1,8 @@
 #include "game/competition/leaderboard_list.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace zk {
 
@@ -13,15 +14,20 @@ Player FromDto(const PlayerDTO& p) {
 
 // The received rows in rank order, each id and each order once (the first one kept): the merge renumbers by
 // position, so a repeated row would push every later row down.
-std::vector<PlayerDTO> InRankOrder(std::vector<PlayerDTO> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const PlayerDTO& a, const PlayerDTO& b) { return a.order < b.order; });
-    std::set<std::string> ids;
-    std::set<int> orders;
-    std::erase_if(rows, [&](const PlayerDTO& p) {
-        if (orders.contains(p.order) || (!p._id.empty() && ids.contains(p._id))) return true;
-        orders.insert(p.order);
-        ids.insert(p._id);
-        return false;
+std::vector<const PlayerDTO*> InRankOrder(const std::vector<PlayerDTO>& received) {
+    std::vector<const PlayerDTO*> rows;
+    rows.reserve(received.size());
+    for (const PlayerDTO& p : received) rows.push_back(&p);
+    auto byOrder = [](const PlayerDTO* a, const PlayerDTO* b) { return a->order < b->order; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byOrder)) std::stable_sort(rows.begin(), rows.end(), byOrder);
+    std::unordered_set<std::string_view> ids;
+    ids.reserve(rows.size());
+    const PlayerDTO* previous = nullptr;
+    std::erase_if(rows, [&](const PlayerDTO* p) {
+        const bool repeated =
+            (previous && previous->order == p->order) || (!p->_id.empty() && !ids.insert(p->_id).second);
+        if (!repeated) previous = p;
+        return repeated;
     });
     return rows;
 }
@@ -40,13 +46,14 @@ void LeaderboardList::Store(Player row) {
     _max = std::max(_max, order);
 }
 
-void LeaderboardList::MergeMainPage(std::vector<PlayerDTO> received, const MyPlayer& me) {
+void LeaderboardList::MergeMainPage(const std::vector<PlayerDTO>& received, const MyPlayer& me) {
     // A main page replaces what an earlier one left: merging into held rows would keep stale rows at the
     // orders the new merge renumbers.
     Clear();
     bool added = false;
     bool found = false;
-    for (const PlayerDTO& p : InRankOrder(std::move(received))) {
+    for (const PlayerDTO* sorted : InRankOrder(received)) {
+        const PlayerDTO& p = *sorted;
         Player row = FromDto(p);
         if (!added && me.Trophy >= row.Trophy) {
             Player mine{me.Id, found ? p.order - 1 : p.order, me.Nickname, me.Trophy, true, me.CountryCode};

@@ -50,7 +50,7 @@ class LeaderboardList {
     // trophy count is at most `me.Trophy`; the rows it passes are renumbered so that the orders stay
     // consecutive, and a row of the player's own id is dropped (the placed row stands for it). Rows are
     // taken in rank order, a repeated id or order once.
-    void MergeMainPage(std::vector<PlayerDTO> rows, const MyPlayer& me);
+    void MergeMainPage(const std::vector<PlayerDTO>& rows, const MyPlayer& me);
     // Adds a page of rows; orders already held are kept as they are. A row carrying `myId` is renamed
     // OWN_STALE_ROW_NICKNAME and stays a plain row.
     void AddPage(const std::vector<PlayerDTO>& rows, const std::string& myId);

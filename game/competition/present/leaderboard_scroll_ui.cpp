@@ -82,6 +82,21 @@ void LeaderboardScrollUI::Update() {
     EdgeCheck();
     Recycle();
     UpdatePinnedRows();
+    ShowRowsInWindow();
+}
+
+void LeaderboardScrollUI::ShowRowsInWindow() {
+    // Most of a long pool lies outside the window: those rows are switched off, so a frame neither lays
+    // them out nor draws them to be clipped. A row a little outside stays on, so one sliding in is ready.
+    const float top = 2 * ROW_SPACING;
+    const float bottom = -WINDOW_HEIGHT - 3 * ROW_SPACING;
+    for (const Ref<LeaderboardItem>& row : _items) {
+        if (!row) continue;
+        const float y = ContentY() + Y(*row);
+        GameObject& object = row->Owner();
+        const bool inside = y < top && y > bottom;
+        if (object.ActiveSelf() != inside) object.SetActive(inside);
+    }
 }
 
 LeaderboardItem* LeaderboardScrollUI::MakeRow(float slot) {

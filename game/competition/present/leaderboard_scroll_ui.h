@@ -79,6 +79,7 @@ class LeaderboardScrollUI : public Component {
     void EdgeCheck();
     void Recycle();
     void UpdatePinnedRows();
+    void ShowRowsInWindow();
     float ContentY() const;
     Routine ShowFlagWhenKnown();
 

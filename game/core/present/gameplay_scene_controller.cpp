@@ -10,9 +10,9 @@
 #include "game/core/present/scene_loading_controller.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
 #include "game/economy/gift_controller.h"
+#include "game/match/match_making_controller.h"
 #include "game/match/present/end_game_page.h"
 #include "game/match/present/match_layouts.h"
-#include "game/match/match_making_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
@@ -79,8 +79,8 @@ void GamePlaySceneController::Awake() {
             options.countryCode = _userController->GetCountryCode();
         }
     }
-    if (hub->AudioController && hub->GarageController && hub->ConfigController) {
-        _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
+    if (hub->AudioController) {
+        _window = RaceWindow::Create(engine, *hub->AudioController);
         if (zk::CountryFlagController* flags = hub->CountryFlagController) {
             _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
         }

@@ -101,8 +101,8 @@ GameObject& BuildLevel(Engine& engine, const LevelMap& map) {
             if (piece.listed) level.RotaterList.push_back(&rotater);
         } else if (piece.className == "CheckPoint") {
             CheckPoint& checkpoint = object.AddComponent<CheckPoint>();
-            GameObject& pose = Child(engine, root, PieceName(piece) + " CarStartPos", piece.carStartPosition,
-                                     piece.carStartRotation);
+            GameObject& pose =
+                Child(engine, root, PieceName(piece) + " CarStartPos", piece.carStartPosition, piece.carStartRotation);
             Child(engine, pose, "Marker", piece.carStartPosition, piece.carStartRotation);
             checkpoint.CarStartPos = pose;
             checkpoint.DevImage = Child(engine, object, "DevImage", piece.position);

@@ -226,9 +226,7 @@ class Parser {
         return {local.x * c - local.y * s, local.x * s + local.y * c};
     }
 
-    Vec2 ObjectOrigin(const RawObject& object) const {
-        return ToWorld(Number(object, "x", 0), Number(object, "y", 0));
-    }
+    Vec2 ObjectOrigin(const RawObject& object) const { return ToWorld(Number(object, "x", 0), Number(object, "y", 0)); }
 
     // World position of a point relative to the object, in the object's own (screen) frame.
     Vec2 ScreenToWorld(const RawObject& object, Vec2 screenLocal) const {

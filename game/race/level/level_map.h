@@ -29,7 +29,7 @@ struct MapShape {
     MapShapeKind kind = MapShapeKind::Polygon;
     std::vector<Vec2> points;  // relative to the piece's position
     Vec2 center{0, 0};         // circle only, relative to the piece's position
-    float radius = 0;            // circle only
+    float radius = 0;          // circle only
 };
 
 // One collider-carrying object of the map.

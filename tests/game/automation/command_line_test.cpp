@@ -25,6 +25,7 @@ class CommandLineTest : public ::testing::Test {
     std::optional<int> Parse(std::vector<std::string> args) {
         args.insert(args.begin(), {"zipkart", "--data-dir", dir.string()});
         std::vector<const char*> argv;
+        argv.reserve(args.size());
         for (const std::string& a : args) argv.push_back(a.c_str());
         return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
     }
@@ -36,9 +37,9 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, TheSeedGhostRaceWritesTheBotsRecord) {
     const std::filesystem::path record = dir / "car3.json";
     // scripts/make-seed-ghosts's own command line.
-    ASSERT_EQ(Parse({"--dev-level", "2", "--car", "3", "--headless", "--fast", "--bot", "--record-out",
-                     record.string()}),
-              std::nullopt);
+    ASSERT_EQ(
+        Parse({"--dev-level", "2", "--car", "3", "--headless", "--fast", "--bot", "--record-out", record.string()}),
+        std::nullopt);
     ASSERT_EQ(line.run, CommandLine::Run::DevelopmentRace);
     EXPECT_EQ(line.race.level, 2);
     EXPECT_EQ(line.race.carId, 3);
@@ -57,9 +58,9 @@ TEST_F(CommandLineTest, TheSeedGhostRaceWritesTheBotsRecord) {
 TEST_F(CommandLineTest, AHeadlessRaceGivesUpAfterItsMaximumTime) {
     const std::filesystem::path record = dir / "never.json";
     // Nobody presses the button: the car never reaches the finish.
-    ASSERT_EQ(Parse({"--dev-level", "1", "--headless", "--fast", "--max-seconds", "2", "--record-out",
-                     record.string()}),
-              std::nullopt);
+    ASSERT_EQ(
+        Parse({"--dev-level", "1", "--headless", "--fast", "--max-seconds", "2", "--record-out", record.string()}),
+        std::nullopt);
     ::testing::internal::CaptureStderr();
     const int status = RunDevelopmentRace(line.race, std::move(line.automation));
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -70,10 +71,10 @@ TEST_F(CommandLineTest, AHeadlessRaceGivesUpAfterItsMaximumTime) {
 
 TEST_F(CommandLineTest, BadCommandLinesEndTheRunWithTheUsageStatus) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--fast"},                  // a test clock needs --headless
-        {"--car", "16"},             // no such car
-        {"--dev-level", "9"},        // no such level
-        {"--max-seconds", "0"},      // must be positive
+        {"--fast"},              // a test clock needs --headless
+        {"--car", "16"},         // no such car
+        {"--dev-level", "9"},    // no such level
+        {"--max-seconds", "0"},  // must be positive
         {"--no-such-option"},
         {"--settings", "/nonexistent/settings.json"},
         {"--script", "/nonexistent/script.txt"},

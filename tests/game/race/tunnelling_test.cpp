@@ -64,8 +64,8 @@ std::vector<Surface> SolidSurfaces(const LevelMap& map) {
                 if (RightOf(p[(i + 1) % p.size()] - p[i]).y > RightOf(p[(top + 1) % p.size()] - p[top]).y) top = i;
             }
             b2Vec2 a = p[top], b = p[(top + 1) % p.size()];
-            surfaces.push_back({at + a, at + b, RightOf(b - a),
-                                fmt::format("{} {} top face", piece.className, piece.objectId)});
+            surfaces.push_back(
+                {at + a, at + b, RightOf(b - a), fmt::format("{} {} top face", piece.className, piece.objectId)});
         }
     }
     return surfaces;

@@ -110,7 +110,7 @@ TEST_F(RacePresentTest, GhostMarkerFadesNearThePlayerAndHidesWhileExploded) {
 
 TEST_F(RacePresentTest, BoostBarFollowsTheStoreAgainstTheCarsCapacity) {
     Car& car = world.MakeCar(2, {0, 50});  // boost storage level 2: 1.21 s, 60 steps
-    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>();
     hud.SetTarget({&car});
     world.Step();
     EXPECT_EQ(hud.TargetBoostFraction(), 0.0f);
@@ -200,7 +200,7 @@ TEST_F(RacePresentTest, TutorialHangsTheCarAtTheTopOfItsJumpWhileTheRotateHintIs
 
 // The HUD's countdown clip: each step pops in large and settles at full size in its box, then "GO!" goes.
 TEST_F(RacePresentTest, CountdownClipShowsEachStepAndSettlesInsideItsBox) {
-    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>();
     world.Step();
     hud.StartCounterAnimation();
     const Text& counter = *hud.CounterText();
