@@ -131,8 +131,10 @@ struct ServerSettings {
     int passwordHashThreads = 0;
     // Connections to the database (the pool each backend keeps).
     int dbConnections = 8;
-    // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
-    std::string dbSynchronous = "NORMAL";
+    // SQLite synchronous mode: "FULL" (each group commit synced before its answers: nothing answered is lost
+    // to a killed server, an OS crash or a power cut) or "NORMAL" (an operator's choice: syncs only at
+    // checkpoints, so a crash or power cut may lose answered results; see server/README.md).
+    std::string dbSynchronous = "FULL";
     int maxBodyBytes = 1 << 20;
     // Lowest level written to the log file: "debug" (also one line per request, which under load is
     // megabytes a second), "info", "warning" or "error".
@@ -170,9 +172,9 @@ struct ServerSettings {
     GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
-          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
-          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
+          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds, rememberedSalts,
+          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds, trustedProxies,
+          economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.
