@@ -134,6 +134,10 @@ struct ServerSettings {
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
     std::string dbSynchronous = "NORMAL";
     int maxBodyBytes = 1 << 20;
+    // Connections open at once, in all and from one client address (trusted proxies are not capped); past
+    // either, a connection is answered only on /healthz and /metrics, from a small reserve.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
     // Lowest level written to the log file: "debug" (also one line per request, which under load is
     // megabytes a second), "info", "warning" or "error".
     std::string logLevel = "info";
@@ -170,8 +174,8 @@ struct ServerSettings {
     GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
-          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
+          dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
+          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
           trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
