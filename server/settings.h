@@ -149,7 +149,7 @@ struct ServerSettings {
     // its database.
     std::string jwtSecret;
     int jwtLifetimeSeconds = 7 * 24 * 3600;
-    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 60
+    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 45
     // bytes): when more arrive within that time the oldest are forgotten first.
     std::int64_t rememberedSalts = 2000000;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
