@@ -98,6 +98,15 @@ struct GeoSettings {
 };
 ZK_RECORD(GeoSettings, listen, databasePath, privateCountryCode)
 
+struct SupportSettings {
+    // Support tickets taken in each window of windowSeconds from one client address, and from one e-mail
+    // address; more are refused (429) and counted in /metrics.
+    int ticketsPerAddress = 10;
+    int ticketsPerSender = 3;
+    int windowSeconds = 3600;
+};
+ZK_RECORD(SupportSettings, ticketsPerAddress, ticketsPerSender, windowSeconds)
+
 struct RemoteSettingsValues {
     int AbTestValue = 1;
     int Timeout = 15;
@@ -125,6 +134,10 @@ struct ServerSettings {
     // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
     std::string dbSynchronous = "NORMAL";
     int maxBodyBytes = 1 << 20;
+    // Connections open at once, in all and from one client address (trusted proxies are not capped); past
+    // either, a connection is answered only on /healthz and /metrics, from a small reserve.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
     // Lowest level written to the log file: "debug" (also one line per request, which under load is
     // megabytes a second), "info", "warning" or "error".
     std::string logLevel = "info";
@@ -136,6 +149,9 @@ struct ServerSettings {
     // its database.
     std::string jwtSecret;
     int jwtLifetimeSeconds = 7 * 24 * 3600;
+    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 45
+    // bytes): when more arrive within that time the oldest are forgotten first.
+    std::int64_t rememberedSalts = 2000000;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
     int passwordHashIterations = 100000;
     int minVersion = 0;
@@ -152,14 +168,15 @@ struct ServerSettings {
     MatchSettings match;
     SocialSettings social;
     GeoSettings geo;
+    SupportSettings support;
     RemoteSettingsValues remoteSettings;
     // Arena and car tables sent at login and used for rewards and prices.
     GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
-          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard,
-          tournament, match, social, geo, remoteSettings, config)
+          dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
+          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
+          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

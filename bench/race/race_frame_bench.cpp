@@ -39,7 +39,7 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
     ConfigController config(store);
     config.Init(0);
     GarageController garage(config, ShippedCarTemplates());
-    std::unique_ptr<RaceWindow> window = RaceWindow::Open(*engine, garage, config, PresentMode::Offscreen, true);
+    std::unique_ptr<RaceWindow> window = RaceWindow::Open(*engine, PresentMode::Offscreen, true);
     RaceSession session(*engine, garage, config, window->View());
     RaceSessionOptions options;
     options.level = 1;

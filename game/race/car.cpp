@@ -1,12 +1,14 @@
 #include "game/race/car.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "common/ghost_record.h"
 #include "common/wire/match_dto.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/game_time.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -18,6 +20,11 @@
 #include "game/race/replay_controller.h"
 
 namespace zk {
+
+// Race steps are the engine's fixed steps: a record counted in one must read the same in the other.
+static_assert(Time::FIXED_DELTA * STEPS_PER_SECOND == std::chrono::seconds(1),
+              "the engine's fixed step and the records' step rate disagree");
+
 namespace {
 
 // The turn between two rotations, 0 to 180 degrees, whatever the number of whole turns between them.

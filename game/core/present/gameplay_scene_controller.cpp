@@ -13,6 +13,7 @@
 #include "game/match/match_making_controller.h"
 #include "game/match/present/end_game_page.h"
 #include "game/match/present/match_layouts.h"
+#include "game/net/network_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
@@ -79,13 +80,17 @@ void GamePlaySceneController::Awake() {
             options.countryCode = _userController->GetCountryCode();
         }
     }
-    if (hub->AudioController && hub->GarageController && hub->ConfigController) {
-        _window = RaceWindow::Create(engine, *hub->GarageController, *hub->ConfigController, *hub->AudioController);
+    if (hub->AudioController) {
+        _window = RaceWindow::Create(engine, *hub->AudioController);
         if (zk::CountryFlagController* flags = hub->CountryFlagController) {
             _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
         }
         for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
             if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();
+        }
+        if (hub->NetworkController) {
+            Ref<GameObject> blocker = hub->NetworkController->NoConnectionBlocker;
+            _window->SetInputBlocker([blocker] { return blocker && blocker->ActiveInHierarchy(); });
         }
     }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,

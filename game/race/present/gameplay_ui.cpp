@@ -12,8 +12,6 @@
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
-#include "game/config/config_controller.h"
-#include "game/economy/garage_controller.h"
 #include "game/race/car.h"
 #include "game/race/race_display_math.h"
 #include "game/race/smooth_damp.h"
@@ -91,9 +89,7 @@ void GameplayUI::OnMyOrderChanged(int order) {
 float GameplayUI::TargetBoostFraction() const {
     const Car* car = _myCar.Get();
     if (car == nullptr) return 0;
-    float storage =
-        ConfigController::LevelValue(_config.BoostStorageLevelInfos(), _garage.GetCarConfig(car->CarId()).boostStorage);
-    return BoostBarFraction(car->BoostFrame, storage);
+    return BoostBarFraction(car->BoostFrame, car->BoostStorage());
 }
 
 void GameplayUI::Update() {

@@ -11,8 +11,6 @@ namespace zk {
 
 class AnimationPlayer;
 class Car;
-class ConfigController;
-class GarageController;
 class Image;
 class RectTransform;
 class Text;
@@ -20,8 +18,6 @@ class Text;
 class GameplayUI : public Component {
   public:
     static constexpr float BOOST_SMOOTH_TIME = 0.05f;
-
-    GameplayUI(const GarageController& garage, const ConfigController& config) : _garage(garage), _config(config) {}
 
     void Awake() override;
     void Update() override;
@@ -38,8 +34,6 @@ class GameplayUI : public Component {
     const Text* CounterText() const { return _counterText; }
 
   private:
-    const GarageController& _garage;
-    const ConfigController& _config;
     Text* OrderText = nullptr;
     Text* _counterText = nullptr;
     Image* BoosterIconFill = nullptr;

@@ -24,8 +24,7 @@
 
 namespace zk {
 
-std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageController& garage,
-                                             const ConfigController& config, PresentMode mode, bool silent) {
+std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, PresentMode mode, bool silent) {
     PresentSettings settings;
     settings.mode = mode;
     PresentSystem& present = engine.AddSystem<PresentSystem>(settings);
@@ -38,11 +37,10 @@ std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, const GarageControl
     engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
 
     GameObject& hub = engine.CreateObject("AudioController");
-    return Create(engine, garage, config, hub.AddComponent<AudioController>());
+    return Create(engine, hub.AddComponent<AudioController>());
 }
 
-std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, const GarageController& garage,
-                                               const ConfigController& config, AudioController& audio) {
+std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& audio) {
     std::unique_ptr<RaceWindow> window(new RaceWindow(engine));
     window->_present = engine.GetSystem<PresentSystem>();
     window->_audio = &audio;
@@ -58,11 +56,15 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, const GarageContr
     GameObject& controls = engine.CreateObject("InputController");
     window->_input = &controls.AddComponent<InputController>();
     GameObject& hud = engine.CreateObject("GameplayUI");
-    window->_hud = &hud.AddComponent<GameplayUI>(garage, config);
+    window->_hud = &hud.AddComponent<GameplayUI>();
     window->_minimap = &hud.AddComponent<Minimap>();
     RotateCountText::RegisterTemplate(engine);
     window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
     return window;
+}
+
+void RaceWindow::SetInputBlocker(std::function<bool()> shown) {
+    if (_input) _input->SetBlockerShown(std::move(shown));
 }
 
 void RaceWindow::Attach(RaceSession& session) {

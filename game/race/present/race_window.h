@@ -16,12 +16,10 @@ namespace zk {
 
 class AudioController;
 class CameraController;
-class ConfigController;
 class Engine;
 class GameplayTutorialUI;
 class GameplayUI;
 class Minimap;
-class GarageController;
 class InputController;
 class RaceSession;
 
@@ -29,18 +27,18 @@ class RaceWindow : public RaceView {
   public:
     // Adds the presentation and sound systems to `engine` and builds the camera, input and HUD objects.
     // Null (logged) when a window was asked for and none can be opened.
-    static std::unique_ptr<RaceWindow> Open(Engine& engine, const GarageController& garage,
-                                            const ConfigController& config, PresentMode mode, bool silent);
+    static std::unique_ptr<RaceWindow> Open(Engine& engine, PresentMode mode, bool silent);
     // The race's camera, input and HUD objects in the active scene, on the presentation and sound systems
     // the engine already has, playing the shared sounds through `audio` (which must outlive the window).
-    static std::unique_ptr<RaceWindow> Create(Engine& engine, const GarageController& garage,
-                                              const ConfigController& config, AudioController& audio);
+    static std::unique_ptr<RaceWindow> Create(Engine& engine, AudioController& audio);
 
     // Draws the level of a begun session.
     void Attach(RaceSession& session);
     // Opens the end-of-race page with the result (the gameplay scene sets it for matches and the tutorial).
     // Unset, the end of a race only plays the win or fail sound (development races).
     std::function<void(const RaceResult&)> OpenEndGamePage;
+    // Whether the network's no-connection blocker is up: touches do nothing meanwhile.
+    void SetInputBlocker(std::function<bool()> shown);
     // The flag picture of a country code for the name markers; unset, markers show names only.
     std::function<Sprite(const std::string& countryCode)> FlagOf;
     RaceView* View() { return this; }

@@ -110,7 +110,7 @@ TEST_F(RacePresentTest, GhostMarkerFadesNearThePlayerAndHidesWhileExploded) {
 
 TEST_F(RacePresentTest, BoostBarFollowsTheStoreAgainstTheCarsCapacity) {
     Car& car = world.MakeCar(2, {0, 50});  // boost storage level 2: 1.21 s, 60 steps
-    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>();
     hud.SetTarget({&car});
     world.Step();
     EXPECT_EQ(hud.TargetBoostFraction(), 0.0f);
@@ -200,7 +200,7 @@ TEST_F(RacePresentTest, TutorialHangsTheCarAtTheTopOfItsJumpWhileTheRotateHintIs
 
 // The HUD's countdown clip: each step pops in large and settles at full size in its box, then "GO!" goes.
 TEST_F(RacePresentTest, CountdownClipShowsEachStepAndSettlesInsideItsBox) {
-    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>(world.garage, world.config);
+    auto& hud = world.engine.CreateObject("hud").AddComponent<GameplayUI>();
     world.Step();
     hud.StartCounterAnimation();
     const Text& counter = *hud.CounterText();
@@ -340,6 +340,44 @@ TEST_F(RacePresentTest, NicknameDisplayCentresFlagAndNameOnceLaidOut) {
     ASSERT_GT(name.RenderedWidth(), 1.0f);
     EXPECT_EQ(group.alpha, 1.0f);
     EXPECT_NEAR(parent.AnchoredPosition().x, (name.RenderedWidth() - 63.03f) * -0.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace zk
+
+#include "engine/present/input/input.h"
+#include "game/race/present/input_controller.h"
+
+namespace zk {
+namespace {
+
+void Finger(PresentSystem& present, PointerAction action) {
+    present.InjectFinger(action, 1, {640, 360});
+}
+
+TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCarKeepsItsButton) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& input = world.engine.CreateObject("InputController").AddComponent<InputController>();
+    input.SetTarget(car);
+    bool blocked = true;
+    input.SetBlockerShown([&] { return blocked; });
+    PresentSystem& present = *world.engine.GetSystem<PresentSystem>();
+    world.Step();
+
+    Finger(present, PointerAction::Press);
+    world.Step(2);
+    EXPECT_FALSE(car.IsPressing()) << "a touch under the blocker pressed the button";
+
+    blocked = false;
+    Finger(present, PointerAction::Release);
+    world.Step(2);
+    Finger(present, PointerAction::Press);
+    world.Step(2);
+    ASSERT_TRUE(car.IsPressing());
+    blocked = true;
+    Finger(present, PointerAction::Release);
+    world.Step(2);
+    EXPECT_TRUE(car.IsPressing()) << "the release under the blocker reached the car";
 }
 
 }  // namespace
