@@ -268,6 +268,22 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                      [user] { return user->GetCarInventory(); },
                                      [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
+    {
+        NotificationController::Links notify;
+        notify.service = &PlatformServices::Of(engine).Notifications();
+        notify.store = &store;
+        zk::GiftController* gift = hub.GiftController;
+        notify.isFreeGiftClaimable = [gift] { return gift->IsFreeGiftClaimable(); };
+        notify.freeGiftDeltaSeconds = [gift] { return gift->GetFreeGiftDeltaTimestamp(); };
+        notify.isCrownGiftAvailable = [gift] { return gift->IsCrownGiftAvaivable(); };
+        notify.crownGiftDeltaSeconds = [gift] { return gift->GetCrownGiftDeltaTimestamp(); };
+        zk::TournamentController* joined = hub.TournamentController;
+        notify.hasActiveTournament = [joined] {
+            return !joined->ActiveTournamentId.empty() && joined->TournamentEndTimestamp != 0;
+        };
+        notify.tournamentRemainingSeconds = [joined] { return joined->GetTournamentRemainingTimestamp(); };
+        hub.NotificationController->Init(std::move(notify));
+    }
     zk::PopupController* popups = hub.PopupController;
     hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
                                     hub.TimeController, hub.NotificationController});
