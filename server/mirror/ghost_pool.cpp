@@ -293,6 +293,7 @@ std::vector<PooledGhostRef> GhostPool::Opponents(int levelId, int levelVersion, 
     // The band: initialBand while it holds enough ghosts of either kind; on a thin pool only as wide as the
     // need-th nearest ghost plus initialBand, so a far ghost is met only when no nearer one is left.
     std::vector<std::int64_t> distances;
+    distances.reserve(players.size() + seeds.size());
     for (const auto& g : players) distances.push_back(Distance(g->trophy, around));
     for (const auto& g : seeds) distances.push_back(Distance(g->trophy, around));
     std::int64_t band = initialBand;
