@@ -27,8 +27,15 @@ struct BuildSettings {
     std::string legacyCipherPassword = "Zk4rtL3g!y";
     // Its 13-byte salt, as hexadecimal.
     std::string legacyCipherSaltHex = "5a6b2d6c65676163792d73616c";
+    // Outside links: the game's page in the app store, the terms of service, the privacy policy.
+    std::string storePageUrl = "market://details?id=com.zipkart.game";
+    std::string termsOfServiceUrl = "https://zipkart.example/terms";
+    std::string privacyPolicyUrl = "https://zipkart.example/privacy";
+    // A development build: the settings offer the developer level page.
+    bool developmentBuild = false;
 };
-ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex)
+ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex,
+          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild)
 
 // Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
 // when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that

@@ -25,6 +25,16 @@ constexpr auto ROLLOVER_INTERVAL = std::chrono::seconds(1);
 constexpr std::size_t POOLED_GHOSTS_PER_TROPHY = 16;
 // How often the ghost pool looks for seeds another process stored.
 constexpr auto SEED_CHECK_INTERVAL = std::chrono::seconds(5);
+// The geolocation look-up as the outside service answers it: {"status":"success","countryCode":"DE"}, or
+// a failure.
+HttpResponse GeoAnswer(const GeoLookup& geo, const HttpRequest& request) {
+    auto code = geo.Country(request.remoteAddress);
+    FindCountryResponseDTO answer;
+    answer.status = code ? "success" : "fail";
+    answer.countryCode = code.value_or("");
+    return HttpResponse{200, ToJson(answer)};
+}
+
 }  // namespace
 
 struct ServerApp::Parts {
@@ -39,6 +49,7 @@ struct ServerApp::Parts {
     std::unique_ptr<KeyStore> keys;
     std::unique_ptr<GeoLookup> geo;
     std::unique_ptr<JwtSigner> jwt;
+    std::unique_ptr<SaltRegistry> salts;
     Leaderboards boards;
     Metrics metrics;
     std::unique_ptr<Router> router;
@@ -79,6 +90,10 @@ int ServerApp::SchemaVersion() {
 std::uint16_t ServerApp::Port() const {
     return _parts->http ? _parts->http->Port() : 0;
 }
+Router& ServerApp::RequestRouter() {
+    return *_parts->router;
+}
+
 std::uint16_t ServerApp::GeoPort() const {
     return _parts->geoHttp ? _parts->geoHttp->Port() : 0;
 }
@@ -150,7 +165,9 @@ bool ServerApp::Open(std::string* error) {
                   pooled.seedGhosts, pooled.cachedTexts, pooled.jsonBytes, p.ghosts->BudgetBytes());
 
         p.router = std::make_unique<Router>(p.metrics);
-        SignedApi api{_settings.pepper, p.jwt.get(), _clock};
+        p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
+                                                 static_cast<std::size_t>(_settings.rememberedSalts));
+        SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get()};
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
@@ -164,6 +181,8 @@ bool ServerApp::Open(std::string* error) {
         RegisterTournamentApi(router, *p.context);
         RegisterSocialApi(router, *p.context);
         RegisterSupportApi(router, *p.context);
+        GeoLookup* geo = p.geo.get();
+        router.Add(GEO_PATH, [geo](const HttpRequest& r) { return GeoAnswer(*geo, r); }, {.neverWaits = true});
         router.Add("/healthz",
                    [](const HttpRequest&) {
                        return HttpResponse{200, R"({"status":"ok"})"};
@@ -172,7 +191,8 @@ bool ServerApp::Open(std::string* error) {
         router.Add(
             "/metrics",
             [&p](const HttpRequest&) {
-                return HttpResponse{200, p.metrics.Render() + p.ghosts->MetricsText(), "text/plain; version=0.0.4"};
+                return HttpResponse{200, p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText(),
+                                    "text/plain; version=0.0.4"};
             },
             {.quiet = true, .neverWaits = true});
         router.Add("/config/remote-settings",
@@ -235,16 +255,19 @@ bool ServerApp::Start(std::string* error) {
         geoOptions.maxBodyBytes = 4096;
         geoOptions.trustedProxies = _settings.trustedProxies;
         GeoLookup* geo = p.geo.get();
-        // Answers every path like the outside service: {"status":"success","countryCode":"DE"}, or a failure.
+        // Answers every path like the outside service.
         p.geoHttp = std::make_unique<HttpServer>(geoOptions, [geo](const HttpRequest& r, const Reply& reply) {
-            auto code = geo->Country(r.remoteAddress);
-            FindCountryResponseDTO answer;
-            answer.status = code ? "success" : "fail";
-            answer.countryCode = code.value_or("");
-            reply.Send(HttpResponse{200, ToJson(answer)});
+            reply.Send(GeoAnswer(*geo, r));
         });
-        if (!p.geoHttp->Start(error)) return false;
-        log::Info("geolocation listening address={}:{}", geoOptions.host, p.geoHttp->Port());
+        // Optional: the main listener answers the look-up too, so a port taken here stops nothing else.
+        std::string geoError;
+        if (p.geoHttp->Start(&geoError)) {
+            log::Info("geolocation listening address={}:{}", geoOptions.host, p.geoHttp->Port());
+        } else {
+            p.geoHttp.reset();
+            log::Error("geolocation listener (geo.listen) not started, the look-up stays at {} on {}:{}: {}",
+                       GEO_PATH, options.host, p.http->Port(), geoError);
+        }
     }
     return true;
 }

@@ -12,7 +12,11 @@
 namespace zk::server {
 
 struct ServerContext;
+class Router;
 class SqliteDatabase;
+
+// The geolocation look-up on the main listener, beside /dune/ (the separate listener answers it on any path).
+inline constexpr const char* GEO_PATH = "/geo/json";
 
 class ServerApp {
   public:
@@ -31,9 +35,12 @@ class ServerApp {
     void Stop();
 
     std::uint16_t Port() const;
+    // The separate geolocation listener's port; 0 when it is off or could not listen.
     std::uint16_t GeoPort() const;
     const ServerSettings& Settings() const { return _settings; }
     ServerContext& Context();
+    // Every endpoint, for requests handed in without a socket (the router fuzz target).
+    Router& RequestRouter();
     // The SQLite database (DbError when the server runs on PostgreSQL).
     SqliteDatabase& Db();
     int SchemaVersion();

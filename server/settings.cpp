@@ -14,6 +14,9 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
     };
     if (s.pepper.empty()) return fail("'pepper' must not be empty");
     if (s.jwtLifetimeSeconds <= 0) return fail("'jwtLifetimeSeconds' must be positive");
+    if (s.rememberedSalts < 1) return fail("'rememberedSalts' must be positive");
+    if (s.support.ticketsPerAddress < 0 || s.support.ticketsPerSender < 0 || s.support.windowSeconds < 1)
+        return fail("'support' limits must not be negative and 'support.windowSeconds' must be positive");
     if (s.passwordHashIterations < 1) return fail("'passwordHashIterations' must be at least 1");
     if (s.passwordHashThreads < 0) return fail("'passwordHashThreads' must not be negative");
     if (s.maxBodyBytes < 1024) return fail("'maxBodyBytes' must be at least 1024");

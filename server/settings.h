@@ -98,6 +98,15 @@ struct GeoSettings {
 };
 ZK_RECORD(GeoSettings, listen, databasePath, privateCountryCode)
 
+struct SupportSettings {
+    // Support tickets taken in each window of windowSeconds from one client address, and from one e-mail
+    // address; more are refused (429) and counted in /metrics.
+    int ticketsPerAddress = 10;
+    int ticketsPerSender = 3;
+    int windowSeconds = 3600;
+};
+ZK_RECORD(SupportSettings, ticketsPerAddress, ticketsPerSender, windowSeconds)
+
 struct RemoteSettingsValues {
     int AbTestValue = 1;
     int Timeout = 15;
@@ -136,6 +145,9 @@ struct ServerSettings {
     // its database.
     std::string jwtSecret;
     int jwtLifetimeSeconds = 7 * 24 * 3600;
+    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 60
+    // bytes): when more arrive within that time the oldest are forgotten first.
+    std::int64_t rememberedSalts = 2000000;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
     int passwordHashIterations = 100000;
     int minVersion = 0;
@@ -152,14 +164,15 @@ struct ServerSettings {
     MatchSettings match;
     SocialSettings social;
     GeoSettings geo;
+    SupportSettings support;
     RemoteSettingsValues remoteSettings;
     // Arena and car tables sent at login and used for rewards and prices.
     GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard,
-          tournament, match, social, geo, remoteSettings, config)
+          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
+          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

@@ -95,7 +95,7 @@ struct CurlHttpClient::Impl {
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
                 result.response = std::move(transfer->response);
             }
-        } else if (transfer->tooLarge) {
+        } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             result.error = "response body larger than " + std::to_string(MAX_BODY_BYTES) + " bytes";
         } else {
             result.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
@@ -162,6 +162,8 @@ void CurlHttpClient::Send(HttpRequest request, HttpCompletion onComplete) {
         if (!hasContentType) transfer->headerList = curl_slist_append(transfer->headerList, "Content-Type:");
         transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        // An announced size past the cap fails before any of the body is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_BODY_BYTES));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);

@@ -47,6 +47,7 @@ struct Command {
 // Commands of two words ("bot on") are matched on both words.
 constexpr Command COMMANDS[] = {
     {"tap", ScriptStepKind::Tap, "tap NAME"},
+    {"type", ScriptStepKind::Type, "type NAME TEXT"},
     {"hold", ScriptStepKind::Hold, "hold"},
     {"release", ScriptStepKind::Release, "release"},
     {"bot on", ScriptStepKind::BotOn, "bot on"},
@@ -58,8 +59,20 @@ constexpr Command COMMANDS[] = {
     {"quit", ScriptStepKind::Quit, "quit"},
 };
 
+// What follows the first `count` words of `line` and the blanks after them.
+std::string_view AfterWords(std::string_view line, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t word = 0; word < count; ++word) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return line.substr(i);
+}
+
 // Fills `step` from the words of one line; false with the reason.
-bool ParseWords(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {
+bool ParseWords(const std::vector<std::string>& words, std::string_view line, ScriptStep& step,
+                std::string& reason) {
     const Command* command = nullptr;
     std::size_t used = 1;
     for (const Command& c : COMMANDS) {
@@ -96,6 +109,11 @@ bool ParseWords(const std::vector<std::string>& words, ScriptStep& step, std::st
         case ScriptStepKind::Screenshot:
             if (args.size() != 1) return usage();
             step.argument = args[0];
+            return true;
+        case ScriptStepKind::Type:
+            if (args.size() < 2) return usage();
+            step.argument = args[0];
+            step.typed = std::string(AfterWords(line, 2));
             return true;
         case ScriptStepKind::Wait:
             if (args.size() != 1) return usage();
@@ -148,7 +166,7 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         step.line = lineNumber;
         step.text = std::string(line);
         std::string reason;
-        if (!ParseWords(Words(line), step, reason)) {
+        if (!ParseWords(Words(line), line, step, reason)) {
             error = fmt::format("{}: {}", DescribeStep(step), reason);
             return false;
         }

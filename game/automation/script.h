@@ -2,6 +2,8 @@
 // Automation scripts: a text file of steps, one per line, that drive the game as a player would.
 //
 //   tap NAME                      press and release the active object NAME with a finger
+//   type NAME TEXT                types TEXT (the rest of the line, blanks inside kept) into the input
+//                                 field NAME, as a player who focused it would
 //   hold / release                press / let go of the one race button
 //   bot on / bot off              the autopilot drives the player's car (or stops)
 //   wait SECONDS                  let SECONDS of real (or test-clock) time pass
@@ -21,11 +23,12 @@
 
 namespace zk {
 
-enum class ScriptStepKind { Tap, Hold, Release, BotOn, BotOff, Wait, WaitScene, WaitObject, Screenshot, Quit };
+enum class ScriptStepKind { Tap, Type, Hold, Release, BotOn, BotOff, Wait, WaitScene, WaitObject, Screenshot, Quit };
 
 struct ScriptStep {
     ScriptStepKind kind = ScriptStepKind::Quit;
     std::string argument;  // the object, scene or file named by the step; empty for the others
+    std::string typed;     // type: the text to type
     double seconds = 0;    // wait: the time to let pass; wait-scene, wait-object: the time-out
     int line = 0;          // 1-based line of the script
     std::string text;      // the line as written, without its comment and outer blanks

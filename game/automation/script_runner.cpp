@@ -11,6 +11,7 @@
 #include "engine/present/present_system.h"
 #include "engine/present/ui/button.h"
 #include "engine/present/ui/graphic.h"
+#include "engine/present/ui/input_field.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/ui_tree.h"
 #include "game/automation/bot_driver.h"
@@ -67,6 +68,9 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
     switch (step.kind) {
         case ScriptStepKind::Tap:
             return BeginTap(step);
+        case ScriptStepKind::Type:
+            TypeInto(step);
+            return true;
         case ScriptStepKind::Hold:
         case ScriptStepKind::Release:
             if (_engine.GetSystem<PresentSystem>() == nullptr) {
@@ -203,6 +207,27 @@ bool ScriptRunner::BeginTap(const ScriptStep& step) {
     Finger(true);
     _phase = Phase::FingerDown;
     return false;
+}
+
+void ScriptRunner::TypeInto(const ScriptStep& step) {
+    GameObject* object = FindActive(step.argument);
+    if (object == nullptr) {
+        Fail(step, fmt::format("no active object \"{}\"", step.argument));
+        return;
+    }
+    auto* field = object->GetComponent<InputField>();
+    if (field == nullptr) {
+        Fail(step, fmt::format("\"{}\" is not an input field", step.argument));
+        return;
+    }
+    if (!field->interactable) {
+        Fail(step, fmt::format("\"{}\" is not interactable", step.argument));
+        return;
+    }
+    // Focus, the typed text, then the end of the edit: what a tap, the keyboard and Enter would do.
+    field->Focus();
+    field->ApplyTyping(step.typed, 0, false);
+    field->EndEdit();
 }
 
 void ScriptRunner::Finger(bool down) {

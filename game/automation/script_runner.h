@@ -6,7 +6,8 @@
 // in one frame and up in the next, and the presentation system's hit testing decides what it touches. So a
 // button that is covered (a popup, a curtain), not interactable or inactive is not pressed; the tap itself
 // only fails when no active object of that name is on the screen. `hold` / `release` are the space bar, the
-// one race button. `bot on` / `bot off` go to the BotDriver system.
+// one race button. `type` focuses the named input field, types its text and ends the edit (an input field
+// that is not interactable fails the step). `bot on` / `bot off` go to the BotDriver system.
 //
 // A step that cannot be done (no such object, a time-out, an unwritable screenshot) prints a message naming
 // the step to stderr, logs it and ends the game with EXIT_STEP_FAILED. After the last step the game ends
@@ -53,6 +54,7 @@ class ScriptRunner final : public EngineSystem {
     // Carries on with the current step; true when it is over.
     bool Continue(const ScriptStep& step);
     bool BeginTap(const ScriptStep& step);
+    void TypeInto(const ScriptStep& step);
     // The active object of that name, or with "Parent/Child" the active child under the first active
     // object named Parent (for names that repeat, such as a card's "Content").
     GameObject* FindActive(std::string_view name) const;

@@ -324,19 +324,22 @@ std::string NetworkController::SupportUrl() const {
     return base + "/base/support-ticket";
 }
 
-void NetworkController::SendSupport(const std::string& email, const std::string& content) {
+void NetworkController::SendSupport(const std::string& email, const std::string& content,
+                                    std::function<void(bool)> onComplete) {
     log::Info("Sending Support Request");
     log::Breadcrumb("SendSupport");
     SupportDTO ticket;
     ticket.email = email;
     ticket.content = content;
     ticket.gameID = SUPPORT_GAME_ID;
-    PostRequest(SupportUrl(), ToJson(ticket), [](bool success, const std::string& data) {
-        if (success)
-            log::Info("Success Support Request: {}", data);
-        else
-            log::Info("Error Support Request: {}", data);
-    });
+    PostRequest(SupportUrl(), ToJson(ticket),
+                [onComplete = std::move(onComplete)](bool success, const std::string& data) {
+                    if (success)
+                        log::Info("Success Support Request: {}", data);
+                    else
+                        log::Info("Error Support Request: {}", data);
+                    if (onComplete) onComplete(success);
+                });
 }
 
 void NetworkController::PostRequest(std::string url, std::string body,

@@ -103,8 +103,10 @@ class NetworkController : public Component {
                           Completion<FbConnectResponseDTO> onComplete);
     void GetFriendsRequest(const std::vector<std::string>& fbIds, Completion<GetFriendsResponseDTO> onComplete);
 
-    // Fire-and-forget support ticket; the outcome is only logged.
-    void SendSupport(const std::string& email, const std::string& content);
+    // Sends a support ticket; the outcome is logged and reported to `onComplete` (may be empty): whether the
+    // backend took it.
+    void SendSupport(const std::string& email, const std::string& content,
+                     std::function<void(bool success)> onComplete = {});
     // The device's country from the geolocation service. A status-200 answer is kept for the process
     // lifetime and returned at once by later calls; a failed look-up answers an empty record, not kept.
     void FindCountryCode(Completion<FindCountryResponseDTO> onComplete);

@@ -37,6 +37,7 @@ void SettingsController::GetSettingsFromLocalData() {
 }
 
 void SettingsController::InitSettings() {
+    log::Info("Settings: audio {}", _settings.IsAudioMuted ? "muted" : "on");
     if (_muteAudio) _muteAudio(_settings.IsAudioMuted);
 }
 

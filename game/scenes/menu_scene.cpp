@@ -71,6 +71,8 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     layoutLinks.socialClicked = [menuRef] {
         if (menuRef) menuRef->OnSocialClicked();
     };
+    zk::AnalyticsController* analytics = hub->AnalyticsController;
+    layoutLinks.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
     MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
     GameObject& canvas = layout.menu->Owner();
     canvas.AddComponent<UltraWideScreenScaler>();
@@ -94,7 +96,6 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     links.store = services.store;
     links.playClickSound = layoutLinks.playOpenSound;
     links.stopMusic = [audio] { audio->StopMusic(); };
-    zk::AnalyticsController* analytics = hub->AnalyticsController;
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
     links.sendAbTestEvents = [analytics] { analytics->SendAbTestEvents(); };
     zk::NotificationController* notifications = hub->NotificationController;

@@ -1,11 +1,16 @@
 // fb-connect, get-friends, and the support ticket.
 
+#include <atomic>
+#include <cctype>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "common/crypto.h"
 #include "common/wire/social_dto.h"
 #include "common/wire/support_dto.h"
 #include "server/features/context.h"
+#include "server/http/rate_limit.h"
 #include "server/http/router.h"
 #include "server/protocol/password_hash.h"
 #include "server/protocol/signature.h"
@@ -88,13 +93,43 @@ void RegisterSocialApi(Router& router, ServerContext& ctx) {
     });
 }
 
+namespace {
+
+// A ticket needs no login, so its limits are what keeps a flood out of the database: per client address,
+// and per sender (the e-mail address, the one thing a ticket says of who sent it).
+struct SupportGuard {
+    SupportGuard(const SupportSettings& limits, Metrics& metrics)
+        : byAddress(limits.ticketsPerAddress, limits.windowSeconds),
+          bySender(limits.ticketsPerSender, limits.windowSeconds),
+          refusedByAddress(metrics.AddCounter("zipkart_support_tickets_refused_address_total",
+                                              "Support tickets refused: too many from one client address.")),
+          refusedBySender(metrics.AddCounter("zipkart_support_tickets_refused_sender_total",
+                                             "Support tickets refused: too many from one e-mail address.")) {}
+    RateLimit byAddress, bySender;
+    std::atomic<std::uint64_t>& refusedByAddress;
+    std::atomic<std::uint64_t>& refusedBySender;
+};
+
+}  // namespace
+
 void RegisterSupportApi(Router& router, ServerContext& ctx) {
-    router.Add("/base/support-ticket", [&ctx](const HttpRequest& http) {
+    auto guard = std::make_shared<SupportGuard>(ctx.settings.support, router.RequestMetrics());
+    router.Add("/base/support-ticket", [&ctx, guard](const HttpRequest& http) {
         if (http.method != "POST") return Failure(HttpStatus::MethodNotAllowed);
         SupportDTO ticket;
         if (!ParseRequest(http.body, ticket) || ticket.email.size() > 254 || ticket.content.empty() ||
             ticket.content.size() > 20000 || ticket.gameID.size() > 64)
             return Failure(HttpStatus::BadRequest);
+        if (!guard->byAddress.Allow(http.remoteAddress, ctx.now())) {
+            guard->refusedByAddress.fetch_add(1, std::memory_order_relaxed);
+            return Failure(HttpStatus::TooManyRequests);
+        }
+        std::string sender = ticket.email;
+        for (char& c : sender) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!guard->bySender.Allow(sender, ctx.now())) {
+            guard->refusedBySender.fetch_add(1, std::memory_order_relaxed);
+            return Failure(HttpStatus::TooManyRequests);
+        }
         auto id = ctx.support.AddTicket(ticket.email, ticket.content, ticket.gameID, ctx.now());
         log::Info("support ticket id={} game={}", id, ticket.gameID);
         SyncResponseDTO response;

@@ -38,6 +38,7 @@ enum class HttpStatus : int {
     MethodNotAllowed = 405,  // not POST
     Conflict = 409,          // the state does not allow it (yet)
     PayloadTooLarge = 413,
+    TooManyRequests = 429,  // over a limit per client (support tickets)
     InternalError = 500,
     Unavailable = 503,  // nothing to answer with now (no opponents)
 };

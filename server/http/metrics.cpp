@@ -61,7 +61,17 @@ std::string Metrics::Render() const {
                            static_cast<double>(endpoint->micros.load(std::memory_order_relaxed)) / 1e6);
         out += fmt::format("zipkart_request_duration_seconds_count{{endpoint=\"{}\"}} {}\n", path, count);
     }
+    for (const auto& [name, counter] : _counters)
+        out += fmt::format("# HELP {} {}\n# TYPE {} counter\n{} {}\n", name, counter->help, name, name,
+                           counter->value.load(std::memory_order_relaxed));
     return out;
+}
+
+std::atomic<std::uint64_t>& Metrics::AddCounter(const std::string& name, const std::string& help) {
+    auto& counter = _counters[name];
+    if (!counter) counter = std::make_unique<Counter>();
+    counter->help = help;
+    return counter->value;
 }
 
 }  // namespace zk::server

@@ -30,6 +30,8 @@ class Router {
     using DeferredHandler = std::function<void(const HttpRequest&, Answer answer)>;
 
     explicit Router(Metrics& metrics) : _metrics(metrics) {}
+    // The metrics the router records into, for handlers' own counters.
+    Metrics& RequestMetrics() { return _metrics; }
     // Call before serving.
     void Add(const std::string& path, Handler handler, RouteOptions options = {});
     void AddDeferred(const std::string& path, DeferredHandler handler, RouteOptions options = {});

@@ -6,8 +6,9 @@
 // types; `jwt` is a valid session token (its subject is the caller); the "hash" header equals
 // GetSha256Hash(body, salt + userId). The answer gets a fresh `salt` and its own "hash" header over the exact
 // body. Form B (register, login): no token and no digest. Any failed check answers {"success":false} with a
-// status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST) and calls nothing.
-// A handler answers with an HttpStatus, or refuses from deeper down with a Refusal.
+// status that says why (400 malformed, 401 bad token, 403 bad digest, 405 not POST, 409 a salt already
+// used with this token: a replay) and calls nothing. A handler answers with an HttpStatus, or refuses from
+// deeper down with a Refusal.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/core/log.h"
 #include "server/http/http_types.h"
 #include "server/protocol/jwt.h"
+#include "server/protocol/salt_registry.h"
 
 namespace zk::server {
 
@@ -73,6 +75,8 @@ struct SignedApi {
     std::string pepper;
     const JwtSigner* jwt = nullptr;
     std::function<std::int64_t()> now;
+    // Salts already accepted: a request signed with one again is refused (409) and changes nothing.
+    SaltRegistry* salts = nullptr;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
     // returns the status: Ok sends the signed record, anything else (or a Refusal it throws) the failure body.
@@ -148,6 +152,10 @@ struct SignedApi {
         if (!caller) return HttpStatus::Unauthorized;
         if (!http.hasHash || !VerifyDigest(pepper, http.body, request.salt + *caller, http.hash))
             return HttpStatus::Forbidden;
+        if (salts != nullptr && !salts->Accept(request.jwt, request.salt, now())) {
+            log::Warning("replayed request refused user={} path={}", *caller, http.path);
+            return HttpStatus::Conflict;
+        }
         userId = std::move(*caller);
         return HttpStatus::Ok;
     }

@@ -22,6 +22,7 @@
 #include "common/build_settings.h"
 #include "engine/store/key_value_store.h"
 #include "game/profile/match_result_records.h"
+#include "game/profile/settings_controller.h"
 #include "game/profile/stored_record.h"
 
 namespace zk::e2e {
@@ -52,13 +53,13 @@ class ReadOnlyDb {
     ReadOnlyDb(const ReadOnlyDb&) = delete;
     ReadOnlyDb& operator=(const ReadOnlyDb&) = delete;
 
-    // Rows of integer-or-text columns, as text.
-    std::vector<std::vector<std::string>> Query(const char* sql, const std::string& parameter = {}) const {
+    // Rows of integer-or-text columns, as text; ?1, ?2 … bound to `parameters` in order.
+    std::vector<std::vector<std::string>> Query(const char* sql, const std::vector<std::string>& parameters) const {
         std::vector<std::vector<std::string>> rows;
         sqlite3_stmt* statement = nullptr;
         if (_db == nullptr || sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr) != SQLITE_OK) return rows;
-        if (sqlite3_bind_parameter_count(statement) > 0) {
-            sqlite3_bind_text(statement, 1, parameter.c_str(), -1, SQLITE_TRANSIENT);
+        for (int i = 0; i < sqlite3_bind_parameter_count(statement) && i < static_cast<int>(parameters.size()); ++i) {
+            sqlite3_bind_text(statement, i + 1, parameters[i].c_str(), -1, SQLITE_TRANSIENT);
         }
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::vector<std::string> row;
@@ -70,6 +71,9 @@ class ReadOnlyDb {
         }
         sqlite3_finalize(statement);
         return rows;
+    }
+    std::vector<std::vector<std::string>> Query(const char* sql, const std::string& parameter = {}) const {
+        return Query(sql, std::vector<std::string>{parameter});
     }
 
   private:
@@ -307,6 +311,7 @@ bool TestServer::WriteSettings(std::filesystem::path& file, std::string& error) 
     settings["economy"]["startGold"] = START_GOLD;
     settings["geo"]["listen"] = "127.0.0.1:" + std::to_string(_geoPort);
     settings["clockOffsetSeconds"] = clockOffsetSeconds;
+    settings.merge_patch(nlohmann::json::parse(_extraSettings));
     file = _dir / "server-settings.json";
     if (WriteText(file, settings.dump(2))) return true;
     error = "cannot write " + file.string();
@@ -328,6 +333,19 @@ bool TestServer::RunTool(const std::vector<std::string>& command, std::string& e
     if (tool.Wait(300) == std::optional<int>(0)) return true;
     error = command.front() + " failed: " + ReadText(out) + ReadText(_dir / "tool-err.txt");
     return false;
+}
+
+int TestServer::Admin(const std::vector<std::string>& args, std::string& output) {
+    std::filesystem::path settingsFile;
+    if (!WriteSettings(settingsFile, output)) return -1;
+    std::vector<std::string> all{"--settings", settingsFile.string(), "--db", "sqlite:" + Database().string(),
+                                 "--data-dir", (_dir / "admin").string(), "admin"};
+    all.insert(all.end(), args.begin(), args.end());
+    ChildProcess admin;
+    if (!admin.Start(ServerBinary(), all, _dir, _dir / "admin-out.txt", _dir / "admin-err.txt")) return -1;
+    std::optional<int> status = admin.Wait(120);
+    output = ReadText(_dir / "admin-out.txt");
+    return status.value_or(-1);
 }
 
 bool TestServer::Start(std::string& error) {
@@ -372,11 +390,11 @@ std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& databas
 std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId) {
     std::vector<ServerMatch> matches;
     const char* sql =
-        "SELECT m.place, m.participants, m.level_id, m.completed, m.trophy_delta, m.gold, m.crowns "
+        "SELECT m.place, m.participants, m.level_id, m.completed, m.trophy_delta, m.gold, m.crowns, m.car_id "
         "FROM match_results m JOIN users u ON u.id = m.user WHERE u.user_id = ?1 ORDER BY m.id";
     for (const auto& row : ReadOnlyDb(database).Query(sql, userId)) {
         matches.push_back({std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2]), row[3] != "0", std::stoi(row[4]),
-                           std::stoi(row[5]), std::stoi(row[6])});
+                           std::stoi(row[5]), std::stoi(row[6]), std::stoi(row[7])});
     }
     return matches;
 }
@@ -385,6 +403,37 @@ int CountPlayerGhosts(const std::filesystem::path& database, const std::string& 
     auto rows = ReadOnlyDb(database).Query(
         "SELECT COUNT(*) FROM ghosts g JOIN users u ON u.id = g.user WHERE u.user_id = ?1", userId);
     return rows.empty() ? 0 : std::stoi(rows[0][0]);
+}
+
+int PlayerGhostCar(const std::filesystem::path& database, const std::string& userId, int levelId) {
+    auto rows = ReadOnlyDb(database).Query(
+        "SELECT g.car_id FROM ghosts g JOIN users u ON u.id = g.user WHERE u.user_id = ?1 AND g.level_id = ?2",
+        std::vector<std::string>{userId, std::to_string(levelId)});
+    return rows.empty() ? -1 : std::stoi(rows[0][0]);
+}
+
+int CountLedgerRows(const std::filesystem::path& database, const std::string& userId, const std::string& reason) {
+    auto rows = ReadOnlyDb(database).Query(
+        "SELECT COUNT(*) FROM ledger l JOIN users u ON u.id = l.user WHERE u.user_id = ?1 AND l.reason = ?2",
+        std::vector<std::string>{userId, reason});
+    return rows.empty() ? 0 : std::stoi(rows[0][0]);
+}
+
+bool SetServerCrownLevel(const std::filesystem::path& database, const std::string& userId, int crownLevel) {
+    sqlite3* db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "UPDATE users SET crown_level = ?1 WHERE user_id = ?2", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_int(statement, 1, crownLevel);
+            sqlite3_bind_text(statement, 2, userId.c_str(), -1, SQLITE_TRANSIENT);
+            done = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return done;
 }
 
 bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy) {
@@ -433,7 +482,18 @@ ClientState ReadClientState(const std::filesystem::path& dataDir) {
     if (ReadStoredRecord(store, "match_result_collection", settings, queue) == StoredRecordState::Loaded) {
         state.queuedResults = static_cast<int>(queue.MatchResults.size());
     }
+    if (store.HasKey(SettingsController::SETTINGS_KEY)) {
+        Settings device;
+        state.hasSettings = FromJson(store.GetString(SettingsController::SETTINGS_KEY), device);
+        state.audioMuted = device.IsAudioMuted;
+    }
     return state;
+}
+
+std::string TestServer::Stats() {
+    std::string error;
+    if (!RunTool({"stats"}, error)) return error;
+    return ReadText(_dir / "tool-out.txt");
 }
 
 // ---- TestGame --------------------------------------------------------------------------------------------

@@ -94,6 +94,8 @@ class TestServer {
 
     explicit TestServer(std::filesystem::path dir, int port = FreePort());
     ~TestServer();
+    // Settings merged over the test's own at the next Start (a JSON merge patch), e.g. a minimum version.
+    void SetExtraSettings(std::string mergePatchJson) { _extraSettings = std::move(mergePatchJson); }
     // Starts and waits until it answers; false (with the server's output in `error`) otherwise.
     bool Start(std::string& error);
     // Runs one of the server's operator commands (`seed-players …`, `tournament-create …`) on this server's
@@ -101,12 +103,18 @@ class TestServer {
     bool RunTool(const std::vector<std::string>& command, std::string& error);
     // The server's clock moved by this many seconds from the next start on (its test setting).
     int clockOffsetSeconds = 0;
+    // The operator's `zipkart-server stats` (it only reads, so the server may be running); its output, or
+    // why it failed.
+    std::string Stats();
     void Stop();
 
     int Port() const { return _port; }
     std::string Url() const;
     std::string GeolocationUrl() const;
     std::filesystem::path Database() const { return _dir / "server.db"; }
+    // Runs `zipkart-server admin ARGS…` on this server's database and settings (the server may be running);
+    // the exit status, with its standard output in `output`.
+    int Admin(const std::vector<std::string>& args, std::string& output);
 
   private:
     bool WriteSettings(std::filesystem::path& file, std::string& error) const;
@@ -114,6 +122,7 @@ class TestServer {
     std::filesystem::path _dir;
     int _port;
     int _geoPort;
+    std::string _extraSettings = "{}";
     ChildProcess _process;
 };
 
@@ -133,11 +142,18 @@ struct ServerMatch {
     int trophyDelta = 0;
     int gold = 0;
     int crowns = 0;
+    int carId = 0;
 };
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database);
 std::vector<ServerMatch> ReadServerMatches(const std::filesystem::path& database, const std::string& userId);
 // Ghosts kept from the player's uploaded runs (not the seeds).
 int CountPlayerGhosts(const std::filesystem::path& database, const std::string& userId);
+// The car of the player's ghost kept for `levelId` (-1 when none is kept).
+int PlayerGhostCar(const std::filesystem::path& database, const std::string& userId, int levelId);
+// Ledger rows of the player with this reason ("free-gift", "buy-car", "admin-grant" …).
+int CountLedgerRows(const std::filesystem::path& database, const std::string& userId, const std::string& reason);
+// Arranges a player's crown level in the database of a stopped server; false on failure.
+bool SetServerCrownLevel(const std::filesystem::path& database, const std::string& userId, int crownLevel);
 // Arranges a player's trophy count (and maximum) in the database of a stopped server; false on failure.
 bool SetServerTrophy(const std::filesystem::path& database, const std::string& userId, int trophy);
 // The player's crowns in a tournament, or none when the player is not in it.
@@ -149,6 +165,8 @@ struct ClientState {
     bool hasUser = false;
     User user;
     int queuedResults = 0;  // match results waiting for upload
+    bool hasSettings = false;  // a device settings record is stored
+    bool audioMuted = false;
 };
 ClientState ReadClientState(const std::filesystem::path& dataDir);
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "tests/server/server_fixture.h"
 
 namespace zk::server::test {
@@ -104,6 +109,27 @@ TEST_F(AccountTest, GeolocationListenerAnswersLikeTheOutsideService) {
     ASSERT_TRUE(FromJson(answer.body, country));
     EXPECT_EQ(country.status, "success");
     EXPECT_EQ(country.countryCode, "US");
+}
+
+// The look-up is on the main listener too, so a geolocation port another program holds stops nothing.
+TEST_F(AccountTest, GeolocationIsAnsweredOnTheMainListenerEvenWhenItsOwnPortIsTaken) {
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    _settings.geo.listen = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    Restart();  // throws when the server cannot start
+    EXPECT_EQ(App().GeoPort(), 0);
+    auto answer = Send(Port(), "POST", "/geo/json", "");
+    FindCountryResponseDTO country;
+    EXPECT_TRUE(FromJson(answer.body, country)) << answer.body;
+    EXPECT_EQ(country.status, "success");
+    EXPECT_EQ(country.countryCode, "US");
+    close(holder);
 }
 
 }  // namespace

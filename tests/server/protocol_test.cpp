@@ -7,6 +7,7 @@
 #include "common/hash_string_helper.h"
 #include "server/features/context.h"
 #include "server/protocol/jwt.h"
+#include "tests/server/ghost_runs.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk::server::test {
@@ -80,6 +81,40 @@ TEST_F(ProtocolTest, BrokenRequestsAreRefusedAndChangeNothing) {
         EXPECT_EQ(answer.body, R"({"success":false})") << c.name;
     }
     EXPECT_NE(Login(player).nickname, "Changed1");
+}
+
+// A captured request sent again is refused (409) and changes nothing, even after newer ones.
+TEST_F(ProtocolTest, ACapturedRequestSentAgainChangesNothing) {
+    Player player = NewPlayer();
+    auto capture = [&](const std::string& salt, auto record) {
+        record.salt = salt;
+        record.jwt = player.jwt;
+        std::string body = ToJson(record);
+        return std::pair{body, HashStringHelper::Digest(Settings().pepper, salt + player.id, body)};
+    };
+    auto send = [&](const std::string& path, const std::pair<std::string, std::string>& request) {
+        return Send(Port(), "POST", path, request.first, {{"hash", request.second}}).status;
+    };
+    SetNicknameRequestDTO first, second;
+    first.nickname = "First1";
+    second.nickname = "Second2";
+    auto firstNickname = capture("41", first);
+    ASSERT_EQ(send("/dune/set-nickname", firstNickname), 200);
+    ASSERT_EQ(send("/dune/set-nickname", capture("42", second)), 200);
+    MatchCompleteRequestDTO upload;
+    upload.version = 29;
+    upload.result = {CompletedRace(1, 4, 1)};
+    auto race = capture("43", upload);
+    ASSERT_EQ(send("/dune/match-complete", race), 200);
+    upload.result = {CompletedRace(2, 4, 1, 11)};
+    ASSERT_EQ(send("/dune/match-complete", capture("44", upload)), 200);
+
+    const std::string before = StoredState();
+    EXPECT_EQ(send("/dune/set-nickname", firstNickname), 409);
+    EXPECT_EQ(send("/dune/match-complete", race), 409);
+    EXPECT_EQ(StoredState(), before);
+    EXPECT_EQ(Login(player).nickname, "Second2");
+    EXPECT_NE(Send(Port(), "GET", "/metrics", "").body.find("zipkart_replays_refused_total 2\n"), std::string::npos);
 }
 
 TEST_F(ProtocolTest, TokensAreCheckedForSignatureAndExpiry) {

@@ -86,5 +86,29 @@ TEST_F(SocialTest, SupportTicketIsStoredAndAnswered) {
     EXPECT_EQ(App().Context().support.CountTickets(), 1);
 }
 
+// Tickets need no login: a flood from one address, or in one sender's name, is refused and counted.
+TEST_F(SocialTest, SupportTicketsAreLimitedPerAddressAndPerSender) {
+    auto send = [&](const std::string& email) {
+        SupportDTO ticket;
+        ticket.email = email;
+        ticket.content = "Help";
+        return Send(Port(), "POST", "/base/support-ticket", ToJson(ticket)).status;
+    };
+    const auto& limits = Settings().support;
+    for (int i = 0; i < limits.ticketsPerSender; ++i) EXPECT_EQ(send("Same@example.com"), 200);
+    EXPECT_EQ(send("same@EXAMPLE.com"), 429) << "one sender, however written";
+    int stored = limits.ticketsPerSender;
+    // The address counts every ticket it sent, the refused one too.
+    for (int sent = stored + 1; sent < limits.ticketsPerAddress; ++sent, ++stored)
+        EXPECT_EQ(send(std::to_string(sent) + "@example.com"), 200);
+    EXPECT_EQ(send("new@example.com"), 429) << "one address";
+    EXPECT_EQ(App().Context().support.CountTickets(), stored);
+    auto metrics = Send(Port(), "GET", "/metrics", "").body;
+    EXPECT_NE(metrics.find("zipkart_support_tickets_refused_address_total 1\n"), std::string::npos);
+    EXPECT_NE(metrics.find("zipkart_support_tickets_refused_sender_total 1\n"), std::string::npos);
+    Advance(limits.windowSeconds);
+    EXPECT_EQ(send("new@example.com"), 200) << "the next window";
+}
+
 }  // namespace
 }  // namespace zk::server::test

@@ -20,7 +20,8 @@ constexpr float TAU = 6.28318530718f;
 
 constexpr std::array<std::string_view, ICON_COUNT> NAMES = {
     "coin",  "crown", "trophy", "star", "gift",        "gem",     "car",   "home",  "garage", "store", "settings",
-    "close", "play",  "check",  "lock", "leaderboard", "friends", "video", "boost", "finger", "back",  "plus"};
+    "close", "play",  "check",  "lock", "leaderboard", "friends", "video", "boost", "finger", "back",  "plus",
+    "sound", "muted"};
 
 // Draws in a unit square mapped onto the canvas (centred in its shorter side).
 class Pen {
@@ -311,6 +312,19 @@ void DrawIcon(gfx::VectorCanvas& canvas, Icon icon) {
         case Icon::Plus:
             pen.Line({{0.5f, 0.18f}, {0.5f, 0.82f}}, 0.16f, WHITE);
             pen.Line({{0.18f, 0.5f}, {0.82f, 0.5f}}, 0.16f, WHITE);
+            break;
+        case Icon::Sound:
+        case Icon::Muted:
+            // A speaker, with sound waves or crossed out.
+            pen.Rounded(0.1f, 0.36f, 0.2f, 0.28f, 0.04f, WHITE);
+            pen.Polygon({{0.22f, 0.36f}, {0.5f, 0.14f}, {0.5f, 0.86f}, {0.22f, 0.64f}}, WHITE);
+            if (icon == Icon::Sound) {
+                pen.Arc(0.52f, 0.5f, 0.16f, -TAU / 8, TAU / 8, 0.08f, WHITE);
+                pen.Arc(0.52f, 0.5f, 0.32f, -TAU / 8, TAU / 8, 0.08f, WHITE);
+            } else {
+                pen.Line({{0.62f, 0.34f}, {0.9f, 0.66f}}, 0.1f, WHITE);
+                pen.Line({{0.9f, 0.34f}, {0.62f, 0.66f}}, 0.1f, WHITE);
+            }
             break;
     }
 }

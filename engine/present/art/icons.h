@@ -36,8 +36,10 @@ enum class Icon {
     Finger,
     Back,
     Plus,
+    Sound,
+    Muted,
 };
-inline constexpr int ICON_COUNT = static_cast<int>(Icon::Plus) + 1;
+inline constexpr int ICON_COUNT = static_cast<int>(Icon::Muted) + 1;
 
 // Lower-case name ("coin", "crown", …) used by sprites that name an icon.
 std::string_view IconName(Icon icon);

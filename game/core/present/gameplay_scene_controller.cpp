@@ -13,6 +13,7 @@
 #include "game/match/match_making_controller.h"
 #include "game/match/present/end_game_page.h"
 #include "game/match/present/match_layouts.h"
+#include "game/net/network_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
@@ -86,6 +87,10 @@ void GamePlaySceneController::Awake() {
         }
         for (const char* canvas : {"GameplayCanvas", "MinimapCanvas"}) {
             if (GameObject* object = engine.Find(canvas)) object->AddComponent<UltraWideScreenScaler>();
+        }
+        if (hub->NetworkController) {
+            Ref<GameObject> blocker = hub->NetworkController->NoConnectionBlocker;
+            _window->SetInputBlocker([blocker] { return blocker && blocker->ActiveInHierarchy(); });
         }
     }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,

@@ -1,14 +1,20 @@
 #include "game/core/present/hub_assembly.h"
 
+#include <sys/utsname.h>
+
+#include "common/wire/social_dto.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_listener.h"
+#include "engine/present/present_system.h"
 #include "engine/present/ui/canvas.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
+#include "engine/present/window/url_opener.h"
 #include "game/competition/leaderboard_controller.h"
 #include "game/competition/present/country_flag_controller.h"
 #include "game/competition/present/leaderboard_layouts.h"
@@ -39,6 +45,8 @@
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_badges.h"
+#include "game/ui/present/settings_popup_views.h"
+#include "game/ui/present/update_blocker_ui.h"
 
 namespace zk {
 
@@ -87,6 +95,81 @@ void BuildConnectionNotices(Engine& engine, ControllerManager& hub) {
     hub.KeepWithHub(canvas.Owner());
 }
 
+// The operating system as the support ticket names it ("Linux 6.1.0-18-amd64 x86_64").
+std::string OperatingSystemDescription() {
+    utsname name{};
+    if (uname(&name) != 0) return "unknown";
+    return std::string(name.sysname) + " " + name.release + " " + name.machine;
+}
+
+// Opens one of the build's outside links with the desktop's opener (logged only when headless).
+std::function<void()> LinkOpener(Engine& engine, std::string url) {
+    Engine* e = &engine;
+    return [e, url = std::move(url)] {
+        if (auto* present = e->GetSystem<PresentSystem>()) OpenUrl(*present, url);
+    };
+}
+
+void BuildSettingsPopups(Engine& engine, ControllerManager& hub, const BuildSettings& build) {
+    zk::AudioController* audio = hub.AudioController;
+    zk::AnalyticsController* analytics = hub.AnalyticsController;
+    zk::UserController* user = hub.UserController;
+    zk::FacebookController* social = hub.FacebookController;
+    zk::NetworkController* network = hub.NetworkController;
+    zk::MatchMakingController* matchMaking = hub.MatchMakingController;
+    zk::SettingsController* settings = hub.SettingsController;
+    zk::PurchaseController* purchases = hub.PurchaseController;
+    const std::function<void()> openStorePage = LinkOpener(engine, build.storePageUrl);
+
+    SettingsPopupsLinks links;
+    SettingsPopup::Links& s = links.settings;
+    s.isAudioMuted = [settings] { return settings->IsAudioMuted(); };
+    s.muteAudio = [settings] { settings->MuteAudio(); };
+    s.playOpenSound = [audio] { audio->PlayOneShot(audio->AudioOpen); };
+    s.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    s.openStorePage = openStorePage;
+    s.restorePurchases = [purchases] { purchases->RestorePurchases(); };
+    s.isSocialLoggedIn = [social] { return social->IsLoggedIn(); };
+    s.signInSocial = [social](std::function<void(bool, const FbConnectResponseDTO*)> done) {
+        social->SigninToFacebook(std::move(done));
+    };
+    s.signOutSocial = [social] { social->LogoutToFacebook(); };
+    s.userId = [user] { return user->GetUserId(); };
+    // Hook: the social-account alert comes with the social popup.
+    s.showSocialAlert = [](const FbConnectResponseDTO&) { log::Info("ShowFacebookAlertPopup: not built yet"); };
+    s.developmentBuild = build.developmentBuild;
+
+    SuggestionPopup::Links& support = links.suggestion;
+    support.sendSupport = [network](const std::string& email, const std::string& content,
+                                    std::function<void(bool)> done) {
+        network->SendSupport(email, content, std::move(done));
+    };
+    support.userId = s.userId;
+    support.nickname = [user] { return user->GetNickname(); };
+    support.operatingSystem = OperatingSystemDescription;
+
+    links.gdpr.setIsGdprAccepted = [user] { user->SetIsGdprAccepted(); };
+    links.gdpr.openTermsOfService = LinkOpener(engine, build.termsOfServiceUrl);
+    links.gdpr.openPrivacyPolicy = LinkOpener(engine, build.privacyPolicyUrl);
+
+    links.devPage.findOpponents = [matchMaking](std::function<void(bool)> done, int participants, int level) {
+        matchMaking->FindOpponents(std::move(done), participants, level);
+    };
+    links.devPage.startMatch = [matchMaking] { matchMaking->StartMatch(); };
+    RegisterSettingsPopups(engine, *hub.PopupController, links);
+
+    UpdateBlockerUI& blocker = BuildUpdateBlocker(engine);
+    blocker.playOpenSound = s.playOpenSound;
+    blocker.openStorePage = openStorePage;
+    GameObject& canvas = *blocker.Owner().Parent();
+    canvas.AddComponent<UltraWideScreenScaler>();
+    hub.KeepWithHub(canvas);
+    Ref<GameObject> shown(&blocker.Owner());
+    hub.ConfigController->SetUpdateBlocker([shown](bool show) {
+        if (shown) shown->SetActive(show);
+    });
+}
+
 void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services) {
     PopupController& popups = *hub.PopupController;
     zk::AudioController* audio = hub.AudioController;
@@ -101,8 +184,11 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     zk::UserController* user = hub.UserController;
     zk::AnalyticsController* analytics = hub.AnalyticsController;
     links.isNetworkConnected = [network] { return network->IsNetworkConnected(); };
-    links.nicknameAccepted = [user](const std::string& nickname) { user->SetNickname(nickname); };
-    links.openStorePage = [&popups] { popups.TriggerOpenStore(); };
+    links.nicknameAccepted = [user, analytics](const std::string& nickname) {
+        user->SetNickname(nickname);
+        analytics->NicknameEnteredEvent();
+    };
+    links.openStorePage = LinkOpener(engine, services.settings.storePageUrl);
     links.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
     links.freeGiftReward = &GiftController::GetFreeGiftReward;
     links.crownGiftReward = &GiftController::GetCrownGiftReward;
@@ -121,6 +207,7 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
                                {hub.MatchMakingController, user, hub.RankController, hub.GarageController, flagOf});
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
+    BuildSettingsPopups(engine, hub, services.settings);
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
         hub.KeepWithHub(*canvas);

@@ -15,7 +15,7 @@ class Car;
 class InputController : public Component {
   public:
     void SetTarget(Car& car) { _car = &car; }
-    // Whether the network's no-connection blocker is up; until the network layer joins, never.
+    // Whether the network's no-connection blocker is up (the gameplay scene wires it); unset: never.
     void SetBlockerShown(std::function<bool()> shown) { _blockerShown = std::move(shown); }
 
     void OnTouchStart();

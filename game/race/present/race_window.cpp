@@ -63,6 +63,10 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
     return window;
 }
 
+void RaceWindow::SetInputBlocker(std::function<bool()> shown) {
+    if (_input) _input->SetBlockerShown(std::move(shown));
+}
+
 void RaceWindow::Attach(RaceSession& session) {
     Level* level = session.CurrentLevel();
     if (level == nullptr) return;

@@ -37,6 +37,8 @@ class RaceWindow : public RaceView {
     // Opens the end-of-race page with the result (the gameplay scene sets it for matches and the tutorial).
     // Unset, the end of a race only plays the win or fail sound (development races).
     std::function<void(const RaceResult&)> OpenEndGamePage;
+    // Whether the network's no-connection blocker is up: touches do nothing meanwhile.
+    void SetInputBlocker(std::function<bool()> shown);
     // The flag picture of a country code for the name markers; unset, markers show names only.
     std::function<Sprite(const std::string& countryCode)> FlagOf;
     RaceView* View() { return this; }

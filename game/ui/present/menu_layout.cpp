@@ -225,6 +225,7 @@ MenuLayout BuildMenuLayout(Engine& engine, const MenuLinks& links) {
     menu.DragArea = &dragArea;
     menu.Canvas = canvas.GetComponent<RectTransform>();
     menu.Popups = links.popups;
+    menu.SendClickEvent = links.sendClickEvent;
     layout.menu = &menu;
 
     GameObject& store = Page(dragArea.Owner(), "StorePage", -1);

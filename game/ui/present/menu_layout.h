@@ -36,6 +36,8 @@ struct MenuLinks {
     std::function<void()> settingsClicked;
     std::function<void()> leaderboardClicked;
     std::function<void()> socialClicked;
+    // The analytics click event of the bottom icons (AnalyticsController::SendClickEvent).
+    std::function<void(const std::string& name)> sendClickEvent;
 };
 
 struct MenuLayout {

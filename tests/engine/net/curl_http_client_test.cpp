@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,57 @@ TEST_F(CurlHttpClientTest, TransportFailuresArriveOnceAsNoResponseWithAReason) {
     for (auto& result : results) {
         EXPECT_FALSE(result.response);
         EXPECT_FALSE(result.error.empty());
+    }
+}
+
+// A hostile answer that never ends, in its body (announced or not) or in its headers: the transfer stops
+// soon after the cap is passed, not when the sender stops.
+TEST_F(CurlHttpClientTest, AnEndlessAnswerIsCutOffJustPastTheCap) {
+    struct Case {
+        const char* what;
+        std::string head, chunk;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"an announced body", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", std::string(65536, 'b'),
+         "larger than"},
+        {"a body without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(65536, 'b'),
+         "larger than"},
+        {"endless headers", "HTTP/1.1 200 OK\r\n", "X-Pad: " + std::string(1000, 'p') + "\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        std::size_t sent = 0;
+        std::thread hostile([&] {
+            int peer = accept(listener, nullptr, nullptr);
+            char request[4096];
+            (void)!recv(peer, request, sizeof request, 0);
+            send(peer, c.head.data(), c.head.size(), MSG_NOSIGNAL);
+            const std::size_t stopAt = std::size_t{256} << 20;  // the sender's own end, far past the cap
+            while (sent < stopAt) {
+                auto wrote = send(peer, c.chunk.data(), c.chunk.size(), MSG_NOSIGNAL);
+                if (wrote <= 0) break;
+                sent += static_cast<std::size_t>(wrote);
+            }
+            close(peer);
+        });
+        Send(Post("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/login", 60));
+        PollUntilIdle(client);
+        hostile.join();
+        close(listener);
+        ASSERT_EQ(results.size(), 1u) << c.what;
+        EXPECT_FALSE(results[0].response) << c.what;
+        EXPECT_NE(results[0].error.find(c.error), std::string::npos) << c.what << ": " << results[0].error;
+        // What the kernel buffers after the client stops reading comes on top of the cap.
+        EXPECT_LT(sent, HttpClient::MAX_BODY_BYTES + (std::size_t{8} << 20)) << c.what;
+        results.clear();
     }
 }
 

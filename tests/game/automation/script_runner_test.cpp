@@ -9,6 +9,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "engine/present/ui/canvas.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
+#include "engine/present/ui/input_field.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
@@ -120,6 +123,36 @@ TEST(ScriptRunner, TapPressesOnlyWhatAFingerWould) {
             EXPECT_TRUE(runner.Failure().starts_with(c.failure)) << runner.Failure();
             EXPECT_TRUE(world.engine.HasQuit());
         }
+    }
+}
+
+TEST(ScriptRunner, TypeFillsAnInputFieldAndFailsOnAnythingElse) {
+    ScriptWorld world;
+    RectTransform& rect = ui::CreateRect(world.canvas->Owner(), "Field", {0.5f, 0.8f}, {}, {400, 60});
+    auto& field = rect.Owner().AddComponent<InputField>();
+    field.characterLimit = 14;  // cuts typed text as a keyboard would
+    std::vector<std::string> ended;
+    Subscription endEdit = field.OnEndEdit.Subscribe([&](const std::string& text) { ended.push_back(text); });
+    ScriptRunner& runner = world.Run("type Field Hello there\ntype Field  and more");
+    world.RunOut(runner);
+    EXPECT_TRUE(runner.Finished()) << runner.Failure();
+    EXPECT_EQ(field.GetText(), "Hello thereand");
+    EXPECT_EQ(ended.size(), 2u);
+
+    const struct {
+        const char* script;
+        const char* failure;
+    } failures[] = {
+        {"type Target text", "line 1 (type Target text): \"Target\" is not an input field"},
+        {"type Missing text", "line 1 (type Missing text): no active object \"Missing\""},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.script);
+        ScriptWorld other;
+        ScriptRunner& failing = other.Run(f.script);
+        other.RunOut(failing);
+        EXPECT_TRUE(failing.Failed());
+        EXPECT_TRUE(failing.Failure().starts_with(f.failure)) << failing.Failure();
     }
 }
 

@@ -34,6 +34,7 @@ TEST(ScriptParser, ReadsEveryStepOfAGoodScript) {
         Script script;
         std::string error;
         ASSERT_TRUE(ParseScript(c.line, script, error)) << error;
+        EXPECT_EQ(script.steps[0].typed, "");
         ASSERT_EQ(script.steps.size(), 1u);
         const ScriptStep& step = script.steps[0];
         EXPECT_EQ(step.kind, c.kind);
@@ -41,6 +42,32 @@ TEST(ScriptParser, ReadsEveryStepOfAGoodScript) {
         EXPECT_DOUBLE_EQ(step.seconds, c.seconds);
         EXPECT_EQ(step.line, 1);
     }
+}
+
+TEST(ScriptParser, TypeTakesTheRestOfTheLineAsItsTextWithTheBlanksInside) {
+    const struct {
+        const char* line;
+        const char* field;
+        const char* typed;
+    } cases[] = {
+        {"type EmailInputField racer@example.com", "EmailInputField", "racer@example.com"},
+        {"type\tSuggestionInputField   More  cars,   please!  # a wish", "SuggestionInputField",
+         "More  cars,   please!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Script script;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.line, script, error)) << error;
+        ASSERT_EQ(script.steps.size(), 1u);
+        EXPECT_EQ(script.steps[0].kind, ScriptStepKind::Type);
+        EXPECT_EQ(script.steps[0].argument, c.field);
+        EXPECT_EQ(script.steps[0].typed, c.typed);
+    }
+    Script script;
+    std::string error;
+    EXPECT_FALSE(ParseScript("type EmailInputField", script, error));
+    EXPECT_TRUE(error.starts_with("line 1 (type EmailInputField): expected \"type NAME TEXT\"")) << error;
 }
 
 TEST(ScriptParser, KeepsLineNumbersAcrossCommentsAndBlankLines) {

@@ -21,12 +21,15 @@
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_tree.h"
 #include "game/core/controller_manager.h"
+#include "game/config/config_controller.h"
 #include "game/core/present/loading_ui.h"
 #include "game/core/present/scene_loading_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/scenes/game_app.h"
 #include "game/ui/present/menu_scene_controller.h"
+#include "game/ui/present/popup.h"
+#include "game/ui/present/popup_controller.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/ui_probe.h"
 
@@ -83,7 +86,8 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
         std::string error;
         ASSERT_TRUE(server.Start(dir, "", error)) << error;
     }
-    void StartGame(const std::string& serverUrl, const std::string& geoUrl, bool tutorialFirst = false) {
+    void StartGame(const std::string& serverUrl, const std::string& geoUrl, bool tutorialFirst = false,
+                   bool developmentBuild = false) {
         GameOptions options;
         options.dataDir = dir / "client";
         options.settings.serverUrl = serverUrl;
@@ -94,6 +98,7 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
         options.width = GetParam().width;
         options.height = GetParam().height;
         options.startFromGameplay = tutorialFirst;
+        options.settings.developmentBuild = developmentBuild;
         std::string error;
         game = Game::Create(options, error);
         ASSERT_TRUE(game) << error;
@@ -108,6 +113,12 @@ class GameScreensTest : public testing::TestWithParam<ScreenSize> {
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         return done();
+    }
+    // The menu is open and no scene switch is under way.
+    bool InMenu() const {
+        ControllerManager* hub = ControllerManager::Instance();
+        return game->GetEngine().ActiveSceneName() == ControllerManager::MENU_SCENE && hub &&
+               !hub->SceneLoadingController->IsSwitching();
     }
     void Shot(const std::string& name) {
         const auto file = ShotDir() / fmt::format("{}_{}x{}.png", name, GetParam().width, GetParam().height);
@@ -141,12 +152,7 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     StartServer();
     StartGame(server.ApiUrl(), server.GeoUrl());
     Engine& running = game->GetEngine();
-    auto inMenu = [&] {
-        ControllerManager* hub = ControllerManager::Instance();
-        return running.ActiveSceneName() == ControllerManager::MENU_SCENE && hub &&
-               !hub->SceneLoadingController->IsSwitching();
-    };
-    ASSERT_TRUE(RunUntil(inMenu));
+    ASSERT_TRUE(RunUntil([&] { return InMenu(); }));
     UserController& user = *ControllerManager::Instance()->UserController;
     EXPECT_TRUE(user.IsUserRegistered());
     EXPECT_TRUE(user.IsUserLoggedIn);
@@ -169,6 +175,40 @@ TEST_P(GameScreensTest, TheStartScreenWaitsForTheBackendThenAFirstStartOpensTheM
     ASSERT_NE(celebration, nullptr);
     EXPECT_EQ(LayoutFaults(*celebration), std::vector<std::string>{});
     EXPECT_EQ(celebration->FindChild("NewRankArea/Name")->GetComponent<Text>()->text, "Arena 2");
+}
+
+// Every popup the settings lead to, and the update blocker, over the menu: drawn, fitting, buttons apart.
+TEST_P(GameScreensTest, TheSettingsPopupsAndTheUpdateBlockerFitTheScreen) {
+    StartServer();
+    StartGame(server.ApiUrl(), server.GeoUrl(), false, true);
+    Engine& engine = game->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return InMenu(); }));
+    PopupController& popups = *ControllerManager::Instance()->PopupController;
+    const struct {
+        const char* name;
+        void (PopupController::*show)();
+    } shown[] = {{"SettingsPopup", &PopupController::ShowSettingsPopup},
+                 {"SuggestionPopup", &PopupController::ShowSuggestionPopup},
+                 {"GDPRPopup", &PopupController::ShowGDPRPopup},
+                 {"DevPagePopup", &PopupController::ShowDevPagePopup}};
+    for (const auto& popup : shown) {
+        SCOPED_TRACE(popup.name);
+        (popups.*popup.show)();
+        const double opened = engine.GetTime().GameTime();
+        ASSERT_TRUE(RunUntil([&] { return engine.GetTime().GameTime() > opened + 0.6; }));
+        ASSERT_NE(popups.ActivePopup(), nullptr);
+        EXPECT_EQ(popups.ActivePopup()->Owner().Name(), popup.name);
+        Shot(std::string("popup_") + popup.name);
+        EXPECT_EQ(LayoutFaults(popups.ActivePopup()->Owner()), std::vector<std::string>{});
+    }
+    popups.CloseActivePopup(true);
+    ControllerManager::Instance()->ConfigController->CheckUpdateVersion(ConfigController::UPDATE_VERSION + 1);
+    game->Step();
+    GameObject* blocker = engine.Find("UpdateBlockerUI");
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_TRUE(blocker->ActiveInHierarchy());
+    Shot("update_blocker");
+    EXPECT_EQ(LayoutFaults(*blocker), std::vector<std::string>{});
 }
 
 TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsHud) {

@@ -344,3 +344,41 @@ TEST_F(RacePresentTest, NicknameDisplayCentresFlagAndNameOnceLaidOut) {
 
 }  // namespace
 }  // namespace zk
+
+#include "engine/present/input/input.h"
+#include "game/race/present/input_controller.h"
+
+namespace zk {
+namespace {
+
+void Finger(PresentSystem& present, PointerAction action) {
+    present.InjectFinger(action, 1, {640, 360});
+}
+
+TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCarKeepsItsButton) {
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& input = world.engine.CreateObject("InputController").AddComponent<InputController>();
+    input.SetTarget(car);
+    bool blocked = true;
+    input.SetBlockerShown([&] { return blocked; });
+    PresentSystem& present = *world.engine.GetSystem<PresentSystem>();
+    world.Step();
+
+    Finger(present, PointerAction::Press);
+    world.Step(2);
+    EXPECT_FALSE(car.IsPressing()) << "a touch under the blocker pressed the button";
+
+    blocked = false;
+    Finger(present, PointerAction::Release);
+    world.Step(2);
+    Finger(present, PointerAction::Press);
+    world.Step(2);
+    ASSERT_TRUE(car.IsPressing());
+    blocked = true;
+    Finger(present, PointerAction::Release);
+    world.Step(2);
+    EXPECT_TRUE(car.IsPressing()) << "the release under the blocker reached the car";
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,50 @@
+#pragma once
+// The salts of signed requests already accepted, so that a captured request sent again changes nothing.
+// A salt counts once per session token: the game draws a fresh one for every request, and a request can
+// only be replayed with the token it was signed with. An entry is kept for the token lifetime from its
+// acceptance (the token is refused after that anyway); at most `capacity` entries (about 40 bytes each)
+// are kept, and when full the oldest are forgotten first and counted. In memory only: after a restart the
+// exactly-once rule of results (result_history.h) is the line that holds. Thread-safe.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace zk::server {
+
+class SaltRegistry {
+  public:
+    SaltRegistry(std::int64_t lifetimeSeconds, std::size_t capacity);
+
+    // True the first time `salt` comes with `token` within the lifetime; false for a replay.
+    bool Accept(std::string_view token, std::string_view salt, std::int64_t now);
+
+    std::size_t Size() const;
+    // Entries forgotten early to keep within the capacity.
+    std::uint64_t Forgotten() const { return _forgotten.load(std::memory_order_relaxed); }
+    std::uint64_t Replays() const { return _replays.load(std::memory_order_relaxed); }
+    // The figures above in the Prometheus text format.
+    std::string MetricsText() const;
+
+  private:
+    static constexpr std::size_t SHARDS = 16;
+    struct Shard {
+        mutable std::mutex mutex;
+        std::unordered_set<std::uint64_t> seen;
+        std::deque<std::pair<std::int64_t, std::uint64_t>> order;  // acceptance time, key; oldest first
+    };
+
+    std::int64_t _lifetime;
+    std::size_t _shardCapacity;
+    std::array<Shard, SHARDS> _shards;
+    std::atomic<std::uint64_t> _forgotten{0};
+    std::atomic<std::uint64_t> _replays{0};
+};
+
+}  // namespace zk::server
