@@ -12,12 +12,12 @@
 namespace zk::e2e {
 namespace {
 
-constexpr double RUN_LIMIT_SECONDS = 900;
+constexpr double GAME_RUN_LIMIT_SECONDS = 900;
 constexpr const char* TOURNAMENT = "T-e2e";
 constexpr int TOURNAMENT_SECONDS = 1800;
 constexpr int FIRST_PLACE_REWARD = 20000;
 
-std::string Shot(const std::string& name) {
+std::string LeaderboardShot(const std::string& name) {
     return (ScreenshotDir() / ("e2e_leaderboard_" + name + ".png")).string();
 }
 
@@ -30,7 +30,7 @@ class CompetitionFlow : public ::testing::Test {
     }
     void RunToEnd(const std::string& script, const std::string& runName) {
         ASSERT_TRUE(game->Start(script, runName));
-        std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
+        std::optional<int> status = game->Wait(GAME_RUN_LIMIT_SECONDS);
         if (!status) game->Kill();
         ASSERT_EQ(status, std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
     }
@@ -82,10 +82,11 @@ TEST_F(CompetitionFlow, ThePlayerFindsTheirRanksJoinsRacesAndClaimsTheTournament
         "bot on\nwait-object MenuButton 400\nwait 2\ntap MenuButton\nwait-scene MenuScene 60\nwait 3\n"
         "tap LeaderboardButton\nwait-object LeaderboardPopup 10\nwait 1\ntap TournamentTab\nwait 3\n"
         "screenshot {}\nquit\n",
-        Shot("tournament_joined"), Shot("global"), Shot("country"), Shot("standings"));
+        LeaderboardShot("tournament_joined"), LeaderboardShot("global"), LeaderboardShot("country"), LeaderboardShot("standings"));
     RunToEnd(second, "second");
     const std::string log = game->Log();
     EXPECT_EQ(log.find("no template named"), std::string::npos) << "a menu visit found no popup";
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << "an error was logged";
 
     std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
     int above = 0;
@@ -109,7 +110,7 @@ TEST_F(CompetitionFlow, ThePlayerFindsTheirRanksJoinsRacesAndClaimsTheTournament
     Restart();
     RunToEnd(fmt::format("wait-scene MenuScene 120\nwait-object ClaimButton 10\nwait 1\nscreenshot {}\n"
                          "tap ClaimButton\nwait 3\nscreenshot {}\nquit\n",
-                         Shot("claim"), Shot("after_claim")),
+                         LeaderboardShot("claim"), LeaderboardShot("after_claim")),
              "claim");
     players = ReadServerPlayers(server->Database());
     EXPECT_EQ(Find(players, userId)->gold, goldBefore + FIRST_PLACE_REWARD) << "the only member places first";

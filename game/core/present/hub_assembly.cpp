@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_services.h"
 #include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/present_system.h"
@@ -21,6 +22,7 @@
 #include "game/competition/tournament_controller.h"
 #include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
+#include "game/config/remote_settings_refresh.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/present/scene_loading_controller.h"
@@ -221,6 +223,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     const BuildSettings& settings = services.settings;
 
     hub.ConfigController = &hub.Own(std::make_unique<zk::ConfigController>(store));
+    RemoteSettingsService& remote = PlatformServices::Of(engine).RemoteSettings();
+    hub.ConfigController->FollowRemoteSettings(remote);
+    object.AddComponent<RemoteSettingsRefresh>(remote, settings.remoteSettingsRefreshSeconds);
     hub.ConfigController->SetStartFromGameplay(services.startFromGameplay);
     hub.TimeController = &hub.Own(std::make_unique<zk::TimeController>());
     hub.GarageController =

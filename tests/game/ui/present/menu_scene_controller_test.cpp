@@ -31,6 +31,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
     int restarts = 0;
     int tournamentChecks = 0;
     int playedBefore = 0;  // races already played in this run when the menu opens
+    bool passingNextCompetitor = false;  // the tournament's standing the leaderboard arrow shows
     std::vector<std::string> clicks;
     std::vector<int> bought;
     std::chrono::system_clock::time_point now{std::chrono::hours(480000)};
@@ -59,6 +60,8 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
         links.restartGame = [this] { ++restarts; };
         links.now = [this] { return now; };
         links.checkActiveTournamentJoined = [this] { ++tournamentChecks; };
+        links.isPassingNextCompetitor = [this] { return passingNextCompetitor; };
+        menu->LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");
         links.sendClickEvent = [this](const std::string& name) { clicks.push_back(name); };
         links.buyGold = [this](int type) { bought.push_back(type); };
         links.isNetworkConnected = [this] { return connectivity.IsConnected(); };
@@ -209,6 +212,17 @@ TEST_F(MenuSceneTest, TheFirstMenuOfTheFirstSessionSkipsTheTournamentCheck) {
         OpenMenu();
         EXPECT_EQ(tournamentChecks, c.checks);
     }
+}
+
+TEST_F(MenuSceneTest, TheLeaderboardArrowShowsWhileThePlayerPassesTheNextCompetitorUntilTheButtonIsTapped) {
+    for (bool passing : {false, true}) {
+        passingNextCompetitor = passing;
+        OpenMenu();
+        ASSERT_TRUE(menu->LeaderboardArrow);
+        EXPECT_EQ(menu->LeaderboardArrow->ActiveSelf(), passing);
+    }
+    menu->OnLeaderboardClicked();
+    EXPECT_FALSE(menu->LeaderboardArrow->ActiveSelf());
 }
 
 TEST_F(MenuSceneTest, TheIconButtonsReportTheirClickAndAGoldPackNeedsAConnection) {
