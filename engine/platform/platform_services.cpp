@@ -1,6 +1,7 @@
 #include "engine/platform/platform_services.h"
 
 #include "engine/core/engine.h"
+#include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
 #include "engine/platform/server_remote_settings_service.h"
 #include "engine/platform/unavailable_services.h"
@@ -75,6 +76,12 @@ bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::stri
 
 bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::string* error) {
     if (context.settings.notifications == UNAVAILABLE) return true;
+    if (context.settings.notifications == "platform") {
+        if (context.http == nullptr) return true;
+        _notifications = std::make_unique<PlatformNotificationService>(context.settings.url, context.settings.account,
+                                                                       *context.http);
+        return true;
+    }
     return UnknownChoice("notifications", error);
 }
 
