@@ -13,6 +13,23 @@
 
 namespace zk {
 
+// The phone platform's services (engine/platform): where the platform service answers, the platform account
+// the player is signed in with there, and which implementation serves each service: "platform" (the
+// platform service at `url`) or "unavailable" (none; the service answers that it is not there).
+struct PlatformSettings {
+    std::string url = "http://127.0.0.1:8090/";
+    std::string account = "player";
+    std::string purchases = "platform";
+    std::string socialNetwork = "unavailable";
+    std::string adNetworks = "unavailable";
+    std::string analytics = "unavailable";
+    std::string notifications = "unavailable";
+    // "server": the game's backend serves them (`/config/remote-settings`).
+    std::string remoteSettings = "server";
+};
+ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
+          remoteSettings)
+
 struct BuildSettings {
     // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").
     std::string serverUrl = "http://127.0.0.1:8080/dune/";
@@ -33,9 +50,13 @@ struct BuildSettings {
     std::string privacyPolicyUrl = "https://zipkart.example/privacy";
     // A development build: the settings offer the developer level page.
     bool developmentBuild = false;
+    PlatformSettings platform;
+    // Seconds between asks for new remote settings while the game runs (real time).
+    double remoteSettingsRefreshSeconds = 300;
 };
 ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex,
-          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild)
+          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform,
+          remoteSettingsRefreshSeconds)
 
 // Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
 // when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that

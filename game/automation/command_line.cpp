@@ -23,12 +23,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     bool printDefaultSettings = false;
     bool uiGallery = false;
     std::string server;
+    std::string platform;
     std::string scriptFile;
     CLI::Option* devLevelOption =
         app.add_option("--dev-level", race.level, "Level of the development race (1-8, 0 for the tutorial)")
             ->check(CLI::Range(0, 8));
     app.add_option("--server", server,
                    "Backend base address (http://host:port gets the API path); default from the settings");
+    app.add_option("--platform", platform,
+                   "Address of zipkart-platform (the phone's store and services), http://host:port; default from "
+                   "the settings");
     // Options of the development race only; any of them asks for that race (on level 1 without --dev-level).
     std::vector<CLI::Option*> raceOptions{devLevelOption};
     raceOptions.push_back(app.add_option("--car", race.carId, "Car id (0-15)")->check(CLI::Range(0, 15)));
@@ -38,7 +42,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                                          "Write the player's ghost record here at the finish (makes it a match)"));
     app.add_option("--screenshot", line.screenshot,
                    "Write a PNG of the start screen and quit; in a development race, of the race 5 s after its "
-                   "start (offscreen with --headless)");
+                   "start, then quit (offscreen with --headless)");
     app.add_option("--data-dir", dataDir, "Folder of the game's data");
     app.add_option("--settings", settingsFile, "Settings of the build (JSON; keys it lacks keep their defaults)");
     app.add_flag("--print-default-settings", printDefaultSettings,
@@ -88,6 +92,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         line.automation.script = std::move(script);
     }
     if (!server.empty()) settings.serverUrl = BackendBaseAddress(server);
+    if (!platform.empty()) settings.platform.url = platform.back() == '/' ? platform : platform + "/";
 
     const bool developmentRace =
         std::any_of(raceOptions.begin(), raceOptions.end(), [](const CLI::Option* o) { return o->count() > 0; });

@@ -1,7 +1,7 @@
 #pragma once
 // The zipkart executable's command line:
-//   zipkart [--server URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]] [--screenshot FILE]
-//           [--script FILE] [--bot]
+//   zipkart [--server URL] [--platform URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]]
+//           [--screenshot FILE] [--script FILE] [--bot]
 //           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
 //           (any of --dev-level, --car, --ghost, --record-out, --max-seconds asks for this race)

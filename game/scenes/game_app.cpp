@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/net/connectivity_monitor.h"
 #include "engine/net/curl_http_client.h"
+#include "engine/platform/platform_services.h"
+#include "engine/platform/present/screen_purchase_sheet.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_system.h"
 #include "engine/store/credential_store.h"
@@ -48,6 +50,14 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
         game->_frames = std::make_unique<FrameDriver>(*engine);
     }
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
+    game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
+    auto& platform = engine->AddSystem<PlatformServices>();
+    std::string platformError;
+    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl},
+                            &platformError)) {
+        error = "settings: " + platformError;
+        return nullptr;
+    }
 
     game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
     game->_credentials = OpenCredentialStore(options.dataDir, !options.headless);
@@ -83,6 +93,8 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 }
 
 Game::~Game() {
+    // The sheet takes its objects away while the engine is still there.
+    _purchaseSheet.reset();
     // Scenes first: their components hold pointers into the stores.
     _engine.reset();
 }

@@ -18,6 +18,7 @@
 namespace zk {
 
 class Engine;
+class PurchaseSheet;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -36,7 +37,8 @@ struct GameOptions {
 
 class Game {
   public:
-    // Null with `error` set when a window was asked for and none can be opened.
+    // Null with `error` set when a window was asked for and none can be opened, or when the settings choose
+    // a platform service that does not exist.
     static std::unique_ptr<Game> Create(const GameOptions& options, std::string& error);
     ~Game();
 
@@ -60,6 +62,7 @@ class Game {
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<PurchaseSheet> _purchaseSheet;
     std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
     GameServices _services;

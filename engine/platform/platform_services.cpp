@@ -1,0 +1,93 @@
+#include "engine/platform/platform_services.h"
+
+#include "engine/core/engine.h"
+#include "engine/platform/platform_purchase_service.h"
+#include "engine/platform/server_remote_settings_service.h"
+#include "engine/platform/unavailable_services.h"
+
+namespace zk {
+namespace {
+
+constexpr const char* UNAVAILABLE = "unavailable";
+constexpr const char* PLATFORM = "platform";
+
+bool UnknownChoice(const char* key, std::string* error) {
+    if (error) *error = std::string("'platform.") + key + "' names no implementation";
+    return false;
+}
+
+}  // namespace
+
+PlatformServices::PlatformServices() {
+    MakeAllUnavailable();
+}
+
+void PlatformServices::MakeAllUnavailable() {
+    _purchases = std::make_unique<UnavailablePurchaseService>(_answers);
+    _socialNetwork = std::make_unique<UnavailableSocialNetworkService>(_answers);
+    for (auto& network : _adNetworks) network = std::make_unique<UnavailableAdNetworkService>(_answers);
+    for (auto& channel : _analytics) channel = std::make_unique<UnavailableAnalyticsChannel>(_answers);
+    _notifications = std::make_unique<UnavailableNotificationService>(_answers);
+    _remoteSettings = std::make_unique<UnavailableRemoteSettingsService>();
+}
+
+PlatformServices::~PlatformServices() = default;
+
+PlatformServices& PlatformServices::Of(Engine& engine) {
+    if (auto* services = engine.GetSystem<PlatformServices>()) return *services;
+    return engine.AddSystem<PlatformServices>();
+}
+
+bool PlatformServices::Configure(const PlatformContext& context, std::string* error) {
+    if (ChoosePurchases(context, error) && ChooseSocialNetwork(context, error) && ChooseAdNetworks(context, error) &&
+        ChooseAnalytics(context, error) && ChooseNotifications(context, error) &&
+        ChooseRemoteSettings(context, error))
+        return true;
+    MakeAllUnavailable();
+    return false;
+}
+
+bool PlatformServices::ChoosePurchases(const PlatformContext& context, std::string* error) {
+    const std::string& choice = context.settings.purchases;
+    if (choice == UNAVAILABLE) return true;
+    if (choice != PLATFORM) return UnknownChoice("purchases", error);
+    // Without a sheet to confirm on (a build without presentation) nothing can be bought.
+    if (!context.http || !context.sheet) return true;
+    _purchases = std::make_unique<PlatformPurchaseService>(context.settings.url, context.settings.account,
+                                                           *context.http, *context.sheet, _answers);
+    return true;
+}
+
+bool PlatformServices::ChooseSocialNetwork(const PlatformContext& context, std::string* error) {
+    if (context.settings.socialNetwork == UNAVAILABLE) return true;
+    return UnknownChoice("socialNetwork", error);
+}
+
+bool PlatformServices::ChooseAdNetworks(const PlatformContext& context, std::string* error) {
+    if (context.settings.adNetworks == UNAVAILABLE) return true;
+    return UnknownChoice("adNetworks", error);
+}
+
+bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::string* error) {
+    if (context.settings.analytics == UNAVAILABLE) return true;
+    return UnknownChoice("analytics", error);
+}
+
+bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::string* error) {
+    if (context.settings.notifications == UNAVAILABLE) return true;
+    return UnknownChoice("notifications", error);
+}
+
+bool PlatformServices::ChooseRemoteSettings(const PlatformContext& context, std::string* error) {
+    if (context.settings.remoteSettings == UNAVAILABLE) return true;
+    if (context.settings.remoteSettings == "server") {
+        // Without an HTTP client (tools) the backend cannot be asked: the service stays unavailable.
+        if (context.http == nullptr) return true;
+        _remoteSettings = std::make_unique<ServerRemoteSettingsService>(
+            ServerRemoteSettingsService::UrlFor(context.serverUrl), *context.http);
+        return true;
+    }
+    return UnknownChoice("remoteSettings", error);
+}
+
+}  // namespace zk

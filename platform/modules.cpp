@@ -1,0 +1,13 @@
+#include "platform/modules.h"
+
+#include "platform/store/store_module.h"
+
+namespace zk::platform {
+
+std::vector<std::unique_ptr<Module>> MakeModules(const ModuleContext& context) {
+    std::vector<std::unique_ptr<Module>> modules;
+    modules.push_back(std::make_unique<StoreModule>(context));
+    return modules;
+}
+
+}  // namespace zk::platform
