@@ -131,8 +131,10 @@ struct ServerSettings {
     int passwordHashThreads = 0;
     // Connections to the database (the pool each backend keeps).
     int dbConnections = 8;
-    // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
-    std::string dbSynchronous = "NORMAL";
+    // SQLite synchronous mode: "FULL" (each group commit synced before its answers: nothing answered is lost
+    // to a killed server, an OS crash or a power cut) or "NORMAL" (an operator's choice: syncs only at
+    // checkpoints, so a crash or power cut may lose answered results; see server/README.md).
+    std::string dbSynchronous = "FULL";
     int maxBodyBytes = 1 << 20;
     // Connections open at once, in all and from one client address (trusted proxies are not capped); past
     // either, a connection is answered only on /healthz and /metrics, from a small reserve.
@@ -175,8 +177,9 @@ struct ServerSettings {
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
-          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
-          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
+          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate,
+          iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard, tournament, match, social, geo,
+          support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

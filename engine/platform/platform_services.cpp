@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform_purchase_service.h"
+#include "engine/platform/server_remote_settings_service.h"
 #include "engine/platform/unavailable_services.h"
 
 namespace zk {
@@ -79,6 +80,13 @@ bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::
 
 bool PlatformServices::ChooseRemoteSettings(const PlatformContext& context, std::string* error) {
     if (context.settings.remoteSettings == UNAVAILABLE) return true;
+    if (context.settings.remoteSettings == "server") {
+        // Without an HTTP client (tools) the backend cannot be asked: the service stays unavailable.
+        if (context.http == nullptr) return true;
+        _remoteSettings = std::make_unique<ServerRemoteSettingsService>(
+            ServerRemoteSettingsService::UrlFor(context.serverUrl), *context.http);
+        return true;
+    }
     return UnknownChoice("remoteSettings", error);
 }
 

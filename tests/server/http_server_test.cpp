@@ -273,6 +273,9 @@ TEST(HttpServerTest, PastTheConnectionCapsOnlyTheOperatorsPathsAreAnswered) {
 // connection in from its spare descriptor to answer /healthz. Run in a child process, whose descriptor
 // table it fills.
 TEST(HttpServerTest, OutOfDescriptorsHealthIsStillAnswered) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not support threads started after a fork";
+#endif
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
