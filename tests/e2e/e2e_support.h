@@ -167,6 +167,7 @@ struct ClientState {
     int queuedResults = 0;  // match results waiting for upload
     bool hasSettings = false;  // a device settings record is stored
     bool audioMuted = false;
+    int abTestValue = 0;  // the stored remote A/B value (0: none)
 };
 ClientState ReadClientState(const std::filesystem::path& dataDir);
 
@@ -176,6 +177,8 @@ class TestGame {
   public:
     TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl);
     bool Start(const std::string& script, const std::string& runName = "run");
+    // Settings merged over the test's own at the next Start (a JSON merge patch).
+    void SetExtraSettings(std::string mergePatchJson) { _extraSettings = std::move(mergePatchJson); }
     std::optional<int> Wait(double seconds) { return _process.Wait(seconds); }
     void Kill();
     // Waits until stdout (the script's step lines, the reports) holds `text`.
@@ -192,6 +195,7 @@ class TestGame {
     std::string _serverUrl;
     std::string _geolocationUrl;
     std::string _run;
+    std::string _extraSettings = "{}";
     ChildProcess _process;
 };
 

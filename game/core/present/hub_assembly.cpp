@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_services.h"
 #include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/present_system.h"
@@ -21,6 +22,7 @@
 #include "game/competition/tournament_controller.h"
 #include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
+#include "game/config/remote_settings_refresh.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/present/scene_loading_controller.h"
@@ -221,6 +223,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     const BuildSettings& settings = services.settings;
 
     hub.ConfigController = &hub.Own(std::make_unique<zk::ConfigController>(store));
+    RemoteSettingsService& remote = PlatformServices::Of(engine).RemoteSettings();
+    hub.ConfigController->FollowRemoteSettings(remote);
+    object.AddComponent<RemoteSettingsRefresh>(remote, settings.remoteSettingsRefreshSeconds);
     hub.ConfigController->SetStartFromGameplay(services.startFromGameplay);
     hub.TimeController = &hub.Own(std::make_unique<zk::TimeController>());
     hub.GarageController =
@@ -263,6 +268,22 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                      [user] { return user->GetCarInventory(); },
                                      [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
+    {
+        NotificationController::Links notify;
+        notify.service = &PlatformServices::Of(engine).Notifications();
+        notify.store = &store;
+        zk::GiftController* gift = hub.GiftController;
+        notify.isFreeGiftClaimable = [gift] { return gift->IsFreeGiftClaimable(); };
+        notify.freeGiftDeltaSeconds = [gift] { return gift->GetFreeGiftDeltaTimestamp(); };
+        notify.isCrownGiftAvailable = [gift] { return gift->IsCrownGiftAvaivable(); };
+        notify.crownGiftDeltaSeconds = [gift] { return gift->GetCrownGiftDeltaTimestamp(); };
+        zk::TournamentController* joined = hub.TournamentController;
+        notify.hasActiveTournament = [joined] {
+            return !joined->ActiveTournamentId.empty() && joined->TournamentEndTimestamp != 0;
+        };
+        notify.tournamentRemainingSeconds = [joined] { return joined->GetTournamentRemainingTimestamp(); };
+        hub.NotificationController->Init(std::move(notify));
+    }
     zk::PopupController* popups = hub.PopupController;
     hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
                                     hub.TimeController, hub.NotificationController});
