@@ -24,7 +24,8 @@ struct PlatformSettings {
     std::string adNetworks = "unavailable";
     std::string analytics = "unavailable";
     std::string notifications = "unavailable";
-    std::string remoteSettings = "unavailable";
+    // "server": the game's backend serves them (`/config/remote-settings`).
+    std::string remoteSettings = "server";
 };
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
           remoteSettings)
@@ -50,9 +51,12 @@ struct BuildSettings {
     // A development build: the settings offer the developer level page.
     bool developmentBuild = false;
     PlatformSettings platform;
+    // Seconds between asks for new remote settings while the game runs (real time).
+    double remoteSettingsRefreshSeconds = 300;
 };
 ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex,
-          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform)
+          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform,
+          remoteSettingsRefreshSeconds)
 
 // Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
 // when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that

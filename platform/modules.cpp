@@ -1,5 +1,6 @@
 #include "platform/modules.h"
 
+#include "platform/notifications/notifications_module.h"
 #include "platform/store/store_module.h"
 
 namespace zk::platform {
@@ -7,6 +8,7 @@ namespace zk::platform {
 std::vector<std::unique_ptr<Module>> MakeModules(const ModuleContext& context) {
     std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(std::make_unique<StoreModule>(context));
+    modules.push_back(std::make_unique<NotificationsModule>(context));
     return modules;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/record.h"
+#include "platform/notifications/notifications_settings.h"
 #include "platform/store/store_settings.h"
 
 namespace zk::platform {
@@ -19,8 +20,9 @@ struct ServiceSettings {
     std::string logLevel = "info";
     int threads = 2;
     StoreSettings store;
+    NotificationsSettings notifications;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.

@@ -225,6 +225,8 @@ bool ServerApp::Start(std::string* error) {
     options.workerThreads = std::max(1, _settings.workerThreads);
     options.hashThreads = _settings.passwordHashThreads > 0 ? _settings.passwordHashThreads : std::max(1, cores / 2);
     options.maxBodyBytes = static_cast<std::size_t>(_settings.maxBodyBytes);
+    options.maxConnections = _settings.maxConnections;
+    options.maxConnectionsPerAddress = _settings.maxConnectionsPerAddress;
     options.trustedProxies = _settings.trustedProxies;
     Router* router = p.router.get();
     p.http = std::make_unique<HttpServer>(

@@ -131,9 +131,15 @@ struct ServerSettings {
     int passwordHashThreads = 0;
     // Connections to the database (the pool each backend keeps).
     int dbConnections = 8;
-    // SQLite synchronous mode: "NORMAL" (a killed server loses nothing answered) or "FULL" (power cuts too).
-    std::string dbSynchronous = "NORMAL";
+    // SQLite synchronous mode: "FULL" (each group commit synced before its answers: nothing answered is lost
+    // to a killed server, an OS crash or a power cut) or "NORMAL" (an operator's choice: syncs only at
+    // checkpoints, so a crash or power cut may lose answered results; see server/README.md).
+    std::string dbSynchronous = "FULL";
     int maxBodyBytes = 1 << 20;
+    // Connections open at once, in all and from one client address (trusted proxies are not capped); past
+    // either, a connection is answered only on /healthz and /metrics, from a small reserve.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
     // Lowest level written to the log file: "debug" (also one line per request, which under load is
     // megabytes a second), "info", "warning" or "error".
     std::string logLevel = "info";
@@ -145,7 +151,7 @@ struct ServerSettings {
     // its database.
     std::string jwtSecret;
     int jwtLifetimeSeconds = 7 * 24 * 3600;
-    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 60
+    // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 45
     // bytes): when more arrive within that time the oldest are forgotten first.
     std::int64_t rememberedSalts = 2000000;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
@@ -170,9 +176,10 @@ struct ServerSettings {
     GameConfigDTO config = zk::DefaultGameConfig();
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
-          dbSynchronous, maxBodyBytes, logLevel, seedGhostDir, pepper, jwtSecret, jwtLifetimeSeconds,
-          rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate, iOSAdmobRate, clockOffsetSeconds,
-          trustedProxies, economy, leaderboard, tournament, match, social, geo, support, remoteSettings, config)
+          dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
+          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate,
+          iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard, tournament, match, social, geo,
+          support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

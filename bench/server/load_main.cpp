@@ -1,8 +1,8 @@
 // zk_server_load: a load generator for zipkart-server on loopback. Registers and logs in one player per
 // connection, gives the level some ghosts, then drives each endpoint for a fixed time over keep-alive
 // connections (one thread each) and prints requests per second and latency percentiles. Signed requests
-// are built and signed as the game builds them. `--static HOST:PORT/PATH` measures a plain GET (an nginx
-// static file) with the same connections, as the machine's HTTP ceiling.
+// are built and signed as the game builds them. `--static HOST:PORT/PATH` measures a plain GET (nginx
+// answering from memory) with the same connections, as the machine's HTTP ceiling.
 
 #include <CLI/CLI.hpp>
 
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
                                        "match-complete", "get-main-page", "get-leaderboard"};
     Pepper = zk::server::ServerSettings{}.pepper;
     cli.add_option("--server", serverText, "zipkart-server HOST:PORT (loopback)");
-    cli.add_option("--static", staticText, "HOST:PORT of a static file server answering GET /index.html");
+    cli.add_option("--static", staticText, "HOST:PORT of a reference server answering GET /index.html");
     cli.add_option("--connections", connections);
     cli.add_option("--seconds", seconds, "per endpoint");
     cli.add_option("--endpoints", endpoints);
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     if (!staticText.empty() && ParseTarget(staticText, staticServer))
-        report("nginx static", Drive(staticServer, players, "static", seconds));
+        report("nginx from memory", Drive(staticServer, players, "static", seconds));
     for (const auto& endpoint : endpoints) report(endpoint, Drive(server, players, endpoint, seconds));
     if (mixedLogins > 0) {
         // A login flood beside the writes: the writes' latency should not notice it.

@@ -1,7 +1,9 @@
 #include "engine/platform/platform_services.h"
 
 #include "engine/core/engine.h"
+#include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
+#include "engine/platform/server_remote_settings_service.h"
 #include "engine/platform/unavailable_services.h"
 
 namespace zk {
@@ -74,11 +76,24 @@ bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::stri
 
 bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::string* error) {
     if (context.settings.notifications == UNAVAILABLE) return true;
+    if (context.settings.notifications == "platform") {
+        if (context.http == nullptr) return true;
+        _notifications = std::make_unique<PlatformNotificationService>(context.settings.url, context.settings.account,
+                                                                       *context.http);
+        return true;
+    }
     return UnknownChoice("notifications", error);
 }
 
 bool PlatformServices::ChooseRemoteSettings(const PlatformContext& context, std::string* error) {
     if (context.settings.remoteSettings == UNAVAILABLE) return true;
+    if (context.settings.remoteSettings == "server") {
+        // Without an HTTP client (tools) the backend cannot be asked: the service stays unavailable.
+        if (context.http == nullptr) return true;
+        _remoteSettings = std::make_unique<ServerRemoteSettingsService>(
+            ServerRemoteSettingsService::UrlFor(context.serverUrl), *context.http);
+        return true;
+    }
     return UnknownChoice("remoteSettings", error);
 }
 

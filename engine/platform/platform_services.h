@@ -30,6 +30,8 @@ struct PlatformContext {
     PlatformSettings settings;
     HttpClient* http = nullptr;
     PurchaseSheet* sheet = nullptr;
+    // The backend's base address (BuildSettings::serverUrl), for services the backend serves.
+    std::string serverUrl;
 };
 
 class PlatformServices : public EngineSystem {

@@ -42,7 +42,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                                          "Write the player's ghost record here at the finish (makes it a match)"));
     app.add_option("--screenshot", line.screenshot,
                    "Write a PNG of the start screen and quit; in a development race, of the race 5 s after its "
-                   "start (offscreen with --headless)");
+                   "start, then quit (offscreen with --headless)");
     app.add_option("--data-dir", dataDir, "Folder of the game's data");
     app.add_option("--settings", settingsFile, "Settings of the build (JSON; keys it lacks keep their defaults)");
     app.add_flag("--print-default-settings", printDefaultSettings,

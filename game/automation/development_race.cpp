@@ -89,12 +89,18 @@ int RunDevelopmentRace(const DevelopmentRaceOptions& options, Automation automat
 
     const double giveUp = options.maxSeconds + RaceController::COUNTDOWN_SECONDS + 3;
     bool screenshotAsked = false;
+    int screenshotStatus = EXIT_DONE;
     while (!session.Done() && !engine->HasQuit()) {
         if (window && !options.screenshot.empty() && !screenshotAsked &&
             engine->GetTime().GameTime() > 5 + RaceController::COUNTDOWN_SECONDS) {
             screenshotAsked = true;
-            window->Present().RequestScreenshot(options.screenshot, [file = options.screenshot](bool ok) {
-                if (!ok) std::fprintf(stderr, "zipkart: cannot write the screenshot %s\n", file.c_str());
+            // The picture is what was asked for: the run ends once it is written, windowed or not.
+            window->Present().RequestScreenshot(options.screenshot, [&, file = options.screenshot](bool ok) {
+                if (!ok) {
+                    std::fprintf(stderr, "zipkart: cannot write the screenshot %s\n", file.c_str());
+                    screenshotStatus = EXIT_SCREENSHOT;
+                }
+                engine->Quit(screenshotStatus);
             });
         }
         frames.Frame();
@@ -104,6 +110,7 @@ int RunDevelopmentRace(const DevelopmentRaceOptions& options, Automation automat
         }
     }
     if (runner != nullptr && runner->Failed()) return EXIT_SCRIPT;
+    if (screenshotAsked && engine->HasQuit() && !session.Done()) return screenshotStatus;
     if (!session.Result()) {
         std::fprintf(stderr, "zipkart: the race was left before the finish\n");
         return EXIT_UNFINISHED;

@@ -1,6 +1,7 @@
 #include "game/config/config_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/remote_settings_service.h"
 #include "common/default_game_config.h"
 
 namespace zk {
@@ -61,6 +62,13 @@ void ConfigController::HandleRemoteUpdate(const RemoteIntReader& read) {
     _connectionTimeout = read(CONNECTION_TIMEOUT_KEY, _connectionTimeout);
     _store.SetInt(AB_TEST_VALUE_KEY, _abTestValue);
     log::Info("AbTestValue: {}", _abTestValue);
+}
+
+void ConfigController::FollowRemoteSettings(RemoteSettingsService& remote) {
+    RemoteSettingsService* service = &remote;
+    _remoteUpdated = remote.OnUpdated.Subscribe([this, service] {
+        HandleRemoteUpdate([service](std::string_view key, int current) { return service->GetInt(key, current); });
+    });
 }
 
 int ConfigController::AbStatusForSegment(int segment) {

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "common/wire/config_dto.h"
+#include "engine/core/event.h"
 #include "engine/store/key_value_store.h"
 
 namespace zk {
+
+class RemoteSettingsService;
 
 // Reads one integer of the remote-settings service; `current` when the key is absent.
 using RemoteIntReader = std::function<int(std::string_view key, int current)>;
@@ -57,6 +60,9 @@ class ConfigController {
     // The remote-settings service announced new values: A/B value and both timeouts (the current value
     // stays when a key is absent). The A/B value is stored.
     void HandleRemoteUpdate(const RemoteIntReader& read);
+    // Subscribes HandleRemoteUpdate to `remote`'s update event until the controller goes (`remote` must
+    // outlive it).
+    void FollowRemoteSettings(RemoteSettingsService& remote);
 
     // First start of an installation only: derives the advertising test status from the segment
     // (segment % 10: 0-6 -> -1, 7 -> 3, 8 -> 1, 9 -> 2) and returns it; the caller stores it in the
@@ -100,6 +106,7 @@ class ConfigController {
 
     KeyValueStore& _store;
     std::function<void(bool)> _showUpdateBlocker;
+    Subscription _remoteUpdated;
     std::vector<ArenaConfigDTO> _arenaConfigs;
     std::vector<CarConfigDTO> _carConfigs;
     std::vector<float> _speedLevels;

@@ -53,7 +53,8 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
-    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get()}, &platformError)) {
+    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl},
+                            &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
     }

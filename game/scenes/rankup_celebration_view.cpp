@@ -14,9 +14,9 @@ namespace zk {
 
 namespace {
 
-namespace palette = art::palette;
+using ui_parts::CENTRE;
 
-const Vec2 CENTRE{0.5f, 0.5f};
+namespace palette = art::palette;
 
 // One arena: a round plate with the badge and the arena's name under it, `x` right of the centre.
 CanvasGroup& RankArea(GameObject& parent, const char* name, float x, Image*& badge, Text*& label) {
@@ -33,8 +33,7 @@ CanvasGroup& RankArea(GameObject& parent, const char* name, float x, Image*& bad
 
 }  // namespace
 
-RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks,
-                                            const RankBadges* badges) {
+RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks, const RankBadges* badges) {
     GameObject& root = ui::CreateStretched(canvas, "RankupCelebration", {0, 0}, {1, 1}).Owner();
     auto& group = root.AddComponent<CanvasGroup>();
     // The veil takes every touch, so the menu under it cannot be used during the celebration.

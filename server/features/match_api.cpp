@@ -4,11 +4,11 @@
 #include <random>
 #include <set>
 
+#include "common/rules.h"
 #include "common/wire/match_dto.h"
 #include "server/core/ghost_check.h"
 #include "server/core/result_check.h"
 #include "server/core/result_history.h"
-#include "common/rules.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
 
@@ -24,14 +24,6 @@ std::mt19937& Random() {
     return generator;
 }
 
-// Takes up to `count` of `candidates` at random, keeping the nearest ones likelier: candidates arrive nearest
-// first, and a random pick among the first 2 × count mixes who is met without leaving the trophy band.
-void PickInto(std::vector<PooledGhostRef> candidates, std::size_t count, std::vector<PooledGhostRef>& out) {
-    std::size_t pool = std::min(candidates.size(), std::max<std::size_t>(count * 2, 1));
-    std::shuffle(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(pool), Random());
-    for (std::size_t i = 0; i < pool && out.size() < count; ++i) out.push_back(std::move(candidates[i]));
-}
-
 // The opponents come from the in-memory ghost pool (see GhostPool), which mirrors the store's ghosts.
 HttpStatus FindOpponents(ServerContext& ctx, const std::string& userId, const FindOpponentRequestDTO& request,
                          std::vector<GhostText>& opponents) {
@@ -41,25 +33,8 @@ HttpStatus FindOpponents(ServerContext& ctx, const std::string& userId, const Fi
     auto caller = CallerOf(ctx, userId);
     const auto need = static_cast<std::size_t>(request.participants - 1);
     const auto& match = ctx.settings.match;
-    const int trophy = caller.trophy;
-    std::vector<PooledGhostRef> chosen;
-
-    // Other players' runs, widening the trophy band until enough are found.
-    for (int band = match.initialBand;; band *= 2) {
-        auto found = ctx.ghosts.PlayerGhosts(request.level.id, request.level.version, caller.key, trophy - band,
-                                             trophy + band, trophy, need * 2);
-        if (found.size() >= need || band >= match.maxBand) {
-            PickInto(std::move(found), need, chosen);
-            break;
-        }
-    }
-    // Seeds fill what players cannot, so that a new server always has opponents.
-    if (chosen.size() < need) {
-        auto seeds = ctx.ghosts.SeedGhosts(request.level.id, request.level.version, trophy, need * 4);
-        std::vector<PooledGhostRef> fill;
-        PickInto(std::move(seeds), need - chosen.size(), fill);
-        chosen.insert(chosen.end(), fill.begin(), fill.end());
-    }
+    auto chosen = ctx.ghosts.Opponents(request.level.id, request.level.version, caller.key, caller.trophy, need,
+                                       match.initialBand, match.maxBand, Random());
     // The texts: cached, or read from the store. One the store no longer holds as chosen (replaced since)
     // is left out.
     for (auto& text : ctx.ghosts.Texts(chosen))

@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 #include <chrono>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -47,6 +51,40 @@ std::string NormalisePath(std::string_view target) {
 bool SplitsHeader(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
+
+// Connections served past the caps, for the operators' paths only.
+constexpr int RESERVE_CONNECTIONS = 8;
+bool IsOperatorPath(const std::string& path) {
+    return path == "/healthz" || path == "/metrics";
+}
+// Waits after a failed accept, doubling from the first to the last while failures go on.
+constexpr auto ACCEPT_RETRY_FIRST = std::chrono::milliseconds(10);
+constexpr auto ACCEPT_RETRY_LAST = std::chrono::milliseconds(1000);
+
+// At most one line a second for a failure that repeats; the lines held back are counted in the next one.
+class LogThrottle {
+  public:
+    template <typename Write>
+    void Line(Write&& write) {
+        std::unique_lock lock(_mutex);
+        auto now = SteadyClock::now();
+        if (_written && now - _last < std::chrono::seconds(1)) {
+            ++_dropped;
+            return;
+        }
+        _written = true;
+        _last = now;
+        std::uint64_t dropped = std::exchange(_dropped, 0);
+        lock.unlock();
+        write(dropped);
+    }
+
+  private:
+    std::mutex _mutex;
+    bool _written = false;
+    SteadyClock::time_point _last;
+    std::uint64_t _dropped = 0;
+};
 
 }  // namespace
 
@@ -82,6 +120,16 @@ struct HttpServer::Impl {
     Options options;
     Handler handler;
     Placement placement;
+    // Open connections: counted ones, reserve ones, and the counted ones by client address. Before the
+    // loops, which end the last sessions, whose ends update these.
+    std::atomic<int> connections{0};
+    std::atomic<int> reserveInUse{0};
+    std::mutex addressMutex;
+    std::unordered_map<std::string, int> byAddress;
+    // A descriptor held back for the moment the process runs out: closed to accept one reserve connection.
+    std::atomic<int> spareDescriptor{-1};
+    std::atomic<bool> closed{false};
+    LogThrottle acceptLog, refusedLog;
     // Declared before what uses them, so they are destroyed last: pending work (sessions) goes first.
     std::vector<std::unique_ptr<Loop>> loops;
     std::vector<WorkGuard> guards;
@@ -99,8 +147,36 @@ struct HttpServer::Impl {
     std::vector<std::thread> threads;
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
+    std::optional<asio::steady_timer> acceptRetry;  // on loops[0]
+    SteadyClock::duration acceptDelay{};
 
     Impl(Options o, Handler h, Placement p) : options(std::move(o)), handler(std::move(h)), placement(std::move(p)) {}
+    ~Impl() {
+        closed = true;
+        if (int spare = spareDescriptor.exchange(-1); spare >= 0) close(spare);
+    }
+
+    void HoldSpare() {
+        if (closed) return;
+        int expected = -1;
+        int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (spare >= 0 && !spareDescriptor.compare_exchange_strong(expected, spare)) close(spare);
+    }
+    // Takes a connection in, counted, in the reserve, or not at all.
+    void Admit(tcp::socket socket, bool outOfDescriptors);
+    // A connection's end: what Admit counted.
+    void Leave(bool reserve, const std::string& countedAddress) {
+        if (reserve) {
+            reserveInUse.fetch_sub(1);
+            HoldSpare();
+            return;
+        }
+        connections.fetch_sub(1);
+        if (countedAddress.empty()) return;
+        std::lock_guard lock(addressMutex);
+        if (auto found = byAddress.find(countedAddress); found != byAddress.end() && --found->second <= 0)
+            byAddress.erase(found);
+    }
 
     // The pool that runs the handler of `path`; none for the I/O thread.
     asio::thread_pool* PoolFor(const std::string& path) {
@@ -149,8 +225,15 @@ namespace {
 // may wait, which gets the request by value on a worker; answers come back to the loop (see Deliver).
 class Session : public std::enable_shared_from_this<Session>, public ReplyTarget {
   public:
-    Session(tcp::socket socket, HttpServer::Impl& server)
-        : _socket(std::move(socket)), _watchdog(_socket.get_executor()), _server(server) {}
+    Session(tcp::socket socket, HttpServer::Impl& server, bool reserve, std::string countedAddress)
+        : _socket(std::move(socket)),
+          _watchdog(_socket.get_executor()),
+          _server(server),
+          _reserve(reserve),
+          _countedAddress(std::move(countedAddress)) {}
+    ~Session() override { _server.Leave(_reserve, _countedAddress); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Starts the session on its own loop, where all its work runs.
     void Start() {
@@ -250,9 +333,13 @@ class Session : public std::enable_shared_from_this<Session>, public ReplyTarget
             while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
             request.remoteAddress = std::string(last);
         }
-        _keepAlive = message.keep_alive();
+        _keepAlive = message.keep_alive() && !_reserve;
         _server.inFlight.fetch_add(1);
         _busy = true;
+        if (_reserve && !IsOperatorPath(request.path)) {
+            Write(HttpResponse{503, R"({"success":false})"}, false);
+            return;
+        }
         Reply reply(shared_from_this(), ++_serial);
         if (auto* pool = _server.PoolFor(request.path)) {
             asio::post(*pool, [self = shared_from_this(), request = std::move(request), reply = std::move(reply)] {
@@ -312,6 +399,8 @@ class Session : public std::enable_shared_from_this<Session>, public ReplyTarget
     tcp::socket _socket;
     asio::steady_timer _watchdog;
     HttpServer::Impl& _server;
+    const bool _reserve;                // answers the operators' paths only, then closes
+    const std::string _countedAddress;  // the client address it counts against, if any
     std::string _peer;
     SteadyClock::time_point _deadline;
     bool _busy = false;
@@ -326,17 +415,72 @@ class Session : public std::enable_shared_from_this<Session>, public ReplyTarget
 
 }  // namespace
 
+void HttpServer::Impl::Admit(tcp::socket socket, bool outOfDescriptors) {
+    beast::error_code ec;
+    auto peer = socket.remote_endpoint(ec);
+    std::string address = ec ? std::string() : peer.address().to_string();
+    const auto& proxies = options.trustedProxies;
+    bool reserve = outOfDescriptors || connections.load() >= options.maxConnections;
+    std::string counted;
+    if (!reserve && std::find(proxies.begin(), proxies.end(), address) == proxies.end()) {
+        std::lock_guard lock(addressMutex);
+        int& open = byAddress[address];
+        if (open >= options.maxConnectionsPerAddress) {
+            reserve = true;
+        } else {
+            ++open;
+            counted = address;
+        }
+    }
+    if (reserve) {
+        if (reserveInUse.fetch_add(1) >= RESERVE_CONNECTIONS) {
+            reserveInUse.fetch_sub(1);
+            refusedLog.Line([&](std::uint64_t dropped) {
+                log::Warning("http connection refused: over the connection caps peer={} held_back={}", address,
+                             dropped);
+            });
+            socket.close(ec);
+            if (outOfDescriptors) HoldSpare();
+            return;
+        }
+    } else {
+        connections.fetch_add(1);
+    }
+    socket.set_option(tcp::no_delay(true), ec);
+    std::make_shared<Session>(std::move(socket), *this, reserve, std::move(counted))->Start();
+}
+
 void HttpServer::Impl::Accept() {
     Loop& target = *loops[nextLoop++ % loops.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec != asio::error::operation_aborted) log::Warning("http accept failed error=\"{}\"", ec.message());
-            if (!acceptor->is_open()) return;
-        } else {
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<Session>(std::move(socket), *this)->Start();
+        if (!ec) {
+            acceptDelay = {};
+            Admit(std::move(socket), false);
+            Accept();
+            return;
         }
-        Accept();
+        if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+        if (ec == asio::error::no_descriptors || ec.value() == ENFILE) {
+            // Out of descriptors: the spare lets one waiting connection in, to the reserve.
+            if (int spare = spareDescriptor.exchange(-1); spare >= 0) {
+                close(spare);
+                beast::error_code again;
+                tcp::socket waiting = acceptor->accept(*loops.front(), again);
+                if (!again)
+                    Admit(std::move(waiting), true);
+                else
+                    HoldSpare();
+            }
+        }
+        acceptLog.Line([&](std::uint64_t dropped) {
+            log::Warning("http accept failed error=\"{}\" held_back={}", ec.message(), dropped);
+        });
+        // Retrying at once would spin while the failure lasts.
+        acceptDelay = std::clamp<SteadyClock::duration>(acceptDelay * 2, ACCEPT_RETRY_FIRST, ACCEPT_RETRY_LAST);
+        acceptRetry->expires_after(acceptDelay);
+        acceptRetry->async_wait([this](beast::error_code waited) {
+            if (!waited && acceptor->is_open()) Accept();
+        });
     });
 }
 
@@ -398,6 +542,8 @@ bool HttpServer::Start(std::string* error) {
         return false;
     }
     _port = acceptor.local_endpoint().port();
+    impl.acceptRetry.emplace(*impl.loops.front());
+    impl.HoldSpare();
     impl.Accept();
     for (auto& periodic : impl.periodics) {
         periodic->timer.emplace(*impl.loops.front());
@@ -414,6 +560,7 @@ void HttpServer::Stop() {
     asio::post(*impl.loops.front(), [&impl] {
         beast::error_code ignored;
         impl.acceptor->close(ignored);
+        if (impl.acceptRetry) impl.acceptRetry->cancel();
     });
     // Requests being handled or written finish; idle keep-alive connections are simply dropped.
     auto deadline = SteadyClock::now() + std::chrono::seconds(5);

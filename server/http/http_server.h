@@ -45,6 +45,12 @@ class HttpServer {
         std::size_t maxBodyBytes = 1 << 20;
         // Peers allowed to name the real client in X-Forwarded-For.
         std::vector<std::string> trustedProxies;
+        // Connections open at once, in all and from one client address (a trusted proxy is not capped).
+        // Past a cap, or when the process is out of file descriptors, a connection is served from a
+        // small reserve that answers only the operators' paths (/healthz, /metrics), so they can still see
+        // in; beyond the reserve it is closed at once.
+        int maxConnections = 10000;
+        int maxConnectionsPerAddress = 256;
     };
 
     // `handler` must be thread-safe and must not throw (it is the subsystem boundary). Without `placement`

@@ -278,6 +278,42 @@ std::vector<PooledGhostRef> GhostPool::SeedGhosts(int levelId, int levelVersion,
                    limit);
 }
 
+std::vector<PooledGhostRef> GhostPool::Opponents(int levelId, int levelVersion, std::int64_t exclude, int around,
+                                                 std::size_t need, int initialBand, int maxBand,
+                                                 std::mt19937& random) const {
+    if (need == 0) return {};
+    // The nearest candidates of each kind, nearest first: players' within maxBand, seeds' at any distance (so
+    // that a new server always has opponents).
+    const auto low =
+        static_cast<int>(std::max<std::int64_t>(std::int64_t{around} - maxBand, std::numeric_limits<int>::min()));
+    const auto high =
+        static_cast<int>(std::min<std::int64_t>(std::int64_t{around} + maxBand, std::numeric_limits<int>::max()));
+    auto players = PlayerGhosts(levelId, levelVersion, exclude, low, high, around, need * 2);
+    auto seeds = SeedGhosts(levelId, levelVersion, around, need * 2);
+    // The band: initialBand while it holds enough ghosts of either kind; on a thin pool only as wide as the
+    // need-th nearest ghost plus initialBand, so a far ghost is met only when no nearer one is left.
+    std::vector<std::int64_t> distances;
+    distances.reserve(players.size() + seeds.size());
+    for (const auto& g : players) distances.push_back(Distance(g->trophy, around));
+    for (const auto& g : seeds) distances.push_back(Distance(g->trophy, around));
+    std::int64_t band = initialBand;
+    if (distances.size() >= need) {
+        std::nth_element(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(need - 1), distances.end());
+        band = std::max<std::int64_t>(band, distances[need - 1] + initialBand);
+    } else {
+        band = std::numeric_limits<std::int64_t>::max();
+    }
+    // Within the band, players' runs first and seeds after, each kind in random order.
+    std::vector<PooledGhostRef> chosen;
+    for (auto* kind : {&players, &seeds}) {
+        auto inBand = std::partition_point(
+            kind->begin(), kind->end(), [&](const PooledGhostRef& g) { return Distance(g->trophy, around) <= band; });
+        std::shuffle(kind->begin(), inBand, random);
+        for (auto it = kind->begin(); it != inBand && chosen.size() < need; ++it) chosen.push_back(*it);
+    }
+    return chosen;
+}
+
 std::vector<GhostText> GhostPool::Texts(const std::vector<PooledGhostRef>& chosen) {
     std::vector<GhostText> texts(chosen.size());
     std::vector<std::size_t> missing;

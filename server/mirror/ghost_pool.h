@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -106,6 +107,13 @@ class GhostPool {
                                              int around, std::size_t limit) const;
     // As MatchStore::SeedGhosts: up to `limit` seed ghosts of the level, nearest `around` first.
     std::vector<PooledGhostRef> SeedGhosts(int levelId, int levelVersion, int around, std::size_t limit) const;
+
+    // Up to `need` opponents for a player (`exclude`, never chosen) at `around` trophies, at random within a
+    // trophy band around them: `initialBand` while the pool holds `need` ghosts that near, wider only as far
+    // as the thin pool makes it (players' ghosts up to `maxBand` away, seeds at any distance). Players' ghosts
+    // in the band come before seeds. Fewer than `need` only when the level has fewer ghosts.
+    std::vector<PooledGhostRef> Opponents(int levelId, int levelVersion, std::int64_t exclude, int around,
+                                          std::size_t need, int initialBand, int maxBand, std::mt19937& random) const;
 
     // The texts of `chosen`, in order: from the cache, or read from the store (one read per ghost not
     // cached). Null for a ghost the store no longer holds as chosen (replaced meanwhile, on another level

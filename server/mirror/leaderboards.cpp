@@ -16,13 +16,18 @@ void Leaderboards::Set(std::int64_t key, int trophy, const std::string& country)
 }
 
 void Leaderboards::SetTrophy(std::int64_t key, int trophy) {
-    std::string country;
-    {
-        std::shared_lock lock(_mutex);
-        auto found = _players.find(key);
-        if (found != _players.end()) country = found->second.second;
+    std::unique_lock lock(_mutex);
+    auto found = _players.find(key);
+    if (found == _players.end()) {
+        lock.unlock();
+        Set(key, trophy, std::string());
+        return;
     }
-    Set(key, trophy, country);
+    // The change the game makes after every match: one lock, the player's two boards, nothing copied.
+    found->second.first = trophy;
+    _global.Set(key, trophy);
+    if (!found->second.second.empty()) _countries[found->second.second].Set(key, trophy);
+    _version.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Leaderboards::SetCountry(std::int64_t key, const std::string& country) {

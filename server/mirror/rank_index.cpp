@@ -13,7 +13,7 @@ void RankIndex::Grow(int trophy) {
     // Slots depend on the capacity: rebuild the tree from the buckets.
     _tree.assign(static_cast<std::size_t>(capacity) + 1, 0);
     for (int t = 0; t < capacity; ++t) {
-        int n = static_cast<int>(_buckets[static_cast<std::size_t>(t)].size());
+        int n = static_cast<int>(_buckets[static_cast<std::size_t>(t)].Size());
         if (n) Add(SlotOf(t), n);
     }
 }
@@ -44,25 +44,25 @@ int RankIndex::FindSlot(int count) const {
 
 void RankIndex::Set(std::int64_t player, int trophy) {
     if (trophy < 0) trophy = 0;
-    auto found = _trophyOf.find(player);
-    if (found != _trophyOf.end()) {
-        if (found->second == trophy) return;
-        Remove(player);
-    }
     Grow(trophy);
-    auto& bucket = _buckets[static_cast<std::size_t>(trophy)];
-    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), player), player);
+    auto [found, added] = _trophyOf.try_emplace(player, trophy);
+    if (!added) {
+        // A move: the player's entry is changed in place (no node of the map freed and made again).
+        if (found->second == trophy) return;
+        _buckets[static_cast<std::size_t>(found->second)].Erase(player);
+        Add(SlotOf(found->second), -1);
+        found->second = trophy;
+    } else {
+        ++_size;
+    }
+    _buckets[static_cast<std::size_t>(trophy)].Insert(player);
     Add(SlotOf(trophy), 1);
-    _trophyOf[player] = trophy;
-    ++_size;
 }
 
 void RankIndex::Remove(std::int64_t player) {
     auto found = _trophyOf.find(player);
     if (found == _trophyOf.end()) return;
-    auto& bucket = _buckets[static_cast<std::size_t>(found->second)];
-    auto at = std::lower_bound(bucket.begin(), bucket.end(), player);
-    if (at != bucket.end() && *at == player) bucket.erase(at);
+    _buckets[static_cast<std::size_t>(found->second)].Erase(player);
     Add(SlotOf(found->second), -1);
     _trophyOf.erase(found);
     --_size;
@@ -78,8 +78,7 @@ int RankIndex::PositionOfTrophy(int trophy) const {
 int RankIndex::PositionOf(std::int64_t player) const {
     auto found = _trophyOf.find(player);
     if (found == _trophyOf.end()) return 0;
-    const auto& bucket = _buckets[static_cast<std::size_t>(found->second)];
-    auto offset = std::lower_bound(bucket.begin(), bucket.end(), player) - bucket.begin();
+    auto offset = _buckets[static_cast<std::size_t>(found->second)].Below(player);
     return PositionOfTrophy(found->second) + static_cast<int>(offset);
 }
 
@@ -92,12 +91,14 @@ std::vector<std::pair<std::int64_t, int>> RankIndex::Range(int first, int last) 
     int slot = FindSlot(first);
     int trophy = _capacity - 1 - slot;
     int before = slot > 0 ? Prefix(slot - 1) : 0;
-    std::size_t offset = static_cast<std::size_t>(first - before - 1);
+    auto offset = static_cast<std::size_t>(first - before - 1);
+    std::vector<std::int64_t> keys;
     int position = first;
     while (position <= last && trophy >= 0) {
-        const auto& bucket = _buckets[static_cast<std::size_t>(trophy)];
-        for (; offset < bucket.size() && position <= last; ++offset, ++position)
-            rows.emplace_back(bucket[offset], trophy);
+        keys.clear();
+        _buckets[static_cast<std::size_t>(trophy)].Collect(offset, static_cast<std::size_t>(last - position + 1), keys);
+        for (auto key : keys) rows.emplace_back(key, trophy);
+        position += static_cast<int>(keys.size());
         offset = 0;
         --trophy;
     }

@@ -2,12 +2,17 @@
 // One leaderboard ranked by trophies (most first), ties by player key (lowest first), so positions are
 // consecutive and stable. Trophy totals are small integers: a Fenwick tree counts players per total, which
 // gives a position or finds the total at a position in O(log T); within one total the players are kept in a
-// sorted array, so the player at an offset is found at once. Not thread-safe (Leaderboards locks).
+// CountedSet (an order-statistic tree), so a player's offset, the player at an offset, an insert and a
+// removal are O(log n) however many players share the total (every new player starts at 0: a sorted array
+// there made each change cost in proportion to that crowd). Not thread-safe (Leaderboards locks).
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "server/mirror/counted_set.h"
 
 namespace zk::server {
 
@@ -37,7 +42,7 @@ class RankIndex {
     int _capacity = 0;
     int _size = 0;
     std::vector<int> _tree;
-    std::vector<std::vector<std::int64_t>> _buckets;  // by trophy
+    std::deque<CountedSet> _buckets;  // by trophy; a deque, so growing never copies a tree
     std::unordered_map<std::int64_t, int> _trophyOf;
 };
 

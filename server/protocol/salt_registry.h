@@ -2,7 +2,7 @@
 // The salts of signed requests already accepted, so that a captured request sent again changes nothing.
 // A salt counts once per session token: the game draws a fresh one for every request, and a request can
 // only be replayed with the token it was signed with. An entry is kept for the token lifetime from its
-// acceptance (the token is refused after that anyway); at most `capacity` entries (about 40 bytes each)
+// acceptance (the token is refused after that anyway); at most `capacity` entries (about 45 bytes each)
 // are kept, and when full the oldest are forgotten first and counted. In memory only: after a restart the
 // exactly-once rule of results (result_history.h) is the line that holds. Thread-safe.
 

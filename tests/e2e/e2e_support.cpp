@@ -547,6 +547,7 @@ ClientState ReadClientState(const std::filesystem::path& dataDir) {
         state.hasSettings = FromJson(store.GetString(SettingsController::SETTINGS_KEY), device);
         state.audioMuted = device.IsAudioMuted;
     }
+    state.abTestValue = store.GetInt("AbTestValue", 0);
     return state;
 }
 
@@ -574,6 +575,7 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
         settings["platform"]["url"] = _platformUrl;
         settings["platform"]["account"] = _platformAccount;
     }
+    settings.merge_patch(nlohmann::json::parse(_extraSettings));
     const std::filesystem::path settingsFile = _dir / "settings.json";
     const std::filesystem::path scriptFile = _dir / (runName + ".script");
     if (!WriteText(settingsFile, settings.dump(2)) || !WriteText(scriptFile, script)) return false;

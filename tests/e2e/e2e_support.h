@@ -190,6 +190,7 @@ struct ClientState {
     int queuedResults = 0;  // match results waiting for upload
     bool hasSettings = false;  // a device settings record is stored
     bool audioMuted = false;
+    int abTestValue = 0;  // the stored remote A/B value (0: none)
 };
 ClientState ReadClientState(const std::filesystem::path& dataDir);
 
@@ -205,6 +206,8 @@ class TestGame {
         _platformAccount = std::move(account);
     }
     bool Start(const std::string& script, const std::string& runName = "run");
+    // Settings merged over the test's own at the next Start (a JSON merge patch).
+    void SetExtraSettings(std::string mergePatchJson) { _extraSettings = std::move(mergePatchJson); }
     std::optional<int> Wait(double seconds) { return _process.Wait(seconds); }
     void Kill();
     // Waits until stdout (the script's step lines, the reports) holds `text`.
@@ -223,6 +226,7 @@ class TestGame {
     std::string _platformUrl;
     std::string _platformAccount;
     std::string _run;
+    std::string _extraSettings = "{}";
     ChildProcess _process;
 };
 

@@ -75,5 +75,24 @@ TEST_F(SettingsFlow, ANewerMinimumVersionBlocksTheGameNowAndAtEveryLaterStartOff
         << game->Errors();
 }
 
+// The backend's remote settings are asked for at start and again while the game runs: a change the server
+// makes (here by a restart with other settings) reaches the running game, and the A/B value it brings is
+// kept for the next start.
+TEST_F(SettingsFlow, ARemoteSettingsChangeReachesARunningGame) {
+    std::string error;
+    server->SetExtraSettings(R"({"remoteSettings": {"AbTestValue": 1, "Timeout": 15}})");
+    ASSERT_TRUE(server->Start(error)) << error;
+    game->SetExtraSettings(R"({"remoteSettingsRefreshSeconds": 1})");
+    ASSERT_TRUE(game->Start("wait-scene MenuScene 120\nwait-object TheGameIsStoppedHere 36000\n", "remote"));
+    ASSERT_TRUE(game->WaitForErrors("AbTestValue: 1", RUN_LIMIT_SECONDS)) << game->Errors();
+
+    server->Stop();
+    server->SetExtraSettings(R"({"remoteSettings": {"AbTestValue": 7}})");
+    ASSERT_TRUE(server->Start(error)) << error;
+    EXPECT_TRUE(game->WaitForErrors("AbTestValue: 7", RUN_LIMIT_SECONDS)) << game->Errors();
+    game->Kill();
+    EXPECT_EQ(ReadClientState(dir / "game").abTestValue, 7);
+}
+
 }  // namespace
 }  // namespace zk::e2e

@@ -7,13 +7,24 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "server/http/http_server.h"
 #include "server/http/router.h"
@@ -228,6 +239,76 @@ TEST(HttpServerTest, ResponseHeadCarriesLengthAndCloseAndDropsHeadersThatWouldSp
     std::string closing = ResponseHead(HttpResponse{200, ""}, false);
     EXPECT_NE(closing.find("\r\nContent-Length: 0\r\n"), std::string::npos);
     EXPECT_NE(closing.find("\r\nConnection: close\r\n\r\n"), std::string::npos);
+}
+
+// Past the connection caps the operators can still see in; other requests are refused until a
+// connection ends.
+TEST(HttpServerTest, PastTheConnectionCapsOnlyTheOperatorsPathsAreAnswered) {
+    HttpServer::Options options;
+    options.maxConnections = 3;
+    options.maxConnectionsPerAddress = 2;
+    HttpServer server(options, [](const HttpRequest& request, const Reply& reply) {
+        reply.Send(HttpResponse{200, request.path});
+    });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    auto first = std::make_unique<KeptAlive>(server.Port());
+    KeptAlive second(server.Port());
+    EXPECT_EQ(first->Post("/a").result_int(), 200U);
+    EXPECT_EQ(second.Post("/b").result_int(), 200U);
+    EXPECT_EQ(test::Send(server.Port(), "POST", "/dune/login", "").status, 503) << "a third from one address";
+    EXPECT_EQ(test::Send(server.Port(), "GET", "/healthz", "").status, 200);
+    EXPECT_EQ(test::Send(server.Port(), "GET", "/metrics", "").status, 200);
+    first.reset();
+    int status = 0;
+    for (int i = 0; i < 200 && status != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = test::Send(server.Port(), "POST", "/dune/login", "").status;
+    }
+    EXPECT_EQ(status, 200) << "a connection ended: room again";
+    server.Stop();
+}
+
+// Out of file descriptors the server neither spins nor goes blind: it waits between accepts and lets a
+// connection in from its spare descriptor to answer /healthz. Run in a child process, whose descriptor
+// table it fills.
+TEST(HttpServerTest, OutOfDescriptorsHealthIsStillAnswered) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not support threads started after a fork";
+#endif
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HttpServer server(HttpServer::Options{}, [](const HttpRequest& request, const Reply& reply) {
+            reply.Send(HttpResponse{200, request.path});
+        });
+        std::string error;
+        if (!server.Start(&error)) _exit(2);
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 1024);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<int> filler;
+        for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) filler.push_back(fd);
+        if (filler.empty()) _exit(3);
+        close(filler.back());  // room for the client's socket only
+        int client = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(server.Port());
+        if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(4);
+        std::string request = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (send(client, request.data(), request.size(), MSG_NOSIGNAL) <= 0) _exit(5);
+        pollfd wait{client, POLLIN, 0};
+        char answer[256] = {};
+        if (poll(&wait, 1, 5000) != 1 || recv(client, answer, sizeof answer - 1, 0) <= 0) _exit(6);
+        _exit(std::string_view(answer).starts_with("HTTP/1.1 200") ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no server, 3-5: no client, 6: no answer, 7: not 200";
 }
 
 }  // namespace

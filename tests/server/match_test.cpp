@@ -99,11 +99,13 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     ASSERT_EQ(one.opponents.size(), 1U);
     EXPECT_EQ(one.opponents[0].record, PlausibleRecord(31));
     EXPECT_EQ(one.opponents[0].trophy, 100);
+    // Two: the player at 100 and, as the seeds of level 2 include two at 110 and 131, one of those rather than
+    // the player 100 trophies away; never the one 900 away.
     for (int i = 0; i < 10; ++i) {
         auto two = Find(me, 2, 3);
         ASSERT_EQ(two.opponents.size(), 2U);
-        std::set<std::string> got{two.opponents[0].record, two.opponents[1].record};
-        EXPECT_EQ(got, (std::set<std::string>{PlausibleRecord(31), PlausibleRecord(32)}));
+        EXPECT_EQ(two.opponents[0].record, PlausibleRecord(31)) << "players' runs before seeds in the band";
+        EXPECT_TRUE(two.opponents[1].trophy == 110 || two.opponents[1].trophy == 131) << two.opponents[1].trophy;
     }
     // Never the player's own run, even when nobody else is left: seeds fill in.
     auto many = Find(me, 2, 8);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -173,6 +176,59 @@ TEST(GhostPoolTest, SeedsAreAllKeptNearestFirst) {
     EXPECT_EQ(Trophies(pool.SeedGhosts(1, 1, 0, 2)), (std::vector<int>{0, 0}));
     EXPECT_TRUE(pool.PlayerGhosts(1, 1, 5, -1000, 1000, 0, 10).empty()) << "seeds are not players' ghosts";
     EXPECT_EQ(pool.Count().seedGhosts, 5U);
+}
+
+// Opponents come from the narrowest trophy band that fills the request, players' runs before seeds, never
+// the caller's own; over many picks every ghost in the band is met and none outside it.
+TEST(GhostPoolTest, OpponentsAreChosenFromTheNarrowestBandThatFillsTheRequest) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int64_t, int>> players;  // (owner, trophy); owner 1 is the caller
+        std::vector<int> seeds;
+        int around;
+        std::size_t need;
+        std::set<int> offered;           // every trophy total met over the picks
+        std::optional<int> firstTrophy;  // the first one chosen, every time
+    };
+    const std::vector<Case> cases = {
+        {"near and far: only the near ones",
+         {{2, 10}, {3, 30}, {4, 45}, {5, 1900}, {6, 1632}},
+         {478, 1930},
+         0,
+         3,
+         {10, 30, 45}},
+        {"variety within the band", {{2, 10}, {3, 30}, {4, 45}, {5, 20}}, {}, 0, 2, {10, 20, 30, 45}},
+        {"thin pool: widens to the nearest that fill it",
+         {{2, 300}, {3, 900}, {4, 2000}},
+         {500, 1200},
+         0,
+         2,
+         {300, 500}},
+        {"players before seeds in the band", {{2, 40}}, {0, 10, 20}, 0, 2, {40, 0, 10, 20}, 40},
+        {"the caller's own run never", {{1, 0}, {2, 1000}}, {1500}, 0, 1, {1000}},
+        {"too few: all there are", {{1, 5}, {2, 6000}}, {3000}, 0, 3, {6000, 3000}},
+        {"around a high total", {{2, 2400}, {3, 2390}, {4, 100}}, {0, 2500}, 2400, 2, {2400, 2390}},
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GhostPool pool(4);
+        for (auto [owner, trophy] : c.players) pool.Put(PlayerGhost(1, 1, owner, trophy));
+        for (int trophy : c.seeds) pool.Put(StoredGhost{1, 1, Ghost{"Seed", "us", "{}", trophy, 0, 0}});
+        std::size_t available = c.seeds.size();
+        for (auto [owner, trophy] : c.players) available += owner != 1 ? 1 : 0;
+        std::set<int> offered;
+        for (int i = 0; i < 200; ++i) {
+            auto chosen = pool.Opponents(1, 1, 1, c.around, c.need, 50, 6400, random);
+            EXPECT_EQ(chosen.size(), std::min(c.need, available));
+            for (const auto& g : chosen) {
+                EXPECT_NE(g->owner, 1);
+                offered.insert(g->trophy);
+            }
+            if (c.firstTrophy) EXPECT_EQ(chosen[0]->trophy, *c.firstTrophy);
+        }
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 // A store of ghosts for the pool to read back, by the same unique keys as the real ones.

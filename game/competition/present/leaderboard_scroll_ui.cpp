@@ -65,6 +65,7 @@ void LeaderboardScrollUI::Start() {
 }
 
 Routine LeaderboardScrollUI::ShowFlagWhenKnown() {
+    CountryFlag->sprite = Flags->GetCountryFlag("");  // the neutral flag until the country is known
     while (User->GetCountryCode() == "unknown") co_await WaitSeconds(1);
     if (CountryFlag) CountryFlag->sprite = Flags->GetCountryFlag(User->GetCountryCode());
 }

@@ -40,6 +40,7 @@ void TournamentScrollUI::OnEnable() {
 }
 
 Routine TournamentScrollUI::ShowFlagWhenKnown() {
+    CountryFlag->sprite = Flags->GetCountryFlag("");  // the neutral flag until the country is known
     while (User->GetCountryCode() == "unknown") co_await WaitSeconds(1);
     if (CountryFlag) CountryFlag->sprite = Flags->GetCountryFlag(User->GetCountryCode());
 }

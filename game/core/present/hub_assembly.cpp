@@ -22,6 +22,7 @@
 #include "game/competition/tournament_controller.h"
 #include "game/config/config_controller.h"
 #include "game/config/notification_controller.h"
+#include "game/config/remote_settings_refresh.h"
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/present/scene_loading_controller.h"
@@ -224,6 +225,9 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     const BuildSettings& settings = services.settings;
 
     hub.ConfigController = &hub.Own(std::make_unique<zk::ConfigController>(store));
+    RemoteSettingsService& remote = PlatformServices::Of(engine).RemoteSettings();
+    hub.ConfigController->FollowRemoteSettings(remote);
+    object.AddComponent<RemoteSettingsRefresh>(remote, settings.remoteSettingsRefreshSeconds);
     hub.ConfigController->SetStartFromGameplay(services.startFromGameplay);
     hub.TimeController = &hub.Own(std::make_unique<zk::TimeController>());
     hub.GarageController =
@@ -266,6 +270,22 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                      [user] { return user->GetCarInventory(); },
                                      [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
+    {
+        NotificationController::Links notify;
+        notify.service = &PlatformServices::Of(engine).Notifications();
+        notify.store = &store;
+        zk::GiftController* gift = hub.GiftController;
+        notify.isFreeGiftClaimable = [gift] { return gift->IsFreeGiftClaimable(); };
+        notify.freeGiftDeltaSeconds = [gift] { return gift->GetFreeGiftDeltaTimestamp(); };
+        notify.isCrownGiftAvailable = [gift] { return gift->IsCrownGiftAvaivable(); };
+        notify.crownGiftDeltaSeconds = [gift] { return gift->GetCrownGiftDeltaTimestamp(); };
+        zk::TournamentController* joined = hub.TournamentController;
+        notify.hasActiveTournament = [joined] {
+            return !joined->ActiveTournamentId.empty() && joined->TournamentEndTimestamp != 0;
+        };
+        notify.tournamentRemainingSeconds = [joined] { return joined->GetTournamentRemainingTimestamp(); };
+        hub.NotificationController->Init(std::move(notify));
+    }
     zk::PopupController* popups = hub.PopupController;
     hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
                                     hub.TimeController, hub.NotificationController});

@@ -20,6 +20,9 @@ namespace zk {
 
 namespace {
 
+using ui_parts::C;
+using ui_parts::CENTRE;
+
 namespace palette = art::palette;
 using ui_parts::CloseButton;
 using ui_parts::FaceButton;
@@ -27,12 +30,7 @@ using ui_parts::Label;
 using ui_parts::OnClick;
 using ui_parts::PopupPanel;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // The four stat rows, laid out at the bars' own size (487 wide, 50 high) and shown at STATS_SCALE.
 constexpr float STATS_SCALE = 0.78f;
@@ -43,13 +41,14 @@ void BuildStats(GameObject& popup, CarInfoPopup& info) {
     stats.Owner().GetTransform().SetLocalScale({STATS_SCALE, STATS_SCALE, 1});
     for (int i = 0; i < CarInfoPopup::STATS; ++i) {
         const float y = 165 - 110 * static_cast<float>(i);
-        GameObject& row = ui::CreateRect(stats.Owner(), std::string("Stat") + std::to_string(i), CENTRE, {0, y},
-                                         {500, 100})
-                              .Owner();
-        Label(row, "Name", {0, 1}, {170, -20}, {340, 40}, STAT_NAMES[i], 32, C(palette::INK_DIM), TextAnchor::MiddleLeft);
-        info.UpgradeLevelTexts[i] = &Label(row, "Level", {1, 1}, {-60, -22}, {120, 48}, "", 34, C(palette::GOLD),
-                                           TextAnchor::MiddleRight);
-        RectTransform& track = ui::CreateRect(row, "Track", {0, 0}, {6, 28}, {487, CarInfoPopup::BAR_HEIGHT}, {0, 0.5f});
+        GameObject& row =
+            ui::CreateRect(stats.Owner(), std::string("Stat") + std::to_string(i), CENTRE, {0, y}, {500, 100}).Owner();
+        Label(row, "Name", {0, 1}, {170, -20}, {340, 40}, STAT_NAMES[i], 32, C(palette::INK_DIM),
+              TextAnchor::MiddleLeft);
+        info.UpgradeLevelTexts[i] =
+            &Label(row, "Level", {1, 1}, {-60, -22}, {120, 48}, "", 34, C(palette::GOLD), TextAnchor::MiddleRight);
+        RectTransform& track =
+            ui::CreateRect(row, "Track", {0, 0}, {6, 28}, {487, CarInfoPopup::BAR_HEIGHT}, {0, 0.5f});
         ui::AddImage(track.Owner(), Sprite::RoundedRect(14), Color(0, 0, 0, 0.4f));
         RectTransform& bar = ui::CreateRect(track.Owner(), "Bar", LEFT, {}, {0, CarInfoPopup::BAR_HEIGHT}, {0, 0.5f});
         ui::AddImage(bar.Owner(), Sprite::RoundedRect(14), C(palette::GREEN));
@@ -59,15 +58,16 @@ void BuildStats(GameObject& popup, CarInfoPopup& info) {
 
 void BuildButtons(GameObject& popup, CarInfoPopup& info) {
     CarInfoPopup* self = &info;
-    Button& buy = FaceButton(popup, "BuyButton", {0.5f, 0}, {0, 72}, {300, 88}, palette::ORANGE, "0", art::Icon::Coin, 32);
+    Button& buy =
+        FaceButton(popup, "BuyButton", {0.5f, 0}, {0, 72}, {300, 88}, palette::ORANGE, "0", art::Icon::Coin, 32);
     OnClick(buy, [self] { self->OnBuyButtonClicked(); });
     info.BuyButton = &buy.Owner();
     info.BuyButtonImage = buy.Owner().GetComponent<Image>();
     if (GameObject* caption = buy.Owner().FindChild("Caption")) info.PriceText = caption->GetComponent<Text>();
     info.RedButtonSprite = {Sprite::ButtonFace(18), C(palette::RED)};
 
-    Button& select = FaceButton(popup, "SelectButton", {0.5f, 0}, {0, 72}, {300, 88}, palette::GREEN, "Select",
-                                art::Icon::Play, 32);
+    Button& select =
+        FaceButton(popup, "SelectButton", {0.5f, 0}, {0, 72}, {300, 88}, palette::GREEN, "Select", art::Icon::Play, 32);
     OnClick(select, [self] { self->OnSelectButtonClicked(); });
     info.SelectButton = &select.Owner();
 

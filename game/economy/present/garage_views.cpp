@@ -22,21 +22,18 @@ namespace zk {
 
 namespace {
 
+using ui_parts::C;
+using ui_parts::CENTRE;
+
 namespace palette = art::palette;
 using ui_parts::FaceButton;
 using ui_parts::Label;
 using ui_parts::OnClick;
 
-const Vec2 CENTRE{0.5f, 0.5f};
-
 constexpr int COLUMNS = 4;
 constexpr Vec2 TILE{280, 250};
 constexpr float GAP = 20;
 constexpr Vec2 TILE_BUTTON{240, 64};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // One of the tile's three buttons at its foot; every one opens the car's popup.
 GameObject& TileButton(GameObject& tile, GarageElement& element, const char* name, gfx::Rgba8 face,
@@ -97,8 +94,8 @@ void BuildGaragePage(GameObject& page, const EconomyLinks& links) {
     auto& scroll = viewport.Owner().AddComponent<ScrollView>();
     const int cars = links.garage ? static_cast<int>(links.garage->CarList().size()) : 0;
     const int rows = (cars + COLUMNS - 1) / COLUMNS;
-    RectTransform& content = ui::CreateRect(viewport.Owner(), "Content", {0.5f, 1}, {}, {width, rows * (TILE.y + GAP) + GAP},
-                                            {0.5f, 1});
+    RectTransform& content =
+        ui::CreateRect(viewport.Owner(), "Content", {0.5f, 1}, {}, {width, rows * (TILE.y + GAP) + GAP}, {0.5f, 1});
     scroll.SetContent(&content);
     for (int i = 0; i < cars; ++i) BuildTile(content.Owner(), links.garage->CarList()[i].CarId, i, links);
 

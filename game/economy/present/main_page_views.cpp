@@ -20,11 +20,13 @@ namespace zk {
 
 namespace {
 
+using ui_parts::C;
+using ui_parts::CENTRE;
+
 namespace palette = art::palette;
 using ui_parts::Label;
 using ui_parts::OnClick;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
 const Vec2 RIGHT{1, 0.5f};
 
@@ -33,10 +35,6 @@ constexpr Vec2 GIFT_SIZE{190, 150};
 constexpr float GIFT_X = -115;  // from the right edge, clear of the play buttons at every width
 // The crown bar is laid out at its own size (CrownLevel × 70 wide, 146 high) and shown at this scale.
 constexpr float CROWN_BAR_SCALE = 0.22f;
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // A pill with an icon and a value (the top bar's gold and trophies); returns the value's text.
 Text& Pill(GameObject& parent, const char* name, Vec2 position, Vec2 size, art::Icon icon, const char* valueName,
@@ -75,8 +73,8 @@ Gift& GiftButton(GameObject& page, const char* name, float y, art::Icon icon, gf
     gift.TopBar = &topBar;
     gift.Gifts = links.gifts;
     gift.MainMenuUI = links.menu;
-    gift.OpenText = &Label(rect.Owner(), "OpenText", CENTRE, {0, -40}, {170, 44}, "Open!", 34, C(palette::GOLD_LIGHT))
-                         .Owner();
+    gift.OpenText =
+        &Label(rect.Owner(), "OpenText", CENTRE, {0, -40}, {170, 44}, "Open!", 34, C(palette::GOLD_LIGHT)).Owner();
     gift.TimeText = &Label(rect.Owner(), "TimeText", CENTRE, {0, -50}, {176, 36}, "", 28);
     gift.Loading = &Label(rect.Owner(), "Loading", CENTRE, {0, -40}, {170, 44}, "...", 34).Owner();
     Gift* self = &gift;
@@ -100,10 +98,12 @@ TopBarUI& BuildTopBar(Engine& engine, GameObject& mainPage, const EconomyLinks& 
     bar.GoldImage = goldIcon;
 
     // The reward's "+N" rises from just under the gold counter.
-    RectTransform& amountAnchor = ui::CreateRect(barRect.Owner(), "CollectAmountAnchor", {1, 0.5f}, {-400, -56}, {200, 48});
+    RectTransform& amountAnchor =
+        ui::CreateRect(barRect.Owner(), "CollectAmountAnchor", {1, 0.5f}, {-400, -56}, {200, 48});
     RectTransform& amount = ui::CreateRect(amountAnchor.Owner(), "CollectAmountParent", CENTRE, {}, {200, 48});
     bar.CollectAmountParent = &amount.Owner();
-    bar.CollectAmountText = &Label(amount.Owner(), "CollectAmountText", CENTRE, {}, {200, 48}, "", 36, C(palette::GOLD));
+    bar.CollectAmountText =
+        &Label(amount.Owner(), "CollectAmountText", CENTRE, {}, {200, 48}, "", 36, C(palette::GOLD));
 
     // Coins start between the two gift buttons.
     bar.CollectStartPosition = &ui::CreateRect(mainPage, "CollectStartPosition", RIGHT, {GIFT_X, 0}, {10, 10}).Owner();
@@ -119,11 +119,13 @@ void BuildGiftButtons(GameObject& mainPage, TopBarUI& topBar, const EconomyLinks
 
     auto& crown =
         GiftButton<CrownGiftUI>(mainPage, "CrownGiftUI", -85, art::Icon::Crown, palette::PURPLE, topBar, links);
-    RectTransform& barParent = ui::CreateRect(crown.Owner(), "FillBarParent", CENTRE, {0, -42},
-                                              {GiftController::CROWN_BAR * CrownGiftUI::CROWN_WIDTH, CrownGiftUI::BAR_HEIGHT});
+    RectTransform& barParent =
+        ui::CreateRect(crown.Owner(), "FillBarParent", CENTRE, {0, -42},
+                       {GiftController::CROWN_BAR * CrownGiftUI::CROWN_WIDTH, CrownGiftUI::BAR_HEIGHT});
     barParent.Owner().GetTransform().SetLocalScale({CROWN_BAR_SCALE, CROWN_BAR_SCALE, 1});
     ui::AddImage(barParent.Owner(), Sprite::RoundedRect(60), Color(0, 0, 0, 0.45f)).raycastTarget = false;
-    RectTransform& fill = ui::CreateRect(barParent.Owner(), "FillBar", LEFT, {}, {0, CrownGiftUI::BAR_HEIGHT}, {0, 0.5f});
+    RectTransform& fill =
+        ui::CreateRect(barParent.Owner(), "FillBar", LEFT, {}, {0, CrownGiftUI::BAR_HEIGHT}, {0, 0.5f});
     ui::AddImage(fill.Owner(), Sprite::RoundedRect(60), C(palette::GOLD)).raycastTarget = false;
     crown.FillBar = &fill;
     crown.FillBarText = &Label(barParent.Owner(), "FillBarText", CENTRE, {}, {600, 140}, "", 100);

@@ -26,14 +26,11 @@ namespace zk {
 
 namespace {
 
+using ui_parts::C;
+using ui_parts::CENTRE;
+
 namespace palette = art::palette;
 using ui_parts::Label;
-
-const Vec2 CENTRE{0.5f, 0.5f};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // Turns the loader's arc.
 class LoaderSpin : public Component {

@@ -38,6 +38,9 @@ namespace zk {
 
 namespace {
 
+using ui_parts::C;
+using ui_parts::CENTRE;
+
 namespace palette = art::palette;
 using ui_parts::CloseButton;
 using ui_parts::FaceButton;
@@ -45,12 +48,7 @@ using ui_parts::Label;
 using ui_parts::OnClick;
 using ui_parts::PopupPanel;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // A round icon button (settings, leaderboard, social).
 Button& IconButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, art::Icon icon, gfx::Rgba8 face) {

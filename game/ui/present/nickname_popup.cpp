@@ -27,6 +27,14 @@ void NicknamePopup::Init(std::function<void()> onClose) {
 
 void NicknamePopup::Start() {
     if (WarningText) WarningText->Owner().SetActive(false);
+    if (NicknameInputField)
+        _edited = NicknameInputField->OnValueChanged.Subscribe([this](const std::string& text) {
+            if (WarningText && Acceptable(text)) WarningText->Owner().SetActive(false);
+        });
+}
+
+bool NicknamePopup::Acceptable(const std::string& name) const {
+    return CodePoints(name) >= MIN_LENGTH && std::regex_match(name, rgx);
 }
 
 void NicknamePopup::OnDoneClicked() {
@@ -40,7 +48,7 @@ void NicknamePopup::OnDoneClicked() {
         Warn(TOO_SHORT_WARNING);
         return;
     }
-    if (std::regex_match(input, rgx)) {
+    if (Acceptable(input)) {
         if (WarningText) WarningText->Owner().SetActive(false);
         if (OnNicknameAccepted) OnNicknameAccepted(input);
         Close();

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "game/ui/present/popup.h"
 
@@ -39,9 +40,12 @@ class NicknamePopup : public Popup {
 
   private:
     void Warn(const char* text);
+    // A name OnDoneClicked accepts: long enough, letters and digits only.
+    bool Acceptable(const std::string& name) const;
 
     std::function<void()> _onClose;
     bool _closing = false;
+    Subscription _edited;  // hides the warning once the name is fixed
 };
 
 }  // namespace zk

@@ -18,12 +18,7 @@ namespace {
 
 namespace palette = art::palette;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // Keeps a button's click handler subscribed for as long as the button exists.
 class ClickAction : public Component {
@@ -32,6 +27,10 @@ class ClickAction : public Component {
 };
 
 }  // namespace
+
+Color C(gfx::Rgba8 c) {
+    return FromRgba8(c);
+}
 
 void OnClick(Button& button, std::function<void()> action) {
     button.Owner().AddComponent<ClickAction>().subscription = button.OnClick.Subscribe(std::move(action));

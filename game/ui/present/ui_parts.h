@@ -19,6 +19,12 @@ class RectTransform;
 
 namespace zk::ui_parts {
 
+// The middle of a parent rectangle: the anchor and pivot most views are placed by.
+inline constexpr Vec2 CENTRE{0.5f, 0.5f};
+
+// A colour of the art palette as a widget colour.
+Color C(gfx::Rgba8 c);
+
 // Runs `action` on every click of `button`, for as long as the button exists.
 void OnClick(Button& button, std::function<void()> action);
 

@@ -120,7 +120,7 @@ Connection::Connection(const std::string& path, const std::string& synchronous) 
         sqlite3_busy_timeout(_db, static_cast<int>(BUSY_TIMEOUT.count()));
         UseWriteAheadLog(_db);
         // Only known values reach the pragma text; anything else falls back to the durable default.
-        Exec(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        Exec(synchronous == "NORMAL" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         Exec("PRAGMA foreign_keys=ON");
         Exec("PRAGMA wal_autocheckpoint=0");
         // Each write of a group commit runs in a savepoint, whose undo copies of pages then stay in memory

@@ -27,7 +27,7 @@ SDL_Event MouseButton(Uint32 type, int x, int y) {
     return event;
 }
 
-SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = key;
@@ -116,18 +116,18 @@ TEST_F(InputTest, TheMouseIsTouchZeroInScreenPixelsWithYUp) {
 }
 
 TEST_F(InputTest, SpaceIsTheOneButtonAndKeyRepeatDoesNotPressAgain) {
-    Frame({Key(SDL_KEYDOWN, SDLK_SPACE)});
+    Frame({KeyEvent(SDL_KEYDOWN, SDLK_SPACE)});
     EXPECT_TRUE(input.ButtonPressedThisFrame());
     EXPECT_TRUE(input.ButtonHeld());
-    Frame({Key(SDL_KEYDOWN, SDLK_SPACE, 1)});
+    Frame({KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1)});
     EXPECT_FALSE(input.ButtonPressedThisFrame());
     EXPECT_TRUE(input.ButtonHeld());
-    Frame({Key(SDL_KEYUP, SDLK_SPACE)});
+    Frame({KeyEvent(SDL_KEYUP, SDLK_SPACE)});
     EXPECT_TRUE(input.ButtonReleasedThisFrame());
     EXPECT_FALSE(input.ButtonHeld());
     Frame({});
     EXPECT_FALSE(input.ButtonReleasedThisFrame());
-    Frame({Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYDOWN, SDLK_F11)});
+    Frame({KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), KeyEvent(SDL_KEYDOWN, SDLK_F11)});
     EXPECT_TRUE(input.BackPressedThisFrame());
     EXPECT_TRUE(input.FullscreenToggleRequested());
 }

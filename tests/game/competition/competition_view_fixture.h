@@ -26,6 +26,8 @@ class CompetitionViewFixture : public ProfileFixture {
   protected:
     int boardSize = 10'000;
     int mainPageRows = 50;
+    // Offscreen draws pixels (1280 x 720) for screenshots; set before SetUp.
+    PresentMode mode = PresentMode::Headless;
 
     LeaderboardController* board = nullptr;
     TournamentController* tournament = nullptr;
@@ -35,9 +37,9 @@ class CompetitionViewFixture : public ProfileFixture {
 
     void SetUp() override {
         ProfileFixture::SetUp();
-        PresentSettings headless;
-        headless.mode = PresentMode::Headless;
-        present = &engine->AddSystem<PresentSystem>(headless);
+        PresentSettings presentSettings;
+        presentSettings.mode = mode;
+        present = &engine->AddSystem<PresentSystem>(presentSettings);
         user->GetUserFromLocalData();
         GameObject& hub = network->Owner();
         board = &hub.AddComponent<LeaderboardController>();

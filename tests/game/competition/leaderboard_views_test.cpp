@@ -9,6 +9,7 @@
 #include "engine/present/ui/text.h"
 #include "game/competition/present/leaderboard_item.h"
 #include "tests/game/competition/competition_view_fixture.h"
+#include "tests/support/ui_probe.h"
 
 namespace zk {
 namespace {
@@ -89,6 +90,27 @@ TEST_F(LeaderboardViewsTest, AFlingThroughTenThousandRanksRecyclesThePoolAndStop
     const std::size_t requests = http.pending.size();
     Frame();
     EXPECT_EQ(http.pending.size(), requests) << "nothing is asked for above rank 1";
+}
+
+class DrawnLeaderboardTest : public LeaderboardViewsTest {
+  protected:
+    DrawnLeaderboardTest() { mode = PresentMode::Offscreen; }
+};
+
+TEST_F(DrawnLeaderboardTest, AListScrolledPastThePlayerPinsTheirRowAtTheTop) {
+    Open();
+    for (int frame = 0; frame < 600 && view->LeaderboardItemList().front()->Order < 400; ++frame) {
+        view->Scroll->SetVelocity({0, 3000});
+        AnswerBoard();
+        Frame();
+    }
+    view->Scroll->StopMovement();
+    Frame();
+    ExpectConsistentPool();
+    EXPECT_TRUE(view->TopFakeMe->Owner().ActiveSelf());
+    EXPECT_FALSE(view->BottomFakeMe->Owner().ActiveSelf());
+    const auto file = testing_support::ShotDir() / "leaderboard_scrolled_top_fake_me.png";
+    EXPECT_TRUE(present->SaveScreenshot(file)) << file;
 }
 
 TEST_F(LeaderboardViewsTest, TheWheelScrollsAndPagesOneRequestAtATime) {

@@ -100,6 +100,11 @@ TEST_F(SmallPopupsTest, NicknameInputIsCheckedAndEveryWayOutResumesTheFlowOnce) 
             Seconds(0.3);
             EXPECT_TRUE(popups->IsPopupActive());
             EXPECT_EQ(resumed, 0);
+            // The warning stays while the name is still wrong and goes once it is fixed.
+            popup.NicknameInputField->SetText("ab!");
+            EXPECT_TRUE(popup.WarningText->Owner().ActiveSelf());
+            popup.NicknameInputField->SetText("Bob");
+            EXPECT_FALSE(popup.WarningText->Owner().ActiveSelf());
             popup.OnCloseButtonClicked();  // giving up also resumes the flow
         } else {
             popup.OnDoneClicked();  // a second tap while it fades changes nothing

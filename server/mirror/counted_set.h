@@ -1,0 +1,38 @@
+#pragma once
+// A set of player keys that also knows positions: how many keys are below a key, and the keys from a
+// position on, each in O(log n). A B+ tree whose inner nodes count the keys under each child; keys sit in
+// sorted leaves of up to 63, so a change touches a few contiguous nodes (a tree of one node per key spent
+// its time waiting for memory). Not thread-safe.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zk::server {
+
+class CountedSet {
+  public:
+    CountedSet();
+    ~CountedSet();
+    CountedSet(CountedSet&&) noexcept;
+    CountedSet& operator=(CountedSet&&) noexcept;
+
+    // False when the key was there already.
+    bool Insert(std::int64_t key);
+    // False when the key was not there.
+    bool Erase(std::int64_t key);
+    std::size_t Size() const { return _size; }
+    // Keys lower than `key`.
+    std::size_t Below(std::int64_t key) const;
+    // Appends to `out` up to `count` keys in order, from the one at 0-based `offset`.
+    void Collect(std::size_t offset, std::size_t count, std::vector<std::int64_t>& out) const;
+
+    struct Node;  // defined with the tree's code
+
+  private:
+    std::unique_ptr<Node> _root;
+    std::size_t _size = 0;
+};
+
+}  // namespace zk::server
