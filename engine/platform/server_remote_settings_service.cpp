@@ -10,8 +10,8 @@
 namespace zk {
 
 namespace {
-constexpr double CONNECT_TIMEOUT_SECONDS = 5;
-constexpr double TIMEOUT_SECONDS = 10;
+constexpr double SETTINGS_CONNECT_TIMEOUT_SECONDS = 5;
+constexpr double SETTINGS_TIMEOUT_SECONDS = 10;
 }  // namespace
 
 ServerRemoteSettingsService::ServerRemoteSettingsService(std::string url, HttpClient& http)
@@ -34,8 +34,8 @@ void ServerRemoteSettingsService::Fetch() {
     HttpRequest request;
     request.method = "GET";
     request.url = _url;
-    request.connectTimeoutSeconds = CONNECT_TIMEOUT_SECONDS;
-    request.timeoutSeconds = TIMEOUT_SECONDS;
+    request.connectTimeoutSeconds = SETTINGS_CONNECT_TIMEOUT_SECONDS;
+    request.timeoutSeconds = SETTINGS_TIMEOUT_SECONDS;
     std::weak_ptr<bool> alive = _alive;
     _http.Send(std::move(request), [this, alive](HttpResult result) {
         if (alive.expired()) return;

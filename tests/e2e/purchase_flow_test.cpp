@@ -17,20 +17,20 @@
 namespace zk::e2e {
 namespace {
 
-constexpr double RUN_LIMIT_SECONDS = 900;
+constexpr double STORE_RUN_LIMIT_SECONDS = 900;
 // Gold of "zipkart.gold2" in the server's default settings.
 constexpr int PACK2_GOLD = 6000;
 
-std::string Shot(const std::string& name) {
+std::string StoreShot(const std::string& name) {
     return (ScreenshotDir() / ("e2e_store_" + name + ".png")).string();
 }
 
 // From the menu to the store page, then a purchase of `item` confirmed on the platform's sheet.
 std::string BuyScript(const std::string& item, bool screenshots) {
     std::string script = "wait-scene MenuScene 120\nwait 1\ntap StoreIcon\nwait 1\n";
-    if (screenshots) script += "screenshot " + Shot("page") + "\n";
+    if (screenshots) script += "screenshot " + StoreShot("page") + "\n";
     script += "tap " + item + "\nwait-object PurchaseSheet 30\nwait 0.5\n";
-    if (screenshots) script += "screenshot " + Shot("sheet") + "\n";
+    if (screenshots) script += "screenshot " + StoreShot("sheet") + "\n";
     script += "tap BuyButton\n";
     return script;
 }
@@ -58,7 +58,7 @@ class PurchaseFlowTest : public ::testing::Test {
         TestGame game(dataDir, server->Url(), server->GeolocationUrl());
         game.UsePlatform(platform->Url(), account);
         if (!game.Start(script, name)) return std::nullopt;
-        auto status = game.Wait(RUN_LIMIT_SECONDS);
+        auto status = game.Wait(STORE_RUN_LIMIT_SECONDS);
         if (status != 0) ADD_FAILURE() << name << ": " << game.Errors().substr(0, 4000);
         return status;
     }
@@ -76,7 +76,7 @@ class PurchaseFlowTest : public ::testing::Test {
 
 TEST_F(PurchaseFlowTest, AGoldPackBoughtOnTheSheetIsCreditedOnceAndShown) {
     const auto dir = root / "game";
-    ASSERT_EQ(Run(dir, BuyScript("GoldPack2", true) + "wait 6\nscreenshot " + Shot("after") + "\nquit\n"), 0);
+    ASSERT_EQ(Run(dir, BuyScript("GoldPack2", true) + "wait 6\nscreenshot " + StoreShot("after") + "\nquit\n"), 0);
     auto state = ReadClientState(dir);
     ASSERT_TRUE(state.hasUser);
     EXPECT_EQ(ServerGold(state.user.UserId), TestServer::START_GOLD + PACK2_GOLD);
@@ -92,7 +92,7 @@ TEST_F(PurchaseFlowTest, AGameKilledBeforeValidationCreditsThePurchaseAfterResta
     TestGame game(dir, server->Url(), server->GeolocationUrl());
     game.UsePlatform(platform->Url(), "ann");
     ASSERT_TRUE(game.Start(BuyScript("GoldPack2", false) + "wait-object PurchaseValidatingPopup 100000\nwait 100000\n"));
-    ASSERT_TRUE(game.WaitForOutput("(tap BuyButton)", RUN_LIMIT_SECONDS)) << game.Errors();
+    ASSERT_TRUE(game.WaitForOutput("(tap BuyButton)", STORE_RUN_LIMIT_SECONDS)) << game.Errors();
     server->Stop();
     ASSERT_TRUE(game.WaitForErrors("ProcessPurchase: PASS", 120)) << game.Errors();
     ASSERT_TRUE(game.WaitForErrors("PurchaseResponse: no answer", 120)) << game.Errors().substr(0, 2000);
@@ -153,7 +153,7 @@ TEST_F(PurchaseFlowTest, RemovedAdsHideTheButtonForGoodAndRestoreBringsThemBackO
     TestGame game(dir, server->Url(), server->GeolocationUrl());
     game.UsePlatform(platform->Url(), "ann");
     ASSERT_TRUE(game.Start(BuyScript("RemoveAdsButton", false) + tapAgain));
-    EXPECT_EQ(game.Wait(RUN_LIMIT_SECONDS), 8);
+    EXPECT_EQ(game.Wait(STORE_RUN_LIMIT_SECONDS), 8);
     EXPECT_NE(game.Errors().find("RemoveAdsButton"), std::string::npos) << game.Errors().substr(0, 2000);
     EXPECT_TRUE(ReadClientState(dir).user.IsAdsRemoved);
 
@@ -161,7 +161,7 @@ TEST_F(PurchaseFlowTest, RemovedAdsHideTheButtonForGoodAndRestoreBringsThemBackO
     restarted.UsePlatform(platform->Url(), "ann");
     ASSERT_TRUE(restarted.Start("wait-scene MenuScene 120\nwait 1\ntap StoreIcon\nwait 1\ntap RemoveAdsButton\n",
                                 "restart"));
-    EXPECT_EQ(restarted.Wait(RUN_LIMIT_SECONDS), 8) << "still hidden after a restart";
+    EXPECT_EQ(restarted.Wait(STORE_RUN_LIMIT_SECONDS), 8) << "still hidden after a restart";
 
     // A fresh profile on the same platform account gets the ad removal back by restoring; another account
     // does not.

@@ -11,9 +11,9 @@
 namespace zk::e2e {
 namespace {
 
-constexpr double RUN_LIMIT_SECONDS = 600;
+constexpr double SETTINGS_RUN_LIMIT_SECONDS = 600;
 
-std::string Shot(const std::string& name) {
+std::string SettingsShot(const std::string& name) {
     return (ScreenshotDir() / ("e2e_" + name + ".png")).string();
 }
 
@@ -27,7 +27,7 @@ class SettingsFlow : public ::testing::Test {
     // Runs the game with `script` to its end; its exit status.
     std::optional<int> Run(const std::string& script, const std::string& runName) {
         EXPECT_TRUE(game->Start(script, runName));
-        std::optional<int> status = game->Wait(RUN_LIMIT_SECONDS);
+        std::optional<int> status = game->Wait(SETTINGS_RUN_LIMIT_SECONDS);
         if (!status) game->Kill();
         return status;
     }
@@ -42,10 +42,10 @@ TEST_F(SettingsFlow, MuteSurvivesARestartAndASupportTicketReachesTheServer) {
     ASSERT_TRUE(server->Start(error)) << error;
     const std::string first =
         "wait-scene MenuScene 120\nwait 2\ntap SettingsButton\nwait-object SettingsPopup 10\nwait 1\n"
-        "tap AudioButton\nwait 1\nscreenshot " + Shot("settings_muted") + "\n"
+        "tap AudioButton\nwait 1\nscreenshot " + SettingsShot("settings_muted") + "\n"
         "tap SupportButton\nwait-object SuggestionPopup 10\nwait 1\n"
         "type EmailInputField racer@example.com\ntype SuggestionInputField The hills are great, more please\n"
-        "screenshot " + Shot("suggestion") + "\ntap SendButton\nwait 3\nquit\n";
+        "screenshot " + SettingsShot("suggestion") + "\ntap SendButton\nwait 3\nquit\n";
     ASSERT_EQ(Run(first, "mute"), std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
     EXPECT_NE(game->Log().find("Success Support Request"), std::string::npos) << game->Log();
     EXPECT_NE(server->Stats().find("support tickets 1\n"), std::string::npos) << server->Stats();
@@ -63,7 +63,7 @@ TEST_F(SettingsFlow, ANewerMinimumVersionBlocksTheGameNowAndAtEveryLaterStartOff
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
     // Play is covered: the search popup never comes, and the step that waits for it fails.
-    const std::string blocked = "wait-scene MenuScene 120\nwait-object UpdateBlockerUI 10\nwait 1\nscreenshot " + Shot("update_blocker") +
+    const std::string blocked = "wait-scene MenuScene 120\nwait-object UpdateBlockerUI 10\nwait 1\nscreenshot " + SettingsShot("update_blocker") +
                                 "\ntap PlayButton4\nwait-object FindOpponentPopup 5\nquit\n";
     ASSERT_EQ(Run(blocked, "blocked"), std::optional<int>(8)) << game->Errors();
     EXPECT_NE(game->Errors().find("(wait-object FindOpponentPopup 5): no active object"), std::string::npos)
@@ -84,12 +84,12 @@ TEST_F(SettingsFlow, ARemoteSettingsChangeReachesARunningGame) {
     ASSERT_TRUE(server->Start(error)) << error;
     game->SetExtraSettings(R"({"remoteSettingsRefreshSeconds": 1})");
     ASSERT_TRUE(game->Start("wait-scene MenuScene 120\nwait-object TheGameIsStoppedHere 36000\n", "remote"));
-    ASSERT_TRUE(game->WaitForErrors("AbTestValue: 1", RUN_LIMIT_SECONDS)) << game->Errors();
+    ASSERT_TRUE(game->WaitForErrors("AbTestValue: 1", SETTINGS_RUN_LIMIT_SECONDS)) << game->Errors();
 
     server->Stop();
     server->SetExtraSettings(R"({"remoteSettings": {"AbTestValue": 7}})");
     ASSERT_TRUE(server->Start(error)) << error;
-    EXPECT_TRUE(game->WaitForErrors("AbTestValue: 7", RUN_LIMIT_SECONDS)) << game->Errors();
+    EXPECT_TRUE(game->WaitForErrors("AbTestValue: 7", SETTINGS_RUN_LIMIT_SECONDS)) << game->Errors();
     game->Kill();
     EXPECT_EQ(ReadClientState(dir / "game").abTestValue, 7);
 }

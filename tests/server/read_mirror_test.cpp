@@ -188,7 +188,7 @@ TEST(GhostPoolTest, OpponentsAreChosenFromTheNarrowestBandThatFillsTheRequest) {
         int around;
         std::size_t need;
         std::set<int> offered;           // every trophy total met over the picks
-        std::optional<int> firstTrophy;  // the first one chosen, every time
+        std::optional<int> firstTrophy = std::nullopt;  // the first one chosen, every time
     };
     const std::vector<Case> cases = {
         {"near and far: only the near ones",
@@ -225,7 +225,9 @@ TEST(GhostPoolTest, OpponentsAreChosenFromTheNarrowestBandThatFillsTheRequest) {
                 EXPECT_NE(g->owner, 1);
                 offered.insert(g->trophy);
             }
-            if (c.firstTrophy) EXPECT_EQ(chosen[0]->trophy, *c.firstTrophy);
+            if (c.firstTrophy) {
+                EXPECT_EQ(chosen[0]->trophy, *c.firstTrophy);
+            }
         }
         EXPECT_EQ(offered, c.offered);
     }

@@ -24,6 +24,9 @@ namespace zk {
 
 namespace {
 
+using ui_parts::CENTRE;
+using ui_parts::C;
+
 namespace palette = art::palette;
 using ui_parts::CloseButton;
 using ui_parts::FaceButton;
@@ -31,7 +34,6 @@ using ui_parts::Label;
 using ui_parts::OnClick;
 using ui_parts::PopupPanel;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 const Vec2 LEFT{0, 0.5f};
 const Vec2 TOP{0.5f, 1};
 const Vec2 TOP_LEFT{0, 1};
@@ -46,10 +48,6 @@ constexpr float LIST_SCALE = 1.2f;
 constexpr float STANDINGS_WIDTH = 520;
 constexpr float STANDINGS_HEIGHT = 270;  // nine rows: the standings scroll puts the player mid-way
 constexpr float STANDINGS_SCALE = 1.35f;
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // A rectangle hanging from the top centre of its parent: the anchoring list rows and contents share.
 RectTransform& TopRect(GameObject& parent, const char* name, Vec2 size) {

@@ -19,19 +19,17 @@ namespace zk {
 
 namespace {
 
+using ui_parts::CENTRE;
+using ui_parts::C;
+
 namespace palette = art::palette;
 using ui_parts::Label;
 using ui_parts::OnClick;
 
-const Vec2 CENTRE{0.5f, 0.5f};
 
 constexpr Vec2 PACK{250, 168};
 constexpr float GAP = 16;
 constexpr Vec2 PRICE{200, 52};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 struct TileTexts {
     Text* caption = nullptr;

@@ -22,6 +22,9 @@ namespace zk {
 
 namespace {
 
+using ui_parts::CENTRE;
+using ui_parts::C;
+
 namespace palette = art::palette;
 using ui_parts::CloseButton;
 using ui_parts::FaceButton;
@@ -29,11 +32,6 @@ using ui_parts::Label;
 using ui_parts::OnClick;
 using ui_parts::PopupPanel;
 
-const Vec2 CENTRE{0.5f, 0.5f};
-
-Color C(gfx::Rgba8 c) {
-    return FromRgba8(c);
-}
 
 // Sorting order of the update blocker: above the popups (100), under the scene-switch curtain (1000).
 constexpr int UPDATE_BLOCKER_SORTING_ORDER = 950;

@@ -62,7 +62,7 @@ class SettingsPopupsTest : public testing_support::PopupFixture {
 
     template <typename T>
     T& Open(void (PopupController::*show)()) {
-        (popups->*show)();
+        std::invoke(show, *popups);
         Settle();  // any popup open before has gone
         auto* popup = dynamic_cast<T*>(popups->ActivePopup());
         EXPECT_NE(popup, nullptr);
