@@ -55,8 +55,7 @@ struct BuildSettings {
     double remoteSettingsRefreshSeconds = 300;
 };
 ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex,
-          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform,
-          remoteSettingsRefreshSeconds)
+          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform, remoteSettingsRefreshSeconds)
 
 // Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
 // when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that

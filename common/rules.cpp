@@ -65,8 +65,7 @@ int CrownsForRace(int place, int participants) {
 
 int TournamentReward(int place) {
     static constexpr std::array<int, 10> REWARDS{20000, 10000, 5000, 2500, 2000, 1500, 1250, 1000, 750, 500};
-    return place >= 1 && place <= static_cast<int>(REWARDS.size()) ? REWARDS[static_cast<std::size_t>(place - 1)]
-                                                                    : 0;
+    return place >= 1 && place <= static_cast<int>(REWARDS.size()) ? REWARDS[static_cast<std::size_t>(place - 1)] : 0;
 }
 
 }  // namespace zk::rules

@@ -27,8 +27,7 @@ Statement::~Statement() {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         Throw(_db, "bind");
     return *this;
 }
@@ -47,8 +46,8 @@ bool Statement::Step() {
 
 std::string Statement::Text(int column) const {
     const auto* text = sqlite3_column_text(_statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(
-                                                                       _statement, column)))
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(_statement, column)))
                 : std::string();
 }
 

@@ -33,8 +33,7 @@ PlatformApp::PlatformApp(ServiceSettings settings, std::function<std::int64_t()>
     : _settings(std::move(settings)), _clock(std::move(clock)) {
     if (!_clock) {
         _clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         };
     }
@@ -63,13 +62,17 @@ bool PlatformApp::Open(std::string* error) {
         return false;
     }
     auto& router = *parts->router;
-    router.Add("/healthz", [](const HttpRequest&) { return HttpResponse{200, R"({"status":"ok"})"}; },
+    router.Add("/healthz",
+               [](const HttpRequest&) {
+                   return HttpResponse{200, R"({"status":"ok"})"};
+               },
                {.quiet = true, .neverWaits = true});
     server::Metrics* metrics = &parts->metrics;
-    router.Add(
-        "/metrics",
-        [metrics](const HttpRequest&) { return HttpResponse{200, metrics->Render(), "text/plain; version=0.0.4"}; },
-        {.quiet = true, .neverWaits = true});
+    router.Add("/metrics",
+               [metrics](const HttpRequest&) {
+                   return HttpResponse{200, metrics->Render(), "text/plain; version=0.0.4"};
+               },
+               {.quiet = true, .neverWaits = true});
     _parts = std::move(parts);
     return true;
 }

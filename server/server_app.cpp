@@ -188,13 +188,12 @@ bool ServerApp::Open(std::string* error) {
                        return HttpResponse{200, R"({"status":"ok"})"};
                    },
                    {.quiet = true, .neverWaits = true});
-        router.Add(
-            "/metrics",
-            [&p](const HttpRequest&) {
-                return HttpResponse{200, p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText(),
-                                    "text/plain; version=0.0.4"};
-            },
-            {.quiet = true, .neverWaits = true});
+        router.Add("/metrics",
+                   [&p](const HttpRequest&) {
+                       return HttpResponse{200, p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText(),
+                                           "text/plain; version=0.0.4"};
+                   },
+                   {.quiet = true, .neverWaits = true});
         router.Add("/config/remote-settings",
                    [this](const HttpRequest&) {
                        return HttpResponse{200, ToJson(_settings.remoteSettings)};
@@ -258,17 +257,16 @@ bool ServerApp::Start(std::string* error) {
         geoOptions.trustedProxies = _settings.trustedProxies;
         GeoLookup* geo = p.geo.get();
         // Answers every path like the outside service.
-        p.geoHttp = std::make_unique<HttpServer>(geoOptions, [geo](const HttpRequest& r, const Reply& reply) {
-            reply.Send(GeoAnswer(*geo, r));
-        });
+        p.geoHttp = std::make_unique<HttpServer>(
+            geoOptions, [geo](const HttpRequest& r, const Reply& reply) { reply.Send(GeoAnswer(*geo, r)); });
         // Optional: the main listener answers the look-up too, so a port taken here stops nothing else.
         std::string geoError;
         if (p.geoHttp->Start(&geoError)) {
             log::Info("geolocation listening address={}:{}", geoOptions.host, p.geoHttp->Port());
         } else {
             p.geoHttp.reset();
-            log::Error("geolocation listener (geo.listen) not started, the look-up stays at {} on {}:{}: {}",
-                       GEO_PATH, options.host, p.http->Port(), geoError);
+            log::Error("geolocation listener (geo.listen) not started, the look-up stays at {} on {}:{}: {}", GEO_PATH,
+                       options.host, p.http->Port(), geoError);
         }
     }
     return true;

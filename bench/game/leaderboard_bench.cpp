@@ -55,7 +55,10 @@ std::vector<PlayerDTO> Rows(int first, int last) {
 nlohmann::json RowsJson(int first, int last) {
     nlohmann::json rows = nlohmann::json::array();
     for (const PlayerDTO& p : Rows(first, last)) {
-        rows.push_back({{"_id", p._id}, {"order", p.order}, {"nickname", p.nickname}, {"trophy", p.trophy},
+        rows.push_back({{"_id", p._id},
+                        {"order", p.order},
+                        {"nickname", p.nickname},
+                        {"trophy", p.trophy},
                         {"country", p.country}});
     }
     return rows;
@@ -136,7 +139,8 @@ struct OpenPopup {
                 answer["leaderboard"] = RowsJson(body["min"].get<int>(), body["max"].get<int>());
             }
             const std::string text = answer.dump();
-            http.AnswerStatus(200, text, {{"hash", crypto::Sha256Hex(settings.pepper + "1" + user->GetUserId() + text)}});
+            http.AnswerStatus(200, text,
+                              {{"hash", crypto::Sha256Hex(settings.pepper + "1" + user->GetUserId() + text)}});
         }
     }
     // One frame of a fling that turns back at either end of the board.

@@ -33,8 +33,7 @@ PlatformPurchaseService::~PlatformPurchaseService() {
     *_alive = false;
 }
 
-void PlatformPurchaseService::Post(const std::string& path, Json body,
-                                   std::function<void(std::optional<Json>)> done) {
+void PlatformPurchaseService::Post(const std::string& path, Json body, std::function<void(std::optional<Json>)> done) {
     HttpRequest request;
     request.url = _baseUrl + path;
     request.headers = {{"Content-Type", "application/json"}};
@@ -86,8 +85,8 @@ void PlatformPurchaseService::OnCatalogue(const std::optional<Json>& answer) {
     }
     if (!answer || _products.empty()) {
         _state = State::Idle;
-        auto reason =
-            answer ? InitializationFailureReason::NoProductsAvailable : InitializationFailureReason::PurchasingUnavailable;
+        auto reason = answer ? InitializationFailureReason::NoProductsAvailable
+                             : InitializationFailureReason::PurchasingUnavailable;
         if (_listener) _listener->OnInitializeFailed(reason);
         return;
     }
@@ -179,12 +178,11 @@ void PlatformPurchaseService::FetchPending(bool again) {
             _polling = false;
             return;
         }
-        _answers.PostAfter(std::chrono::seconds(PENDING_POLL_SECONDS),
-                           [this, alive = std::weak_ptr<bool>(_alive)] {
-                               if (alive.expired()) return;
-                               _polling = false;
-                               FetchPending(true);
-                           });
+        _answers.PostAfter(std::chrono::seconds(PENDING_POLL_SECONDS), [this, alive = std::weak_ptr<bool>(_alive)] {
+            if (alive.expired()) return;
+            _polling = false;
+            FetchPending(true);
+        });
     });
 }
 

@@ -41,8 +41,7 @@ PlatformServices& PlatformServices::Of(Engine& engine) {
 
 bool PlatformServices::Configure(const PlatformContext& context, std::string* error) {
     if (ChoosePurchases(context, error) && ChooseSocialNetwork(context, error) && ChooseAdNetworks(context, error) &&
-        ChooseAnalytics(context, error) && ChooseNotifications(context, error) &&
-        ChooseRemoteSettings(context, error))
+        ChooseAnalytics(context, error) && ChooseNotifications(context, error) && ChooseRemoteSettings(context, error))
         return true;
     MakeAllUnavailable();
     return false;

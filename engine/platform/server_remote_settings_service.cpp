@@ -41,8 +41,8 @@ void ServerRemoteSettingsService::Fetch() {
         if (alive.expired()) return;
         _fetching = false;
         if (!result.response || result.response->status != 200) {
-            log::Info("Remote settings: no answer ({})", result.response ? std::to_string(result.response->status)
-                                                                         : result.error);
+            log::Info("Remote settings: no answer ({})",
+                      result.response ? std::to_string(result.response->status) : result.error);
             return;
         }
         if (!Apply(result.response->body)) log::Warning("Remote settings: the answer is not a JSON object; kept");

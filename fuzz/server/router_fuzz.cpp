@@ -2,6 +2,7 @@
 // on a real database (SQLite in a memory-backed folder). A JSON object gets a valid session token, a fresh
 // salt and a correct digest, so the input reaches past the signature checks into every handler. Nothing may
 // crash, hang or answer 500.
+#include <unistd.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -26,12 +26,29 @@ namespace {
 using namespace zk::server;
 
 const char* const PATHS[] = {
-    "/dune/register",         "/dune/login",          "/dune/set-nickname",      "/dune/set-country",
-    "/dune/find-opponent",    "/dune/match-complete", "/dune/get-main-page",     "/dune/get-leaderboard",
-    "/dune/buy-car",          "/dune/claim-free-gift", "/dune/claim-crown-gift", "/dune/get-tournament",
-    "/dune/join-tournament",  "/dune/claim-tournament", "/dune/fb-connect",      "/dune/get-friends",
-    "/base/support-ticket",   "/config/remote-settings", "/geo/json",            "/healthz",
-    "/dune/purchase-v2",      "/metrics",             "/no/such/path",
+    "/dune/register",
+    "/dune/login",
+    "/dune/set-nickname",
+    "/dune/set-country",
+    "/dune/find-opponent",
+    "/dune/match-complete",
+    "/dune/get-main-page",
+    "/dune/get-leaderboard",
+    "/dune/buy-car",
+    "/dune/claim-free-gift",
+    "/dune/claim-crown-gift",
+    "/dune/get-tournament",
+    "/dune/join-tournament",
+    "/dune/claim-tournament",
+    "/dune/fb-connect",
+    "/dune/get-friends",
+    "/base/support-ticket",
+    "/config/remote-settings",
+    "/geo/json",
+    "/healthz",
+    "/dune/purchase-v2",
+    "/metrics",
+    "/no/such/path",
 };
 
 // Waits for the one answer of a request, from whichever thread gives it.

@@ -71,8 +71,7 @@ std::string_view AfterWords(std::string_view line, std::size_t count) {
 }
 
 // Fills `step` from the words of one line; false with the reason.
-bool ParseWords(const std::vector<std::string>& words, std::string_view line, ScriptStep& step,
-                std::string& reason) {
+bool ParseWords(const std::vector<std::string>& words, std::string_view line, ScriptStep& step, std::string& reason) {
     const Command* command = nullptr;
     std::size_t used = 1;
     for (const Command& c : COMMANDS) {

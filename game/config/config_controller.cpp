@@ -1,8 +1,8 @@
 #include "game/config/config_controller.h"
 
+#include "common/default_game_config.h"
 #include "engine/core/log.h"
 #include "engine/platform/remote_settings_service.h"
-#include "common/default_game_config.h"
 
 namespace zk {
 

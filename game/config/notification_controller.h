@@ -49,13 +49,13 @@ class NotificationController : public Component {
     struct Links {
         NotificationService* service = nullptr;
         KeyValueStore* store = nullptr;
-        std::function<bool()> isFreeGiftClaimable;    // GiftController::IsFreeGiftClaimable
-        std::function<int()> freeGiftDeltaSeconds;    // GiftController::GetFreeGiftDeltaTimestamp
-        std::function<bool()> isCrownGiftAvailable;   // GiftController::IsCrownGiftAvaivable
-        std::function<int()> crownGiftDeltaSeconds;   // GiftController::GetCrownGiftDeltaTimestamp
-        std::function<bool()> hasActiveTournament;    // an active tournament id and a non-zero end time
+        std::function<bool()> isFreeGiftClaimable;        // GiftController::IsFreeGiftClaimable
+        std::function<int()> freeGiftDeltaSeconds;        // GiftController::GetFreeGiftDeltaTimestamp
+        std::function<bool()> isCrownGiftAvailable;       // GiftController::IsCrownGiftAvaivable
+        std::function<int()> crownGiftDeltaSeconds;       // GiftController::GetCrownGiftDeltaTimestamp
+        std::function<bool()> hasActiveTournament;        // an active tournament id and a non-zero end time
         std::function<int()> tournamentRemainingSeconds;  // TournamentController::GetTournamentRemainingTimestamp
-        std::function<std::int64_t()> now;            // Unix seconds; unset: the system clock
+        std::function<std::int64_t()> now;                // Unix seconds; unset: the system clock
     };
     void Init(Links links) { _links = std::move(links); }
 

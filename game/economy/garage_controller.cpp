@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/config/config_controller.h"
 #include "common/default_game_config.h"
+#include "game/config/config_controller.h"
 
 namespace zk {
 
@@ -40,8 +40,8 @@ std::string GarageController::GetCarName(int carId) const {
 
 bool GarageController::IsCarUnlocked(int carId) const {
     if (_config.IsAllCarsUnlockedAB()) return true;
-    const int trophy = std::max(_player.trophy ? _player.trophy() : 0,
-                                _player.maxReachedTrophy ? _player.maxReachedTrophy() : 0);
+    const int trophy =
+        std::max(_player.trophy ? _player.trophy() : 0, _player.maxReachedTrophy ? _player.maxReachedTrophy() : 0);
     const int arena = _player.rankOrder ? _player.rankOrder(trophy) : 1;
     return arena >= GetArenaOfCar(carId);
 }

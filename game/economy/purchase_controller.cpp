@@ -108,8 +108,7 @@ Routine PurchaseController::PurchaseRequestLoop() {
 void PurchaseController::OnPurchaseRequestComplete(const PurchaseRequestDTO& request,
                                                    const PurchaseResponseDTO& answer) {
     UserController* user = _links.user;
-    const PurchaseAnswerOutcome outcome =
-        DecidePurchaseAnswer(answer, request.itemType, user ? user->GetGold() : 0);
+    const PurchaseAnswerOutcome outcome = DecidePurchaseAnswer(answer, request.itemType, user ? user->GetGold() : 0);
     if (user) {
         if (outcome.sendAnalytics && _links.analytics) _links.analytics->SendPurchaseEvent(request.productId);
         if (outcome.setGold) user->SetGold(*outcome.setGold);

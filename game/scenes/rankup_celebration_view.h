@@ -11,7 +11,6 @@ struct RankBadges;
 class RankupCelebrationUI;
 
 // Under `canvas` (drawn over what the canvas already holds). `ranks` and `badges` must outlive the view.
-RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks,
-                                            const RankBadges* badges);
+RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankController* ranks, const RankBadges* badges);
 
 }  // namespace zk

@@ -114,7 +114,8 @@ std::vector<ShownNotification> NotificationSchedule::Shown(const std::string& ac
                          "SELECT id, title, body, shown_at, via FROM notifications_shown WHERE account = ? "
                          "ORDER BY rowid");
         select.Bind(1, account);
-        while (select.Step()) shown.push_back({select.Text(0), select.Text(1), select.Text(2), select.Int(3), select.Text(4)});
+        while (select.Step())
+            shown.push_back({select.Text(0), select.Text(1), select.Text(2), select.Int(3), select.Text(4)});
     });
     return shown;
 }

@@ -54,8 +54,7 @@ std::optional<std::int64_t> Integer(const Json& body, const char* key) {
 
 }  // namespace
 
-NotificationsModule::NotificationsModule(const ModuleContext& context)
-    : _context(context), _schedule(context.db) {}
+NotificationsModule::NotificationsModule(const ModuleContext& context) : _context(context), _schedule(context.db) {}
 
 NotificationsModule::~NotificationsModule() {
     {
@@ -74,7 +73,8 @@ void NotificationsModule::FireDue() {
     const std::int64_t now = _context.clock();
     for (const ScheduledNotification& n : _schedule.TakeDue(now)) {
         const bool onDesktop = ShowOnDesktop(n.title, n.body);
-        if (!onDesktop) log::Info("notification shown account={} id={} title={} body={}", n.account, n.id, n.title, n.body);
+        if (!onDesktop)
+            log::Info("notification shown account={} id={} title={} body={}", n.account, n.id, n.title, n.body);
         _schedule.RecordShown(n, now, onDesktop ? "desktop" : "log");
     }
 }
@@ -111,12 +111,13 @@ void NotificationsModule::Register(server::Router& router) {
         auto sound = Text(*body, "sound", MAX_TEXT, false);
         auto data = Text(*body, "data", MAX_TEXT, false);
         auto fireAt = Integer(*body, "fireAtUnix");
-        auto repeat = body->contains("repeatSeconds") ? Integer(*body, "repeatSeconds") : std::optional<std::int64_t>(0);
+        auto repeat =
+            body->contains("repeatSeconds") ? Integer(*body, "repeatSeconds") : std::optional<std::int64_t>(0);
         if (!account || !id || !title || !text || !sound || !data || !fireAt || !repeat || *repeat < 0)
-            return BadRequest("'account', 'id' and 'body' must be short texts, 'fireAtUnix' an integer and "
-                              "'repeatSeconds' an integer of at least 0");
-        const bool scheduled =
-            _schedule.Schedule({*account, *id, *title, *text, *fireAt, *repeat, *sound, *data});
+            return BadRequest(
+                "'account', 'id' and 'body' must be short texts, 'fireAtUnix' an integer and "
+                "'repeatSeconds' an integer of at least 0");
+        const bool scheduled = _schedule.Schedule({*account, *id, *title, *text, *fireAt, *repeat, *sound, *data});
         log::Info("notification {} id={} fireAt={} repeat={}", scheduled ? "scheduled" : "refused (id known)", *id,
                   *fireAt, *repeat);
         return Answer({{"scheduled", scheduled}});
@@ -136,7 +137,10 @@ void NotificationsModule::Register(server::Router& router) {
         if (!account) return BadRequest("'account' must be a short text");
         Json list = Json::array();
         for (const auto& n : _schedule.Pending(*account))
-            list.push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"fireAtUnix", n.fireAt},
+            list.push_back({{"id", n.id},
+                            {"title", n.title},
+                            {"body", n.body},
+                            {"fireAtUnix", n.fireAt},
                             {"repeatSeconds", n.repeatSeconds}});
         return Answer({{"notifications", list}});
     });
@@ -146,8 +150,8 @@ void NotificationsModule::Register(server::Router& router) {
         if (!account) return BadRequest("'account' must be a short text");
         Json list = Json::array();
         for (const auto& n : _schedule.Shown(*account))
-            list.push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"shownAtUnix", n.shownAt},
-                            {"via", n.via}});
+            list.push_back(
+                {{"id", n.id}, {"title", n.title}, {"body", n.body}, {"shownAtUnix", n.shownAt}, {"via", n.via}});
         return Answer({{"notifications", list}});
     });
     _firing = std::thread([this] { FireLoop(); });

@@ -66,8 +66,9 @@ std::optional<StartedPurchase> StoreLedger::Start(const std::string& account, co
             }
         }
         StartedPurchase purchase{RandomId("P"), product};
-        Statement insert(db, "INSERT INTO store_purchases (purchase_id, account, product_id, state, created) "
-                             "VALUES (?, ?, ?, ?, ?)");
+        Statement insert(db,
+                         "INSERT INTO store_purchases (purchase_id, account, product_id, state, created) "
+                         "VALUES (?, ?, ?, ?, ?)");
         insert.Bind(1, purchase.purchaseId).Bind(2, account).Bind(3, productId).Bind(4, AWAITING);
         insert.Bind(5, _context.clock());
         insert.Step();
@@ -80,8 +81,9 @@ ConfirmOutcome StoreLedger::Confirm(const std::string& purchaseId, bool buy) {
     ConfirmOutcome outcome;
     const std::int64_t now = _context.clock();
     _context.db.Transaction([&](sqlite3* db) {
-        Statement find(db, "SELECT product_id, state, reason, transaction_id, receipt, deliver_at "
-                           "FROM store_purchases WHERE purchase_id = ?");
+        Statement find(db,
+                       "SELECT product_id, state, reason, transaction_id, receipt, deliver_at "
+                       "FROM store_purchases WHERE purchase_id = ?");
         find.Bind(1, purchaseId);
         if (!find.Step()) return;
         std::string productId = find.Text(0), state = find.Text(1);
@@ -97,8 +99,9 @@ ConfirmOutcome StoreLedger::Confirm(const std::string& purchaseId, bool buy) {
                 DeliveredTransaction transaction{RandomId("T"), productId, {}};
                 transaction.receipt = MakeReceipt(productId, transaction.transactionId, now);
                 std::int64_t deliverAt = now + _context.settings.store.deliveryDelaySeconds;
-                Statement deliver(db, "UPDATE store_purchases SET state = ?, transaction_id = ?, receipt = ?, "
-                                      "deliver_at = ? WHERE purchase_id = ?");
+                Statement deliver(db,
+                                  "UPDATE store_purchases SET state = ?, transaction_id = ?, receipt = ?, "
+                                  "deliver_at = ? WHERE purchase_id = ?");
                 deliver.Bind(1, DELIVERED).Bind(2, transaction.transactionId).Bind(3, transaction.receipt);
                 deliver.Bind(4, deliverAt).Bind(5, purchaseId);
                 deliver.Step();
@@ -129,8 +132,9 @@ ConfirmOutcome StoreLedger::Confirm(const std::string& purchaseId, bool buy) {
 std::vector<DeliveredTransaction> StoreLedger::Pending(const std::string& account) {
     std::vector<DeliveredTransaction> found;
     _context.db.Transaction([&](sqlite3* db) {
-        Statement select(db, "SELECT transaction_id, product_id, receipt FROM store_purchases WHERE account = ? "
-                             "AND state = ? AND finished = 0 AND deliver_at <= ? ORDER BY deliver_at, created");
+        Statement select(db,
+                         "SELECT transaction_id, product_id, receipt FROM store_purchases WHERE account = ? "
+                         "AND state = ? AND finished = 0 AND deliver_at <= ? ORDER BY deliver_at, created");
         select.Bind(1, account).Bind(2, DELIVERED).Bind(3, _context.clock());
         while (select.Step()) found.push_back({select.Text(0), select.Text(1), select.Text(2)});
     });
@@ -140,8 +144,9 @@ std::vector<DeliveredTransaction> StoreLedger::Pending(const std::string& accoun
 bool StoreLedger::Finish(const std::string& account, const std::string& transactionId) {
     bool known = false;
     _context.db.Transaction([&](sqlite3* db) {
-        Statement update(db, "UPDATE store_purchases SET finished = 1 WHERE account = ? AND transaction_id = ? "
-                             "AND state = ? RETURNING 1");
+        Statement update(db,
+                         "UPDATE store_purchases SET finished = 1 WHERE account = ? AND transaction_id = ? "
+                         "AND state = ? RETURNING 1");
         update.Bind(1, account).Bind(2, transactionId).Bind(3, DELIVERED);
         known = update.Step();
         while (known && update.Step()) {
@@ -153,8 +158,9 @@ bool StoreLedger::Finish(const std::string& account, const std::string& transact
 std::vector<DeliveredTransaction> StoreLedger::Owned(const std::string& account) {
     std::vector<DeliveredTransaction> found;
     _context.db.Transaction([&](sqlite3* db) {
-        Statement select(db, "SELECT transaction_id, product_id, receipt FROM store_purchases WHERE account = ? "
-                             "AND state = ? AND deliver_at <= ? ORDER BY created");
+        Statement select(db,
+                         "SELECT transaction_id, product_id, receipt FROM store_purchases WHERE account = ? "
+                         "AND state = ? AND deliver_at <= ? ORDER BY created");
         select.Bind(1, account).Bind(2, DELIVERED).Bind(3, _context.clock());
         while (select.Step()) {
             const StoreProductSettings* product = FindProduct(select.Text(1));
@@ -169,8 +175,7 @@ std::string StoreLedger::MakeReceipt(const std::string& productId, const std::st
     nlohmann::ordered_json payload = {
         {"productId", productId}, {"transactionId", transactionId}, {"purchaseTime", purchaseTime}};
     const std::string text = payload.dump();
-    nlohmann::ordered_json receipt = {{"payload", text},
-                                      {"signature", crypto::Base64Encode(_context.key.Sign(text))}};
+    nlohmann::ordered_json receipt = {{"payload", text}, {"signature", crypto::Base64Encode(_context.key.Sign(text))}};
     return receipt.dump();
 }
 

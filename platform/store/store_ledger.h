@@ -29,7 +29,7 @@ struct ConfirmOutcome {
     enum class Status { Delivered, Pending, Cancelled, Failed, UnknownPurchase };
     Status status = Status::UnknownPurchase;
     std::optional<DeliveredTransaction> transaction;  // when delivered
-    std::string reason;                              // when failed
+    std::string reason;                               // when failed
 };
 
 class StoreLedger {
@@ -40,8 +40,7 @@ class StoreLedger {
     const StoreProductSettings* FindProduct(const std::string& id) const;
     // Starts a purchase waiting for the player's answer; none, with the reason, when the account owns the
     // non-consumable already.
-    std::optional<StartedPurchase> Start(const std::string& account, const std::string& productId,
-                                         std::string* reason);
+    std::optional<StartedPurchase> Start(const std::string& account, const std::string& productId, std::string* reason);
     // The player's answer on the sheet. Answering a purchase again answers what the first answer made of it
     // (a retry after a lost answer gets the same receipt).
     ConfirmOutcome Confirm(const std::string& purchaseId, bool buy);

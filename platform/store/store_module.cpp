@@ -84,11 +84,16 @@ void StoreModule::Register(server::Router& router) {
         auto outcome = _ledger.Confirm(*purchaseId, buy->get<bool>());
         using Status = ConfirmOutcome::Status;
         switch (outcome.status) {
-            case Status::UnknownPurchase: return BadRequest("no such purchase");
-            case Status::Cancelled: return Answer({{"status", "cancelled"}});
-            case Status::Failed: return Answer({{"status", "failed"}, {"reason", outcome.reason}});
-            case Status::Pending: return Answer({{"status", "pending"}});
-            case Status::Delivered: break;
+            case Status::UnknownPurchase:
+                return BadRequest("no such purchase");
+            case Status::Cancelled:
+                return Answer({{"status", "cancelled"}});
+            case Status::Failed:
+                return Answer({{"status", "failed"}, {"reason", outcome.reason}});
+            case Status::Pending:
+                return Answer({{"status", "pending"}});
+            case Status::Delivered:
+                break;
         }
         log::Info("purchase delivered product={} transaction={}", outcome.transaction->productId,
                   outcome.transaction->transactionId);

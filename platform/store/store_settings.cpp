@@ -11,7 +11,8 @@ bool ValidateStoreSettings(const StoreSettings& settings, std::string* error) {
     };
     std::set<std::string> ids;
     for (const auto& product : settings.products) {
-        if (product.id.empty() || product.id.size() > 64) return fail("'store.products' ids must be 1 to 64 characters");
+        if (product.id.empty() || product.id.size() > 64)
+            return fail("'store.products' ids must be 1 to 64 characters");
         if (!ids.insert(product.id).second) return fail("'store.products' lists an id twice");
         if (product.type != 0 && product.type != 1) return fail("'store.products' types must be 0 or 1");
         if (product.price.empty()) return fail("'store.products' prices must not be empty");

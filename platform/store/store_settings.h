@@ -22,7 +22,7 @@ ZK_RECORD(StoreProductSettings, id, type, title, price)
 struct StoreSettings {
     std::vector<StoreProductSettings> products = {
         {"cliffdash.removeads", 1, "Remove Ads", "$2.99"}, {"zipkart.gold1", 0, "1,000 Gold", "$0.99"},
-        {"zipkart.gold2", 0, "6,000 Gold", "$4.99"},      {"zipkart.gold3", 0, "13,000 Gold", "$9.99"},
+        {"zipkart.gold2", 0, "6,000 Gold", "$4.99"},       {"zipkart.gold3", 0, "13,000 Gold", "$9.99"},
         {"zipkart.gold4", 0, "28,000 Gold", "$19.99"},     {"zipkart.gold5", 0, "75,000 Gold", "$49.99"},
         {"zipkart.gold6", 0, "160,000 Gold", "$99.99"}};
     // What a purchase the player confirms does: "deliver" (a receipt), "fail" (the payment is declined) or

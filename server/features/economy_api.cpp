@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/crypto.h"
-#include "common/wire/economy_dto.h"
 #include "common/rules.h"
+#include "common/wire/economy_dto.h"
 #include "server/features/context.h"
 #include "server/http/router.h"
 #include "server/protocol/signature.h"

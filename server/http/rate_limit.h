@@ -1,7 +1,8 @@
 #pragma once
 // A limit of events per key (a client address, a player) in fixed windows of time: at most `limit` in each
 // window of `windowSeconds`. At most `maxKeys` keys are tracked; when that many are active, a new key is
-// refused until their windows pass (swept at most once a second), so strangers cannot grow it without bound. Thread-safe.
+// refused until their windows pass (swept at most once a second), so strangers cannot grow it without bound.
+// Thread-safe.
 
 #include <cstdint>
 #include <mutex>

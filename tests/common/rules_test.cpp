@@ -13,8 +13,8 @@ namespace {
 TEST(RulesTest, TrophiesByPlaceNeverBelowZero) {
     const struct {
         int place, trophy, expected;
-    } cases[] = {{1, 5, 25},   {2, 5, 15},   {3, 5, 0},     {4, 0, 0},     {8, 100, 80},
-                 {1, 100, 120}, {3, 100, 90}, {4, 100, 80}, {15, 8, 0},    {0, 100, 80}};
+    } cases[] = {{1, 5, 25},    {2, 5, 15},   {3, 5, 0},    {4, 0, 0},  {8, 100, 80},
+                 {1, 100, 120}, {3, 100, 90}, {4, 100, 80}, {15, 8, 0}, {0, 100, 80}};
     for (const auto& c : cases)
         EXPECT_EQ(TrophyAfterPlace(c.place, c.trophy), c.expected) << "place " << c.place << ", " << c.trophy;
 }

@@ -57,7 +57,8 @@ class CompetitionFlow : public ::testing::Test {
 
 TEST_F(CompetitionFlow, ThePlayerFindsTheirRanksJoinsRacesAndClaimsTheTournamentOnce) {
     // 3000 players in the player's country, 500 elsewhere; a tournament of half an hour from now.
-    Tool({"seed-players", "--count", "3000", "--prefix", "us", "--country", "us", "--top-trophy", "6000", "--step", "2"});
+    Tool({"seed-players", "--count", "3000", "--prefix", "us", "--country", "us", "--top-trophy", "6000", "--step",
+          "2"});
     Tool({"seed-players", "--count", "500", "--prefix", "fr", "--country", "fr", "--top-trophy", "5990", "--step",
           "20"});
     Tool({"tournament-create", "--id", TOURNAMENT, "--length", std::to_string(TOURNAMENT_SECONDS)});
@@ -82,7 +83,8 @@ TEST_F(CompetitionFlow, ThePlayerFindsTheirRanksJoinsRacesAndClaimsTheTournament
         "bot on\nwait-object MenuButton 400\nwait 2\ntap MenuButton\nwait-scene MenuScene 60\nwait 3\n"
         "tap LeaderboardButton\nwait-object LeaderboardPopup 10\nwait 1\ntap TournamentTab\nwait 3\n"
         "screenshot {}\nquit\n",
-        LeaderboardShot("tournament_joined"), LeaderboardShot("global"), LeaderboardShot("country"), LeaderboardShot("standings"));
+        LeaderboardShot("tournament_joined"), LeaderboardShot("global"), LeaderboardShot("country"),
+        LeaderboardShot("standings"));
     RunToEnd(second, "second");
     const std::string log = game->Log();
     EXPECT_EQ(log.find("no template named"), std::string::npos) << "a menu visit found no popup";

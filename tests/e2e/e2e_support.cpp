@@ -341,7 +341,7 @@ bool TestServer::RunTool(const std::vector<std::string>& command, std::string& e
 int TestServer::Admin(const std::vector<std::string>& args, std::string& output) {
     std::filesystem::path settingsFile;
     if (!WriteSettings(settingsFile, output)) return -1;
-    std::vector<std::string> all{"--settings", settingsFile.string(), "--db", "sqlite:" + Database().string(),
+    std::vector<std::string> all{"--settings", settingsFile.string(),     "--db", "sqlite:" + Database().string(),
                                  "--data-dir", (_dir / "admin").string(), "admin"};
     all.insert(all.end(), args.begin(), args.end());
     ChildProcess admin;
@@ -393,8 +393,9 @@ bool TestPlatform::Start(std::string& error, const std::string& settings) {
         error = "cannot write " + settingsFile.string();
         return false;
     }
-    const std::vector<std::string> args{"--settings", settingsFile.string(), "--data-dir", _dir.string(),
-                                        "--listen", "127.0.0.1:" + std::to_string(_port)};
+    const std::vector<std::string> args{"--settings", settingsFile.string(),
+                                        "--data-dir", _dir.string(),
+                                        "--listen",   "127.0.0.1:" + std::to_string(_port)};
     if (!_process.Start(PlatformBinary(), args, _dir, _dir / "platform-out.txt", _dir / "platform-err.txt")) {
         error = "cannot start " + PlatformBinary().string();
         return false;

@@ -187,7 +187,7 @@ std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& datab
 struct ClientState {
     bool hasUser = false;
     User user;
-    int queuedResults = 0;  // match results waiting for upload
+    int queuedResults = 0;     // match results waiting for upload
     bool hasSettings = false;  // a device settings record is stored
     bool audioMuted = false;
     int abTestValue = 0;  // the stored remote A/B value (0: none)

@@ -36,22 +36,21 @@ constexpr const char* CLOSE_TOURNAMENT = "wait-object LeaderboardPopup 10\nwait 
 
 // Opens car CAR's popup from the main page and taps its buy button.
 std::string BuyScript() {
-    return fmt::format("tap GarageIcon\nwait 1\ntap GarageElement{}/OrangeButton\nwait-object CarInfoPopup 5\nwait 0.5\n",
-                       CAR);
+    return fmt::format(
+        "tap GarageIcon\nwait 1\ntap GarageElement{}/OrangeButton\nwait-object CarInfoPopup 5\nwait 0.5\n", CAR);
 }
 
 TEST_F(GameFlow, GoldEarnedInAMatchBuysACarWhichIsTheCarRacedNext) {
     server->SetExtraSettings(CarPricesSettings());
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
-    const std::string script = "wait-scene MenuScene 120\nwait 2\n" + BuyScript() + "screenshot " +
-                               Shot("car_info_unaffordable") +
-                               "\ntap BuyButton\nwait-object NoGoldWarningPopup 5\nwait 0.5\nscreenshot " +
-                               Shot("no_gold") + "\ntap CloseButton\nwait 0.5\ntap HomeIcon\nwait 1\n" +
-                               MatchScript(true, false) + BuyScript() + "screenshot " + Shot("car_info_affordable") +
-                               "\ntap BuyButton\nwait-object SelectedButton 30\nwait 0.5\nscreenshot " +
-                               Shot("car_bought") + "\ntap CloseButton\nwait 0.5\nscreenshot " + Shot("garage") +
-                               "\ntap HomeIcon\nwait 1\n" + MatchScript(false, false) + "quit\n";
+    const std::string script =
+        "wait-scene MenuScene 120\nwait 2\n" + BuyScript() + "screenshot " + Shot("car_info_unaffordable") +
+        "\ntap BuyButton\nwait-object NoGoldWarningPopup 5\nwait 0.5\nscreenshot " + Shot("no_gold") +
+        "\ntap CloseButton\nwait 0.5\ntap HomeIcon\nwait 1\n" + MatchScript(true, false) + BuyScript() + "screenshot " +
+        Shot("car_info_affordable") + "\ntap BuyButton\nwait-object SelectedButton 30\nwait 0.5\nscreenshot " +
+        Shot("car_bought") + "\ntap CloseButton\nwait 0.5\nscreenshot " + Shot("garage") + "\ntap HomeIcon\nwait 1\n" +
+        MatchScript(false, false) + "quit\n";
     RunToEnd(script, "buy-and-race");
 
     const std::vector<ServerPlayer> players = ReadServerPlayers(server->Database());
@@ -106,9 +105,9 @@ TEST_F(GameFlow, GiftsArePaidWhenDueAndAnOperatorsGrantReachesTheRunningServer) 
     ASSERT_TRUE(SetServerCrownLevel(server->Database(), userId, 10));
     server->clockOffsetSeconds = 14460;
     ASSERT_TRUE(server->Start(error)) << error;
-    RunToEnd("wait-scene MenuScene 120\nwait 2\n" + std::string(CLOSE_TOURNAMENT) + "screenshot " + Shot("gifts_both_ready") +
-                 "\ntap FreeGiftUI\nwait 3\ntap CrownGiftUI\nwait 3\nscreenshot " + Shot("crown_gift_claimed") +
-                 "\nquit\n",
+    RunToEnd("wait-scene MenuScene 120\nwait 2\n" + std::string(CLOSE_TOURNAMENT) + "screenshot " +
+                 Shot("gifts_both_ready") + "\ntap FreeGiftUI\nwait 3\ntap CrownGiftUI\nwait 3\nscreenshot " +
+                 Shot("crown_gift_claimed") + "\nquit\n",
              "both-gifts");
     const int total = TestServer::START_GOLD + 2 * freeGift + 1000 + rules::CrownGiftReward(1);
     const std::vector<ServerPlayer> after = ReadServerPlayers(server->Database());

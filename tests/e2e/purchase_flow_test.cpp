@@ -91,7 +91,8 @@ TEST_F(PurchaseFlowTest, AGameKilledBeforeValidationCreditsThePurchaseAfterResta
     const auto dir = root / "game";
     TestGame game(dir, server->Url(), server->GeolocationUrl());
     game.UsePlatform(platform->Url(), "ann");
-    ASSERT_TRUE(game.Start(BuyScript("GoldPack2", false) + "wait-object PurchaseValidatingPopup 100000\nwait 100000\n"));
+    ASSERT_TRUE(
+        game.Start(BuyScript("GoldPack2", false) + "wait-object PurchaseValidatingPopup 100000\nwait 100000\n"));
     ASSERT_TRUE(game.WaitForOutput("(tap BuyButton)", STORE_RUN_LIMIT_SECONDS)) << game.Errors();
     server->Stop();
     ASSERT_TRUE(game.WaitForErrors("ProcessPurchase: PASS", 120)) << game.Errors();
@@ -159,14 +160,15 @@ TEST_F(PurchaseFlowTest, RemovedAdsHideTheButtonForGoodAndRestoreBringsThemBackO
 
     TestGame restarted(dir, server->Url(), server->GeolocationUrl());
     restarted.UsePlatform(platform->Url(), "ann");
-    ASSERT_TRUE(restarted.Start("wait-scene MenuScene 120\nwait 1\ntap StoreIcon\nwait 1\ntap RemoveAdsButton\n",
-                                "restart"));
+    ASSERT_TRUE(
+        restarted.Start("wait-scene MenuScene 120\nwait 1\ntap StoreIcon\nwait 1\ntap RemoveAdsButton\n", "restart"));
     EXPECT_EQ(restarted.Wait(STORE_RUN_LIMIT_SECONDS), 8) << "still hidden after a restart";
 
     // A fresh profile on the same platform account gets the ad removal back by restoring; another account
     // does not.
-    const std::string restore = "wait-scene MenuScene 120\nwait 1\ntap SettingsButton\n"
-                                "wait-object SettingsPopup 10\nwait 1\ntap RestoreButton\nwait 5\nquit\n";
+    const std::string restore =
+        "wait-scene MenuScene 120\nwait 1\ntap SettingsButton\n"
+        "wait-object SettingsPopup 10\nwait 1\ntap RestoreButton\nwait 5\nquit\n";
     ASSERT_EQ(Run(root / "fresh", restore, "ann", "fresh"), 0);
     EXPECT_TRUE(ReadClientState(root / "fresh").user.IsAdsRemoved);
     ASSERT_EQ(Run(root / "other", restore, "bob", "other"), 0);

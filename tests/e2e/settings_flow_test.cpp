@@ -42,10 +42,13 @@ TEST_F(SettingsFlow, MuteSurvivesARestartAndASupportTicketReachesTheServer) {
     ASSERT_TRUE(server->Start(error)) << error;
     const std::string first =
         "wait-scene MenuScene 120\nwait 2\ntap SettingsButton\nwait-object SettingsPopup 10\nwait 1\n"
-        "tap AudioButton\nwait 1\nscreenshot " + SettingsShot("settings_muted") + "\n"
+        "tap AudioButton\nwait 1\nscreenshot " +
+        SettingsShot("settings_muted") +
+        "\n"
         "tap SupportButton\nwait-object SuggestionPopup 10\nwait 1\n"
         "type EmailInputField racer@example.com\ntype SuggestionInputField The hills are great, more please\n"
-        "screenshot " + SettingsShot("suggestion") + "\ntap SendButton\nwait 3\nquit\n";
+        "screenshot " +
+        SettingsShot("suggestion") + "\ntap SendButton\nwait 3\nquit\n";
     ASSERT_EQ(Run(first, "mute"), std::optional<int>(0)) << game->Errors() << "\n" << game->Output();
     EXPECT_NE(game->Log().find("Success Support Request"), std::string::npos) << game->Log();
     EXPECT_NE(server->Stats().find("support tickets 1\n"), std::string::npos) << server->Stats();
@@ -63,7 +66,8 @@ TEST_F(SettingsFlow, ANewerMinimumVersionBlocksTheGameNowAndAtEveryLaterStartOff
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
     // Play is covered: the search popup never comes, and the step that waits for it fails.
-    const std::string blocked = "wait-scene MenuScene 120\nwait-object UpdateBlockerUI 10\nwait 1\nscreenshot " + SettingsShot("update_blocker") +
+    const std::string blocked = "wait-scene MenuScene 120\nwait-object UpdateBlockerUI 10\nwait 1\nscreenshot " +
+                                SettingsShot("update_blocker") +
                                 "\ntap PlayButton4\nwait-object FindOpponentPopup 5\nquit\n";
     ASSERT_EQ(Run(blocked, "blocked"), std::optional<int>(8)) << game->Errors();
     EXPECT_NE(game->Errors().find("(wait-object FindOpponentPopup 5): no active object"), std::string::npos)

@@ -23,13 +23,16 @@ class NotificationsModuleTest : public PlatformFixture {
         Start();
     }
     Json Notification(const std::string& id, std::int64_t fireAt, std::int64_t repeat = 0) {
-        return {{"account", "player"}, {"id", id},       {"title", "Zipkart"}, {"body", "🎁 Free Gift is ready to Open! 🎁"},
-                {"fireAtUnix", fireAt}, {"repeatSeconds", repeat}, {"sound", "Notification.mp3"}, {"data", "{}"}};
+        return {{"account", "player"},         {"id", id},
+                {"title", "Zipkart"},          {"body", "🎁 Free Gift is ready to Open! 🎁"},
+                {"fireAtUnix", fireAt},        {"repeatSeconds", repeat},
+                {"sound", "Notification.mp3"}, {"data", "{}"}};
     }
     Json Shown() { return Post("/notifications/shown", {{"account", "player"}}).body["notifications"]; }
     // Waits (real time, bounded) until `count` showings are recorded.
     Json WaitShown(std::size_t count) {
-        for (int i = 0; i < 500 && Shown().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && Shown().size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return Shown();
     }
 };
@@ -67,7 +70,8 @@ TEST_F(NotificationsModuleTest, ACancelledIdIsNeverShownNorScheduledAgainAndBadR
     EXPECT_FALSE(Post("/notifications/schedule", Notification("a", now + 10)).body["scheduled"].get<bool>());
     const struct {
         const char* body;
-    } bad[] = {{"not json"}, {R"({"account": "player", "id": "c", "body": "x"})"},
+    } bad[] = {{"not json"},
+               {R"({"account": "player", "id": "c", "body": "x"})"},
                {R"({"account": "player", "id": "c", "body": "x", "fireAtUnix": "soon"})"},
                {R"({"account": "player", "id": "c", "body": "x", "fireAtUnix": 1, "repeatSeconds": -5})"},
                {R"({"account": "", "id": "c", "body": "x", "fireAtUnix": 1})"}};

@@ -17,7 +17,8 @@ class StoreModuleTest : public PlatformFixture {
     Json Buy(const std::string& account, const std::string& productId, bool buy = true) {
         auto started = Post("/store/purchase", Json{{"account", account}, {"productId", productId}});
         EXPECT_EQ(started.status, 200);
-        auto confirmed = Post("/store/confirm", Json{{"purchaseId", started.body.value("purchaseId", "")}, {"buy", buy}});
+        auto confirmed =
+            Post("/store/confirm", Json{{"purchaseId", started.body.value("purchaseId", "")}, {"buy", buy}});
         EXPECT_EQ(confirmed.status, 200);
         return confirmed.body;
     }

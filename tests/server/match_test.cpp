@@ -207,8 +207,10 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
     for (const auto& c : cases) {
         Json bad = good;
         c.spoil(bad);
-        Json body = {{"salt", "9" + std::to_string(&c - cases.data())}, {"jwt", player.jwt},
-                     {"result", Json::array({good, bad})}, {"version", 29}};
+        Json body = {{"salt", "9" + std::to_string(&c - cases.data())},
+                     {"jwt", player.jwt},
+                     {"result", Json::array({good, bad})},
+                     {"version", 29}};
         auto answer = SignedRaw(player, "/dune/match-complete", body.dump(), body["salt"].get<std::string>());
         EXPECT_EQ(answer.status, 400) << c.what;
         EXPECT_EQ(StoredState(), before) << c.what;

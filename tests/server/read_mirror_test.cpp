@@ -187,7 +187,7 @@ TEST(GhostPoolTest, OpponentsAreChosenFromTheNarrowestBandThatFillsTheRequest) {
         std::vector<int> seeds;
         int around;
         std::size_t need;
-        std::set<int> offered;           // every trophy total met over the picks
+        std::set<int> offered;                          // every trophy total met over the picks
         std::optional<int> firstTrophy = std::nullopt;  // the first one chosen, every time
     };
     const std::vector<Case> cases = {

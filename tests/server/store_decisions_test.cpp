@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
+#include "common/rules.h"
 #include "common/wire/economy_dto.h"
 #include "server/core/economy_decisions.h"
-#include "common/rules.h"
 #include "server/core/season_close.h"
 #include "server/core/tournament_decisions.h"
 

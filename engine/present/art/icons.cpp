@@ -19,9 +19,9 @@ constexpr Rgba8 WHITE{255, 255, 255, 255};
 constexpr float TAU = 6.28318530718f;
 
 constexpr std::array<std::string_view, ICON_COUNT> NAMES = {
-    "coin",  "crown", "trophy", "star", "gift",        "gem",     "car",   "home",  "garage", "store", "settings",
-    "close", "play",  "check",  "lock", "leaderboard", "friends", "video", "boost", "finger", "back",  "plus",
-    "sound", "muted"};
+    "coin",    "crown", "trophy",   "star",   "gift", "gem",   "car",   "home",
+    "garage",  "store", "settings", "close",  "play", "check", "lock",  "leaderboard",
+    "friends", "video", "boost",    "finger", "back", "plus",  "sound", "muted"};
 
 // Draws in a unit square mapped onto the canvas (centred in its shorter side).
 class Pen {

@@ -44,7 +44,8 @@ void CountryFlagController::UseFlagFolder(const std::filesystem::path& folder) {
 }
 
 void CountryFlagController::LoadFlags() {
-    for (const FlagPicture& flag : CountryFlagSprites) _countryFlagDictionary.try_emplace(flag.name, Entry{flag.file, {}, false});
+    for (const FlagPicture& flag : CountryFlagSprites)
+        _countryFlagDictionary.try_emplace(flag.name, Entry{flag.file, {}, false});
     _unknown.file = UnknownFlag;
 }
 

@@ -24,8 +24,8 @@ namespace zk {
 
 namespace {
 
-using ui_parts::CENTRE;
 using ui_parts::C;
+using ui_parts::CENTRE;
 
 namespace palette = art::palette;
 using ui_parts::CloseButton;
@@ -80,14 +80,14 @@ void RegisterRows(Engine& engine, const LeaderboardPopupLinks& links) {
         rect.SetSize({LIST_WIDTH, 25});
         auto& item = object.AddComponent<LeaderboardItem>();
         item.Highlighter = &RowBackground(object);
-        item.OrderText = &Label(object, "Order", LEFT, {36, 0}, {56, 24}, "", 15, Color::White(),
-                                TextAnchor::MiddleRight);
+        item.OrderText =
+            &Label(object, "Order", LEFT, {36, 0}, {56, 24}, "", 15, Color::White(), TextAnchor::MiddleRight);
         item.FlagImage = &Picture(object, "Flag", LEFT, {86, 0}, {28, 20}, Sprite::RoundedRect(3));
         item.NickNameText = &Label(object, "Nickname", LEFT, {303, 0}, {394, 24}, "", 15, Color::White(),
                                    TextAnchor::MiddleLeft, false);
         Picture(object, "TrophyIcon", LEFT, {528, 0}, {20, 20}, Sprite::FromIcon(art::Icon::Trophy));
-        item.TrophyText = &Label(object, "Trophy", LEFT, {588, 0}, {84, 24}, "", 15, C(palette::GOLD),
-                                 TextAnchor::MiddleRight);
+        item.TrophyText =
+            &Label(object, "Trophy", LEFT, {588, 0}, {84, 24}, "", 15, C(palette::GOLD), TextAnchor::MiddleRight);
         item.Flags = links.flags;
         item.User = links.user;
         return object;
@@ -100,19 +100,18 @@ void RegisterRows(Engine& engine, const LeaderboardPopupLinks& links) {
         rect.SetSize({STANDINGS_WIDTH, 28});
         auto& item = object.AddComponent<TournamentItem>();
         item.Highlighter = &RowBackground(object);
-        item.OrderText = &Label(object, "Order", LEFT, {28, 0}, {44, 26}, "", 15, Color::White(),
-                                TextAnchor::MiddleRight);
+        item.OrderText =
+            &Label(object, "Order", LEFT, {28, 0}, {44, 26}, "", 15, Color::White(), TextAnchor::MiddleRight);
         item.FlagImage = &Picture(object, "Flag", LEFT, {70, 0}, {26, 19}, Sprite::RoundedRect(3));
         item.NickNameText = &Label(object, "Nickname", LEFT, {211, 0}, {238, 26}, "", 15, Color::White(),
                                    TextAnchor::MiddleLeft, false);
         Picture(object, "CrownIcon", LEFT, {346, 0}, {20, 20}, Sprite::FromIcon(art::Icon::Crown));
-        item.GoldText = &Label(object, "Crowns", LEFT, {392, 0}, {60, 26}, "", 15, C(palette::GOLD),
-                               TextAnchor::MiddleLeft);
+        item.GoldText =
+            &Label(object, "Crowns", LEFT, {392, 0}, {60, 26}, "", 15, C(palette::GOLD), TextAnchor::MiddleLeft);
         RectTransform& badge = ui::CreateRect(object, "RewardParent", LEFT, {468, 0}, {88, 22});
         ui::AddImage(badge.Owner(), Sprite::RoundedRect(11), C(palette::GOLD)).raycastTarget = false;
         Picture(badge.Owner(), "CoinIcon", LEFT, {12, 0}, {16, 16}, Sprite::FromIcon(art::Icon::Coin));
-        item.RewardText = &Label(badge.Owner(), "RewardText", LEFT, {52, 0}, {64, 20}, "0", 13,
-                                 C(palette::INK_DARK));
+        item.RewardText = &Label(badge.Owner(), "RewardText", LEFT, {52, 0}, {64, 20}, "0", 13, C(palette::INK_DARK));
         badge.Owner().SetActive(false);
         item.RewardParent = &badge.Owner();
         item.Flags = links.flags;
@@ -168,7 +167,8 @@ void BuildListTab(Engine& engine, GameObject& tab, const LeaderboardPopupLinks& 
         const char* name;
         float y;
         Ref<LeaderboardItem>& target;
-    } pinned[] = {{"TopFakeMe", 0, view.TopFakeMe}, {"BottomFakeMe", -LeaderboardScrollUI::WINDOW_HEIGHT, view.BottomFakeMe}};
+    } pinned[] = {{"TopFakeMe", 0, view.TopFakeMe},
+                  {"BottomFakeMe", -LeaderboardScrollUI::WINDOW_HEIGHT, view.BottomFakeMe}};
     for (const auto& p : pinned) {
         GameObject* row = engine.Instantiate(LEADERBOARD_ITEM, {}, &viewport);
         row->SetName(p.name);
@@ -202,17 +202,17 @@ void BuildTournamentTab(GameObject& tab, PopupController& popups, const Leaderbo
     TournamentScrollUI* self = &view;
     RectTransform& claim = ui::CreateRect(tab, "ClaimParent", {0.5f, 0}, {0, 34}, {460, 60});
     Picture(claim.Owner(), "CoinIcon", LEFT, {24, 0}, {40, 40}, Sprite::FromIcon(art::Icon::Coin));
-    view.ClaimRewardText = &Label(claim.Owner(), "ClaimRewardText", LEFT, {120, 0}, {140, 50}, "", 32,
-                                  C(palette::GOLD), TextAnchor::MiddleLeft);
+    view.ClaimRewardText = &Label(claim.Owner(), "ClaimRewardText", LEFT, {120, 0}, {140, 50}, "", 32, C(palette::GOLD),
+                                  TextAnchor::MiddleLeft);
     OnClick(FaceButton(claim.Owner(), "ClaimButton", {1, 0.5f}, {-110, 0}, {220, 60}, palette::GREEN, "Claim",
                        std::nullopt),
             [self] { self->OnClaimButtonClicked(); });
     claim.Owner().SetActive(false);
     view.ClaimParent = &claim.Owner();
     RectTransform& next = ui::CreateRect(tab, "NextParent", {0.5f, 0}, {0, 34}, {460, 60});
-    OnClick(FaceButton(next.Owner(), "JoinButton", CENTRE, {}, {320, 60}, palette::BLUE, "Next tournament",
-                       std::nullopt),
-            [self] { self->OnClaimButtonClicked(); });
+    OnClick(
+        FaceButton(next.Owner(), "JoinButton", CENTRE, {}, {320, 60}, palette::BLUE, "Next tournament", std::nullopt),
+        [self] { self->OnClaimButtonClicked(); });
     next.Owner().SetActive(false);
     view.NextParent = &next.Owner();
     GameObject& preloader = Preloader(tab).Owner();

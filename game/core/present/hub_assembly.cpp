@@ -264,11 +264,10 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.MatchMakingController = &hub.Own(std::make_unique<zk::MatchMakingController>(engine.GetRandom()));
 
     zk::RankController* ranks = hub.RankController;
-    hub.GarageController->SetPlayer({[user] { return user->GetUserTrophy(); },
-                                     [user] { return user->GetUserMaxReachedTrophy(); },
-                                     [user] { return user->GetSelectedCarId(); },
-                                     [user] { return user->GetCarInventory(); },
-                                     [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
+    hub.GarageController->SetPlayer(
+        {[user] { return user->GetUserTrophy(); }, [user] { return user->GetUserMaxReachedTrophy(); },
+         [user] { return user->GetSelectedCarId(); }, [user] { return user->GetCarInventory(); },
+         [ranks](int trophy) { return ranks->GetRankOrder(trophy); }});
     hub.GiftController->Init({hub.TimeController, hub.NetworkController, user, hub.NotificationController});
     {
         NotificationController::Links notify;
@@ -292,8 +291,8 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
-    hub.PurchaseController->SetLinks({hub.NetworkController, user, hub.AnalyticsController,
-                                      &PlatformServices::Of(engine).Purchases()});
+    hub.PurchaseController->SetLinks(
+        {hub.NetworkController, user, hub.AnalyticsController, &PlatformServices::Of(engine).Purchases()});
 
     MatchMakingController::Links match;
     match.network = hub.NetworkController;

@@ -32,7 +32,7 @@ struct EconomyLinks {
     GiftController* gifts = nullptr;
     PopupController* popups = nullptr;
     MainMenuUI* menu = nullptr;
-    std::function<void()> playOpenSound;         // the audio controller's AudioOpen
+    std::function<void()> playOpenSound;             // the audio controller's AudioOpen
     std::function<void(int carId)> sendBuyCarEvent;  // AnalyticsController::BuyCarEvent
 };
 

@@ -19,13 +19,12 @@ namespace zk {
 
 namespace {
 
-using ui_parts::CENTRE;
 using ui_parts::C;
+using ui_parts::CENTRE;
 
 namespace palette = art::palette;
 using ui_parts::Label;
 using ui_parts::OnClick;
-
 
 constexpr Vec2 PACK{250, 168};
 constexpr float GAP = 16;
@@ -62,7 +61,8 @@ StorePageUI& BuildStorePage(GameObject& page, const StoreLinks& links) {
     store.Purchases = links.purchases;
 
     // Three packs a row on the left, the ad removal on the right, below the page's title.
-    RectTransform& packs = ui::CreateRect(page, "GoldPacks", CENTRE, {-170, -20}, {3 * PACK.x + 2 * GAP, 2 * PACK.y + GAP});
+    RectTransform& packs =
+        ui::CreateRect(page, "GoldPacks", CENTRE, {-170, -20}, {3 * PACK.x + 2 * GAP, 2 * PACK.y + GAP});
     for (int type = 1; type <= 6; ++type) {
         const int column = (type - 1) % 3;
         const int row = (type - 1) / 3;
@@ -88,8 +88,7 @@ StorePageUI& BuildStorePage(GameObject& page, const StoreLinks& links) {
     cross.Owner().GetTransform().SetLocalRotation(-35);
     ui::AddImage(cross.Owner(), Sprite::RoundedRect(6), C(palette::RED)).raycastTarget = false;
     Label(removeAds.Owner(), "Title", {0.5f, 1}, {0, -180}, {240, 44}, "Remove Ads", 32).raycastTarget = false;
-    Label(removeAds.Owner(), "Subtitle", {0.5f, 1}, {0, -220}, {240, 34}, "No more ads", 22,
-          C(palette::INK_DIM))
+    Label(removeAds.Owner(), "Subtitle", {0.5f, 1}, {0, -220}, {240, 34}, "No more ads", 22, C(palette::INK_DIM))
         .raycastTarget = false;
     auto remove = links.removeAds;
     OnClick(removeButton, [remove] {

@@ -63,8 +63,8 @@ void FindOpponentPopup::Init(int participantCount) {
         }
     }
     if (User) {
-        ShowRacer(MyNickname.Get(), MyTrophy.Get(), MyCarImage.Get(), User->GetNickname(),
-                  User->GetCountryCode(), User->GetUserTrophy(), User->GetSelectedCarId());
+        ShowRacer(MyNickname.Get(), MyTrophy.Get(), MyCarImage.Get(), User->GetNickname(), User->GetCountryCode(),
+                  User->GetUserTrophy(), User->GetSelectedCarId());
     }
     if (!MatchMaking) {
         log::Error("FindOpponentPopup: no matchmaking controller");
@@ -117,8 +117,8 @@ Routine FindOpponentPopup::Reveal() {
         SetActive(At(Loaders, i), false);
         SetActive(At(OpponentParents, i), true);
         const OpponentDTO& opponent = opponents[i];
-        ShowRacer(At(OpponentNicknames, i), At(OpponentTrophies, i), At(OpponentCarImages, i),
-                  opponent.nickname, opponent.country, opponent.trophy, opponent.carId);
+        ShowRacer(At(OpponentNicknames, i), At(OpponentTrophies, i), At(OpponentCarImages, i), opponent.nickname,
+                  opponent.country, opponent.trophy, opponent.carId);
         co_await WaitSeconds(GetEngine().GetRandom().Range(0.0f, MAX_SLOT_PAUSE_SECONDS));
     }
     if (TitleText) TitleText->text = "Get ready!";

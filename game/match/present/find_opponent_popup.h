@@ -66,8 +66,8 @@ class FindOpponentPopup : public ParticipantPopup {
   private:
     Routine Reveal();
     Routine AnswerNextFrame(bool success);
-    void ShowRacer(NicknameDisplayer* nickname, Text* trophyText, CarPicture* car,
-                   const std::string& name, const std::string& countryCode, int trophy, int carId) const;
+    void ShowRacer(NicknameDisplayer* nickname, Text* trophyText, CarPicture* car, const std::string& name,
+                   const std::string& countryCode, int trophy, int carId) const;
 
     int _participantCount = 0;
     bool _initialising = false;

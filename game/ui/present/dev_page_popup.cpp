@@ -24,7 +24,8 @@ void DevPagePopup::Start() {
         }
         button->SetName("DevPageLevelElement" + std::to_string(level));
         if (LevelButtonPosition) {
-            if (auto* rect = button->GetComponent<RectTransform>()) rect->SetAnchoredPosition(LevelButtonPosition(level));
+            if (auto* rect = button->GetComponent<RectTransform>())
+                rect->SetAnchoredPosition(LevelButtonPosition(level));
         }
         element->Init(*this, level);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The menu scene's views assembled in code, in the game's flat look: the three swipeable pages (the store
 // shows its frame; the garage page and the main page's top bar and gift buttons are the economy's views,
-// added by the scene code), the rank button, the play buttons for 2, 4 and 8 racers, the settings, leaderboard and social buttons, the bottom icons; and the popup layer
-// (popup canvas and dark backdrop) with the templates of the popups built so far.
+// added by the scene code), the rank button, the play buttons for 2, 4 and 8 racers, the settings, leaderboard and
+// social buttons, the bottom icons; and the popup layer (popup canvas and dark backdrop) with the templates of the
+// popups built so far.
 //
 // Object names are the ones automation taps: "PlayButton2", "PlayButton4", "PlayButton8",
 // "SettingsButton", "LeaderboardButton", "SocialButton", "RankButton", "StoreIcon", "HomeIcon",

@@ -22,8 +22,8 @@ class SettingsPopup : public Popup {
   public:
     // Whom the popup calls; set by the template's builder. Unset hooks do nothing (tools, tests).
     struct Links {
-        std::function<bool()> isAudioMuted;  // SettingsController::IsAudioMuted
-        std::function<void()> muteAudio;     // SettingsController::MuteAudio (flips, applies, stores)
+        std::function<bool()> isAudioMuted;   // SettingsController::IsAudioMuted
+        std::function<void()> muteAudio;      // SettingsController::MuteAudio (flips, applies, stores)
         std::function<void()> playOpenSound;  // the audio controller's AudioOpen one-shot
         std::function<void(const std::string& name)> sendClickEvent;
         std::function<void()> openStorePage;     // the game's page in the app store (a build setting)

@@ -22,8 +22,8 @@ namespace zk {
 
 namespace {
 
-using ui_parts::CENTRE;
 using ui_parts::C;
+using ui_parts::CENTRE;
 
 namespace palette = art::palette;
 using ui_parts::CloseButton;
@@ -31,7 +31,6 @@ using ui_parts::FaceButton;
 using ui_parts::Label;
 using ui_parts::OnClick;
 using ui_parts::PopupPanel;
-
 
 // Sorting order of the update blocker: above the popups (100), under the scene-switch curtain (1000).
 constexpr int UPDATE_BLOCKER_SORTING_ORDER = 950;
@@ -112,8 +111,8 @@ void RegisterSuggestion(Engine& engine, PopupController& popups, const Suggestio
         popup.StatusText = &Label(object, "StatusText", CENTRE, {0, -45}, {640, 44}, "", 26, C(palette::GOLD_LIGHT),
                                   TextAnchor::MiddleCenter, false);
         SuggestionPopup* self = &popup;
-        Button& send = FaceButton(object, "SendButton", {0.5f, 0}, {0, 70}, {260, 80}, palette::GREEN, "Send",
-                                  std::nullopt);
+        Button& send =
+            FaceButton(object, "SendButton", {0.5f, 0}, {0, 70}, {260, 80}, palette::GREEN, "Send", std::nullopt);
         popup.SendButton = &send;
         OnClick(send, [self] { self->OnSendButtonClicked(); });
         OnClick(CloseButton(object), [self] { self->OnCloseButtonClicked(); });
@@ -126,8 +125,8 @@ void RegisterGdpr(Engine& engine, PopupController& popups, const GDPRPopup::Link
         GameObject& object = e.CreateObject("GDPRPopup");
         PopupPanel(object, {760, 460}, "Your data");
         Label(object, "Message", CENTRE, {0, 60}, {660, 120},
-              "We keep your progress and race results to run the game. Read how in our terms and privacy policy.",
-              28, C(palette::INK_DIM), TextAnchor::MiddleCenter, false);
+              "We keep your progress and race results to run the game. Read how in our terms and privacy policy.", 28,
+              C(palette::INK_DIM), TextAnchor::MiddleCenter, false);
         auto& popup = object.AddComponent<GDPRPopup>();
         popup.links = links;
         GDPRPopup* self = &popup;
@@ -137,8 +136,7 @@ void RegisterGdpr(Engine& engine, PopupController& popups, const GDPRPopup::Link
         OnClick(FaceButton(object, "PrivacyButton", CENTRE, {165, -50}, {300, 72}, palette::PANEL_LIGHT,
                            "Privacy policy", std::nullopt, 24),
                 [self] { self->OnPrivacyPolicyClicked(); });
-        OnClick(FaceButton(object, "AcceptButton", {0.5f, 0}, {0, 70}, {260, 80}, palette::GREEN, "OK",
-                           std::nullopt),
+        OnClick(FaceButton(object, "AcceptButton", {0.5f, 0}, {0, 70}, {260, 80}, palette::GREEN, "OK", std::nullopt),
                 [self] { self->OnCloseButtonClicked(); });
         OnClick(CloseButton(object), [self] { self->OnCloseButtonClicked(); });
         return object;

@@ -50,9 +50,8 @@ std::string SuggestionPopup::TicketContent(std::string_view suggestion, std::str
 
 void SuggestionPopup::Start() {
     if (StatusText) StatusText->Owner().SetActive(false);
-    if (EmailInputField) _emailChanged = EmailInputField->OnValueChanged.Subscribe([this](const std::string&) {
-        OnTextUpdated();
-    });
+    if (EmailInputField)
+        _emailChanged = EmailInputField->OnValueChanged.Subscribe([this](const std::string&) { OnTextUpdated(); });
     if (SuggestionInputField) {
         _suggestionChanged =
             SuggestionInputField->OnValueChanged.Subscribe([this](const std::string&) { OnTextUpdated(); });
@@ -81,10 +80,9 @@ void SuggestionPopup::OnSendButtonClicked() {
         if (PopupController* popups = Controller()) popups->CloseActivePopup(true);
         return;
     }
-    const std::string content =
-        TicketContent(suggestion, links.userId ? links.userId() : std::string(),
-                      links.nickname ? links.nickname() : std::string(),
-                      links.operatingSystem ? links.operatingSystem() : std::string());
+    const std::string content = TicketContent(suggestion, links.userId ? links.userId() : std::string(),
+                                              links.nickname ? links.nickname() : std::string(),
+                                              links.operatingSystem ? links.operatingSystem() : std::string());
     _sending = true;
     OnTextUpdated();
     ShowStatus(SENDING_TEXT);

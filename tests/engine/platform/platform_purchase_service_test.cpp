@@ -56,9 +56,9 @@ const std::vector<ProductDefinition> PRODUCTS = {{"cliffdash.removeads", Product
 class PlatformPurchaseServiceTest : public testing::Test {
   protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("zk-purchase-client-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir =
+            std::filesystem::temp_directory_path() / ("zk-purchase-client-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         settings.dataDir = dataDir.string();
         settings.listen = "127.0.0.1:0";

@@ -35,8 +35,9 @@ TEST(PlatformServicesTest, UnavailableServicesAnswerTruthfullyOnTheNextRunAndNot
     platform.SocialNetwork().Initialize([&](bool ok) { ready = ok; });
     platform.SocialNetwork().LogIn({"public_profile"}, [&](SocialLoginResult r) { login = r; });
     platform.Notifications().RequestPermission([&](bool ok) { granted = ok; });
-    platform.AdNetwork(AdNetworkId::Vidora).Load(AdFormat::RewardedVideo, "video",
-                                                 [&](AdLoadResult r) { loaded = r.loaded; });
+    platform.AdNetwork(AdNetworkId::Vidora).Load(AdFormat::RewardedVideo, "video", [&](AdLoadResult r) {
+        loaded = r.loaded;
+    });
     platform.Analytics(AnalyticsChannelId::Firebase).CheckDependencies([&](int status, std::string) {
         analyticsStatus = status;
     });

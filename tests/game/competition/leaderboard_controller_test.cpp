@@ -31,10 +31,9 @@ class LeaderboardControllerTest : public testing_support::ProfileFixture {
         return rows.dump();
     }
     void AnswerMainPage(int myTrophy, int serverTime, int endDate) {
-        AnswerSigned(R"({"salt":"77","success":true,"endDate":)" + std::to_string(endDate) +
-                     R"(,"leaderboard":)" + Rows(1, 30, 1000) + R"(,"countryLeaderboard":)" + Rows(1, 3, 1000) +
-                     R"(,"myTrophy":)" + std::to_string(myTrophy) + R"(,"serverTime":)" + std::to_string(serverTime) +
-                     "}");
+        AnswerSigned(R"({"salt":"77","success":true,"endDate":)" + std::to_string(endDate) + R"(,"leaderboard":)" +
+                     Rows(1, 30, 1000) + R"(,"countryLeaderboard":)" + Rows(1, 3, 1000) + R"(,"myTrophy":)" +
+                     std::to_string(myTrophy) + R"(,"serverTime":)" + std::to_string(serverTime) + "}");
     }
     void AnswerPage(int first, int last) {
         AnswerSigned(R"({"salt":"77","success":true,"leaderboard":)" + Rows(first, last, 1000) + "}");

@@ -44,8 +44,11 @@ TEST(LeaderboardListTest, TheMainPageIsMergedWithThePlayersRowByTrophies) {
          750,
          "1:a 2:b 3:ME 4:c",
          3},
-        {"the own row twice", {Row("a", 1, 900), Row("me", 2, 800), Row("me", 3, 800), Row("c", 4, 700)}, 650,
-         "1:a 2:-  3:c 4:ME", 4},
+        {"the own row twice",
+         {Row("a", 1, 900), Row("me", 2, 800), Row("me", 3, 800), Row("c", 4, 700)},
+         650,
+         "1:a 2:-  3:c 4:ME",
+         4},
     };
     for (const auto& c : cases) {
         LeaderboardList list;

@@ -28,10 +28,13 @@ class LeaderboardViewsTest : public testing_support::CompetitionViewFixture {
         ASSERT_TRUE(view->IsBuilt());
     }
     float ContentY() const { return view->ContentParent->AnchoredPosition().y; }
-    static float Y(const LeaderboardItem& row) { return row.Owner().GetComponent<RectTransform>()->AnchoredPosition().y; }
+    static float Y(const LeaderboardItem& row) {
+        return row.Owner().GetComponent<RectTransform>()->AnchoredPosition().y;
+    }
     int RowObjects() const {
         int n = 0;
-        for (GameObject* child : view->ContentParent->Owner().Children()) n += child->GetComponent<LeaderboardItem>() ? 1 : 0;
+        for (GameObject* child : view->ContentParent->Owner().Children())
+            n += child->GetComponent<LeaderboardItem>() ? 1 : 0;
         return n;
     }
     // The pool is one run of consecutive ranks, 27 apart, each row showing its rank's player and named after it.
@@ -161,9 +164,9 @@ TEST_F(LeaderboardViewsTest, TwentyRowsMakeARecycledList) {
 }
 
 TEST_F(LeaderboardViewsTest, TheSeasonTextCountsDaysThenTheClock) {
-    const std::pair<int, const char*> cases[] = {{27 * 3600, "1 day left"},        {2 * 86400, "2 days left"},
-                                                 {5 * 3600 + 3 * 60 + 9, "05:03:09 left"}, {1, "00:00:01 left"},
-                                                 {0, "Season End"},                  {-40, "Season End"}};
+    const std::pair<int, const char*> cases[] = {
+        {27 * 3600, "1 day left"}, {2 * 86400, "2 days left"}, {5 * 3600 + 3 * 60 + 9, "05:03:09 left"},
+        {1, "00:00:01 left"},      {0, "Season End"},          {-40, "Season End"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(LeaderboardScrollUI::FormatLeftTime(seconds), text) << seconds;
     Open();
     EXPECT_EQ(view->LeftTimeText->text, "3 days left");

@@ -33,8 +33,8 @@ class TournamentTabTest : public testing_support::CompetitionViewFixture {
                             {"country", "IT"},
                             {"earnedCrown", 100 - 3 * place}});
         }
-        return nlohmann::json{{"salt", "77"},        {"success", true}, {"tournamentId", id},
-                              {"groupId", "g1"},     {"endDate", endDate}, {"leaderboard", rows}}
+        return nlohmann::json{{"salt", "77"},    {"success", true},    {"tournamentId", id},
+                              {"groupId", "g1"}, {"endDate", endDate}, {"leaderboard", rows}}
             .dump();
     }
     void OpenTab() {
@@ -50,7 +50,8 @@ class TournamentTabTest : public testing_support::CompetitionViewFixture {
     std::vector<TournamentItem*> Rows(RectTransform& parent) {
         std::vector<TournamentItem*> rows;
         for (GameObject* child : parent.Owner().Children()) {
-            if (auto* row = child->GetComponent<TournamentItem>(); row && !child->IsBeingDestroyed()) rows.push_back(row);
+            if (auto* row = child->GetComponent<TournamentItem>(); row && !child->IsBeingDestroyed())
+                rows.push_back(row);
         }
         return rows;
     }
@@ -80,7 +81,8 @@ TEST_F(TournamentTabTest, JoiningShowsTheGroupAroundThePlayerWithRewardsAndTheNe
         bool badge;
         float scale;
         const char* reward;
-    } badges[] = {{3, true, 1.18f, "5000"}, {4, true, 0.95f, "2500"}, {10, true, 0.95f, "500"}, {11, false, 0.95f, "0"}};
+    } badges[] = {
+        {3, true, 1.18f, "5000"}, {4, true, 0.95f, "2500"}, {10, true, 0.95f, "500"}, {11, false, 0.95f, "0"}};
     for (const auto& b : badges) {
         const TournamentItem& row = *rows[static_cast<std::size_t>(b.place - 1)];
         EXPECT_EQ(row.RewardParent->ActiveSelf(), b.badge) << b.place;

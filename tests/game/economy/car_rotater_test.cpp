@@ -30,7 +30,7 @@ TEST(CarRotaterTest, SpinsItsBodyInPlaceByItsTorque) {
     Rigidbody2D& fast = spinner("fast", 9, {10, 0});
     Rigidbody2D& still = spinner("still", 0, {20, 0});
     engine.CreateObject("bare").AddComponent<CarRotater>();  // no body: nothing to do, nothing to break
-    for (int i = 0; i < 10; ++i) {  // short of the physics' cap on turning per step
+    for (int i = 0; i < 10; ++i) {                           // short of the physics' cap on turning per step
         clock.Advance(Time::FIXED_DELTA);
         engine.RunFrame();
     }

@@ -25,8 +25,8 @@ class GarageRulesTest : public testing_support::ProfileFixture {
         config->Init(0);
         garage = std::make_unique<GarageController>(*config, ShippedCarTemplates());
         garage->SetPlayer({[this] { return user->GetUserTrophy(); }, [this] { return user->GetUserMaxReachedTrophy(); },
-                          [this] { return user->GetSelectedCarId(); }, [this] { return user->GetCarInventory(); },
-                          [](int) { return 1; }});
+                           [this] { return user->GetSelectedCarId(); }, [this] { return user->GetCarInventory(); },
+                           [](int) { return 1; }});
     }
     std::unique_ptr<ConfigController> config;
     std::unique_ptr<GarageController> garage;
@@ -45,8 +45,11 @@ TEST_F(GarageRulesTest, TilesShowOwnershipAndSelectionAndCarZeroIsEveryonesOwn) 
     const struct {
         int car;
         GarageTileState state;
-    } cases[] = {{0, GarageTileState::Owned},    {3, GarageTileState::Owned},    {9, GarageTileState::Selected},
-                 {1, GarageTileState::ForSale}, {15, GarageTileState::ForSale}};
+    } cases[] = {{0, GarageTileState::Owned},
+                 {3, GarageTileState::Owned},
+                 {9, GarageTileState::Selected},
+                 {1, GarageTileState::ForSale},
+                 {15, GarageTileState::ForSale}};
     for (const auto& c : cases) {
         EXPECT_TRUE(garage->IsCarUnlocked(c.car)) << "every car is unlocked in this configuration";
         EXPECT_EQ(garage->GetTileState(c.car), c.state) << "car " << c.car;

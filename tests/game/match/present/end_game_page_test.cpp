@@ -155,7 +155,7 @@ TEST_F(EndGamePageTest, TheVideoOfferRunsFiveSecondsThenMakesWayForTheMenuButton
             EXPECT_EQ(menuAt.y, EndGamePage::MENU_BUTTON_POSITION.y);
             continue;
         }
-        EXPECT_EQ(TextOf("RewardedGoldText"), "20");  // the gold the video adds: the reward once more
+        EXPECT_EQ(TextOf("RewardedGoldText"), "20");               // the gold the video adds: the reward once more
         EXPECT_GT(menuAt.x, EndGamePage::MENU_BUTTON_POSITION.x);  // beside the offer while it runs
         Seconds(2.5, 0.05);
         EXPECT_NEAR(page->RewardedFill->fillAmount, 0.5f, 0.02f);

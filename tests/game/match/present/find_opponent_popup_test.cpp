@@ -99,7 +99,8 @@ TEST_P(FindOpponentLayoutTest, EachLayoutSearchesRevealsTheOpponentsAndStartsThe
             EXPECT_LE(revealed, 1.0 + 0.5 * (c.participants - 2) + STEP);
             EXPECT_TRUE(scenes.empty());
             EXPECT_EQ(Search()->OpponentTrophies[0]->text, "280");
-            EXPECT_EQ(OpponentFlag(0), flags->GetCountryFlag("fr").Texture().get()) << "the flag of FR, not the neutral one";
+            EXPECT_EQ(OpponentFlag(0), flags->GetCountryFlag("fr").Texture().get())
+                << "the flag of FR, not the neutral one";
             EXPECT_NE(OpponentFlag(0), flags->GetCountryFlag("").Texture().get());
             Seconds(0.2, STEP);
             Shot("find_opponent_revealed_" + std::to_string(c.participants));

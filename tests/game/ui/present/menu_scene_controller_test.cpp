@@ -30,7 +30,7 @@ class MenuSceneTest : public testing_support::MatchViewFixture {
     MenuLayout layout;
     int restarts = 0;
     int tournamentChecks = 0;
-    int playedBefore = 0;  // races already played in this run when the menu opens
+    int playedBefore = 0;                // races already played in this run when the menu opens
     bool passingNextCompetitor = false;  // the tournament's standing the leaderboard arrow shows
     std::vector<std::string> clicks;
     std::vector<int> bought;
