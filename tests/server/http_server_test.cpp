@@ -276,6 +276,11 @@ TEST(HttpServerTest, OutOfDescriptorsHealthIsStillAnswered) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not support threads started after a fork";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open pipes to probe memory; with the descriptor table full they fail and
+    // report the server's objects as invalid. The optimised build runs it.
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors of its own";
+#endif
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -3,6 +3,7 @@
 #include "game/config/notification_controller.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <map>
 #include <string>
@@ -148,7 +149,7 @@ TEST_F(NotificationControllerTest, GiftAndTournamentRemindersFollowTheirConditio
         service.pending.clear();
         store.DeleteKey(c.key);
         c.arrange(*this);
-        (controller->*c.set)();
+        std::invoke(c.set, *controller);
         if (c.delay == 0) {
             EXPECT_TRUE(service.pending.empty());
             EXPECT_FALSE(store.HasKey(c.key));
