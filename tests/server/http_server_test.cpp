@@ -116,6 +116,7 @@ TEST(HttpServerTest, HashingHandlersQueueOnTheirOwnThreadsAndLeaveTheWorkersFree
     ASSERT_TRUE(server.Start(&error)) << error;
 
     std::vector<std::future<test::HttpAnswer>> hashing;
+    hashing.reserve(3);
     for (int i = 0; i < 3; ++i)
         hashing.push_back(
             std::async(std::launch::async, [&] { return test::Send(server.Port(), "POST", "/hash", ""); }));

@@ -29,7 +29,7 @@ class RecordingService final : public NotificationService {
         done(true);
     }
     std::string Schedule(const LocalNotification& notification) override {
-        const std::string id = "n" + std::to_string(++made);
+        std::string id = "n" + std::to_string(++made);
         pending[id] = notification;
         return id;
     }
