@@ -37,10 +37,7 @@ int main(int argc, char** argv) {
         std::cerr << "zipkart-platform: settings: " << error << "\n";
         return 2;
     }
-    zk::log::SetFileLevel(settings.logLevel == "debug"     ? zk::log::Level::Debug
-                          : settings.logLevel == "warning" ? zk::log::Level::Warning
-                          : settings.logLevel == "error"   ? zk::log::Level::Error
-                                                           : zk::log::Level::Info);
+    zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
     zk::log::Open(DataDirOf(settings), "zipkart-platform.log");
 
     sigset_t stopSignals;

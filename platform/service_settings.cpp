@@ -1,29 +1,12 @@
 #include "platform/service_settings.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "common/settings_file.h"
 #include "engine/core/paths.h"
 
 namespace zk::platform {
 
 bool LoadServiceSettings(const std::filesystem::path& file, ServiceSettings& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the settings file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ServiceSettings loaded;
-    std::string reason;
-    if (!FromJson(text.str(), loaded, &reason)) {
-        if (error) *error = reason.rfind("not JSON", 0) == 0 ? "the settings file is not JSON" : reason;
-        return false;
-    }
-    if (!ValidateServiceSettings(loaded, error)) return false;
-    out = std::move(loaded);
-    return true;
+    return LoadSettingsFile(file, out, error, ValidateServiceSettings);
 }
 
 bool ValidateServiceSettings(const ServiceSettings& settings, std::string* error) {

@@ -84,10 +84,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path logDir =
         settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir);
-    zk::log::SetFileLevel(settings.logLevel == "debug"     ? zk::log::Level::Debug
-                          : settings.logLevel == "warning" ? zk::log::Level::Warning
-                          : settings.logLevel == "error"   ? zk::log::Level::Error
-                                                           : zk::log::Level::Info);
+    zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
     zk::log::Open(logDir, "zipkart-server.log");
 
     // Block the stop signals before any thread starts, so that only the waiting thread below receives them.

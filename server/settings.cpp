@@ -1,8 +1,6 @@
 #include "server/settings.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "common/settings_file.h"
 #include "server/storage/pg/pg_database.h"
 
 namespace zk::server {
@@ -46,24 +44,7 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
 }
 
 bool LoadServerSettings(const std::filesystem::path& file, ServerSettings& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the settings file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ServerSettings loaded;
-    std::string reason;
-    // Missing keys keep the defaults: the record reader starts from a default-made record.
-    if (!FromJson(text.str(), loaded, &reason)) {
-        // A parse error quotes the text it stopped at, which may be a secret: report only that it is not JSON.
-        if (error) *error = reason.rfind("not JSON", 0) == 0 ? "the settings file is not JSON" : reason;
-        return false;
-    }
-    if (!ValidateServerSettings(loaded, error)) return false;
-    out = std::move(loaded);
-    return true;
+    return LoadSettingsFile(file, out, error, ValidateServerSettings);
 }
 
 std::string DefaultServerSettingsText() {

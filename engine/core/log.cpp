@@ -103,6 +103,13 @@ void SetConsoleLevel(Level level) {
     s.console->set_level(ToSpd(level));
 }
 
+Level LevelNamed(std::string_view name) {
+    if (name == "debug") return Level::Debug;
+    if (name == "warning") return Level::Warning;
+    if (name == "error") return Level::Error;
+    return Level::Info;
+}
+
 void SetFileLevel(Level level) {
     auto& s = S();
     std::lock_guard lock(s.mutex);

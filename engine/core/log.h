@@ -27,6 +27,8 @@ void Close();
 
 void SetConsoleLevel(Level level);
 void SetFileLevel(Level level);
+// The level a settings file names: "debug", "warning", "error"; anything else is Info (the files' default).
+Level LevelNamed(std::string_view name);
 
 void Write(Level level, std::string_view message);
 
