@@ -54,10 +54,23 @@ inline MatchCompleteRequestDTO RequestShapeSample<MatchCompleteRequestDTO>() {
 // null anywhere (the reader would take a null or a missing key for a default). Types are the reader's.
 bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json& shape);
 
+// The keys a request of `Record` must hold: all of them, but for keys a game may leave out.
+template <JsonRecord Record>
+nlohmann::ordered_json RequestShape() {
+    return ToJsonValue(RequestShapeSample<Record>());
+}
+// A result's id is newer than the games that upload without one.
+template <>
+inline nlohmann::ordered_json RequestShape<MatchCompleteRequestDTO>() {
+    auto shape = ToJsonValue(RequestShapeSample<MatchCompleteRequestDTO>());
+    shape["result"][0].erase("resultId");
+    return shape;
+}
+
 // True when `body` is an object that holds every key of `Record`, nested records included.
 template <JsonRecord Record>
 bool HasEveryKey(const nlohmann::ordered_json& body) {
-    static const nlohmann::ordered_json shape = ToJsonValue(RequestShapeSample<Record>());
+    static const nlohmann::ordered_json shape = RequestShape<Record>();
     return body.is_object() && HasShape(body, shape);
 }
 
