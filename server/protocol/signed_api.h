@@ -90,6 +90,11 @@ struct SignedApi {
     std::function<std::int64_t()> now;
     // Salts already accepted: a request signed with one again is refused (409) and changes nothing.
     SaltRegistry* salts = nullptr;
+    // The same for requests that change something, in the database, across restarts and servers
+    // (`takeStoredSalt(key, expiresAt, now)`, false for a salt taken before; see SaltStore): Handle takes the
+    // salt there before the handler runs; HandleLater's handler takes it in its own change's transaction;
+    // HandleText, for answers that change nothing, does not.
+    std::function<bool(std::uint64_t key, std::int64_t expiresAt, std::int64_t now)> takeStoredSalt;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
     // returns the status: Ok sends the signed record, anything else (or a Refusal it throws) the failure body.
@@ -100,6 +105,11 @@ struct SignedApi {
         Request request;
         std::string userId;
         if (auto status = Check(http, request, userId); status != HttpStatus::Ok) return Failure(status);
+        if (takeStoredSalt && salts != nullptr &&
+            !takeStoredSalt(SaltKey(request.jwt, request.salt), now() + salts->Lifetime(), now())) {
+            log::Warning("replayed request refused user={} path={} (salt taken before)", userId, http.path);
+            return Failure(HttpStatus::Conflict);
+        }
         Response response;
         auto status = Refusable([&] { return handle(userId, request, response); });
         if (status != HttpStatus::Ok) return Failure(status);

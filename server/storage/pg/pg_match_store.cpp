@@ -88,11 +88,11 @@ class PgMatchStore final : public MatchStore {
     explicit PgMatchStore(PgDatabase& db) : _db(db) {}
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt, RaceStarts& starts,
                       std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
         PlayerTotals totals;
         try {
-            totals = Apply(key, *results, effect, remembered, now, starts, afterCommit);
+            totals = Apply(key, *results, effect, remembered, now, salt, starts, afterCommit);
         } catch (...) {
             done({}, std::current_exception());
             return;
@@ -105,7 +105,7 @@ class PgMatchStore final : public MatchStore {
   private:
     // The upload in one transaction, on the calling thread.
     PlayerTotals Apply(std::int64_t key, const std::vector<ResultToApply>& results, const ResultEffectFn& effect,
-                       int remembered, std::int64_t now, RaceStarts& starts,
+                       int remembered, std::int64_t now, const SaltClaim& salt, RaceStarts& starts,
                        const std::function<void(const PlayerTotals&)>& afterCommit) {
         PlayerTotals totals;
         // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
@@ -131,6 +131,7 @@ class PgMatchStore final : public MatchStore {
                     UploadPlan plan = PlanUpload(key, player, results, effect, remembered, starts, claim);
                     totals = std::move(plan.totals);
                     if (plan.applied.empty()) return false;  // nothing new: change nothing
+                    if (salt.key != 0 && !PgTakeSaltIn(tx, salt)) throw SaltTaken();
 
                     std::string tournamentId = u[7].as<std::string>();
                     for (const auto& applied : plan.applied) {

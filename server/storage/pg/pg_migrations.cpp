@@ -157,8 +157,15 @@ CREATE TABLE server_keys (
 );
 )SQL";
 
+// Version 2: the salts of signed requests that changed something (see SaltStore).
+constexpr const char* PG_SCHEMA_V2 = R"SQL(
+CREATE TABLE used_salts (key BIGINT PRIMARY KEY, expires_at BIGINT NOT NULL);
+CREATE INDEX used_salts_expiry ON used_salts (expires_at);
+)SQL";
+
 constexpr std::array PG_MIGRATIONS{
     PgMigration{1, PG_SCHEMA_V1},
+    PgMigration{2, PG_SCHEMA_V2},
 };
 
 class PgMigrationSteps final : public MigrationSteps {
