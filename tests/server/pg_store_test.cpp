@@ -30,6 +30,7 @@ extern char** environ;
 
 // libpqxx 6.4 leaks the result of a statement that fails because the server closed the connection (its error
 // path never frees it); the reconnect test below takes that path on purpose. Read by LeakSanitizer only.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks for.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libpqxx\n";
 }
@@ -85,6 +86,7 @@ Run RunServer(std::vector<std::string> args) {
     fs::create_directories(dir);
     args.insert(args.begin(), {ZK_SERVER_BINARY, "--data-dir", dir.string()});
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::string output = (dir / "output.txt").string();
@@ -146,6 +148,7 @@ TEST(PgServerTest, RunsOnAUrlWithAPasswordAndLogsItWithout) {
 TEST(PgMigrationsTest, ServersStartingTogetherMigrateOnce) {
     std::string url = TestCluster().CreateDatabase(false);
     std::vector<std::thread> servers;
+    servers.reserve(4);
     std::atomic<int> failures{0};
     for (int i = 0; i < 4; ++i)
         servers.emplace_back([&] {
@@ -252,6 +255,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     static void Together(int n, Fn fn) {
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;
+        threads.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             threads.emplace_back([&, i] {
                 ++ready;
@@ -359,6 +363,7 @@ TEST_P(StoreContractTest, UploadsOfManyPlayersAtOnceEachLandWholeAndAMissingAcco
     constexpr int PLAYERS = 24;
     ASSERT_TRUE(tournaments->Create(Tournament{"T1", NOW - 100, NOW + 1000}));
     std::vector<std::int64_t> keys;
+    keys.reserve(PLAYERS);
     for (int i = 0; i < PLAYERS; ++i) keys.push_back(NewAccount(5));
     for (int i = 0; i < PLAYERS; i += 2) tournaments->Join("T1", keys[static_cast<std::size_t>(i)], 50, NOW - 50);
     const std::int64_t missing = keys.back() + 1000;
