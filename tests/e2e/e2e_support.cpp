@@ -160,6 +160,7 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
     _status.reset();
