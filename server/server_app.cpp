@@ -283,6 +283,7 @@ void ServerApp::Stop() {
     if (_parts->http) _parts->http->Stop();
     if (_parts->geoHttp) _parts->geoHttp->Stop();
     // Writes answered later may still be queued: they use the in-memory parts, which go before the database.
+    if (_parts->matches) _parts->matches->FinishQueued();
     if (_parts->db) _parts->db->Flush();
 }
 

@@ -190,10 +190,8 @@ bool PgDatabase::Write(const std::function<bool(PgTx&)>& fn, const std::function
     return RunWrite(fn, afterCommit);
 }
 
-bool PgDatabase::WriteFor(std::int64_t player, const std::function<bool(PgTx&)>& fn,
-                          const std::function<void()>& afterCommit) {
+bool PgDatabase::WriteInTurn(const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit) {
     std::shared_lock all(_allPlayers);
-    std::lock_guard one(_players[static_cast<std::uint64_t>(player) % PLAYER_LOCKS]);
     return RunWrite(fn, afterCommit);
 }
 
