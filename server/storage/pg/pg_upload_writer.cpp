@@ -43,7 +43,7 @@ class PgArray {
     std::string _text = "{";
 };
 
-std::string Hex(const std::string& bytes) {
+std::string UploadHex(const std::string& bytes) {
     static constexpr char DIGITS[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(bytes.size() * 2);
@@ -143,7 +143,7 @@ struct BatchRows {
         c[2].Add(static_cast<std::int64_t>(plan.maxTrophy));
         c[3].Add(static_cast<std::int64_t>(plan.totals.crownLevel));
         c[4].Add(static_cast<std::int64_t>(plan.totals.gold));
-        c[5].Add(Hex(EncodeHistory(plan.history)));
+        c[5].Add(UploadHex(EncodeHistory(plan.history)));
     }
 };
 
