@@ -30,7 +30,7 @@ extern char** environ;
 
 // libpqxx 6.4 leaks the result of a statement that fails because the server closed the connection (its error
 // path never frees it); the reconnect test below takes that path on purpose. Read by LeakSanitizer only.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier): the name it reads
     return "leak:libpqxx\n";
 }
 
