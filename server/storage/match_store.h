@@ -99,6 +99,9 @@ class MatchStore {
     // True when ApplyResults does the work, waiting for the database, before it returns; false when it only
     // queues it (so a thread that must never wait may call it).
     virtual bool ApplyResultsWaits() const = 0;
+    // Returns when every upload queued before has been told its outcome (nothing to wait for when none is
+    // queued).
+    virtual void FinishQueued() {}
     // Up to `limit` ghosts of players other than `exclude` on the level, with trophies in [low, high], one
     // per player, those nearest `around` first.
     virtual std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high,

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "server/features/context.h"
@@ -36,7 +37,7 @@ class MatchTest : public ServerFixture {
         request.participants = participants;
         return Verified<FindOpponentResponseDTO>(player, Signed(player, "/dune/find-opponent", request));
     }
-    // Writes seed files for a level and loads them.
+    // Writes seed files for a level and loads them: run i has 10 + i samples, so run 0 is the fastest.
     void Seed(int level, int count) {
         auto dir = _dir / "seeds" / ("level" + std::to_string(level));
         std::filesystem::create_directories(dir);
@@ -69,6 +70,32 @@ TEST_F(MatchTest, FreshServerAnswersFromSeedGhosts) {
     EXPECT_EQ(again.known, 3);
 }
 
+// A seed's trophies follow its skill: on each level the slowest run has 0, the fastest the top of the arena
+// table (+200), in order of race time, so a new player meets the slowest runs first.
+TEST_F(MatchTest, SeedTrophiesFollowRaceTimeWithinALevel) {
+    Seed(4, 6);
+    Seed(5, 1);
+    const int top = Settings().config.arenaConfigs.back().baseTrophy + 200;
+    auto seeds = App().Context().matches.SeedGhosts(4, 1, 0, 10);
+    ASSERT_EQ(seeds.size(), 6U);
+    std::map<int, int> trophyBySamples;
+    for (const auto& g : seeds) trophyBySamples[GhostSampleCount(ReadGhostRecord(g.record).record)] = g.trophy;
+    ASSERT_EQ(trophyBySamples.size(), 6U);
+    EXPECT_EQ(trophyBySamples.rbegin()->second, 0) << "the slowest run";
+    EXPECT_EQ(trophyBySamples.begin()->second, top) << "the fastest run";
+    int previous = top + 1;
+    for (const auto& [samples, trophy] : trophyBySamples) {
+        EXPECT_LT(trophy, previous) << samples << " samples";
+        previous = trophy;
+    }
+    // The slower half sits low, where new players start: a 0-trophy player meets no fast seed.
+    EXPECT_LE(trophyBySamples[13], top / 4);
+    // A level with a single seed gives it 0.
+    auto single = App().Context().matches.SeedGhosts(5, 1, 0, 10);
+    ASSERT_EQ(single.size(), 1U);
+    EXPECT_EQ(single[0].trophy, 0);
+}
+
 TEST_F(MatchTest, LevelWithoutAnyGhostIsRefused) {
     Player player = NewPlayer();
     EXPECT_EQ(Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{7, 1}, 4}).status, 503);
@@ -77,7 +104,8 @@ TEST_F(MatchTest, LevelWithoutAnyGhostIsRefused) {
 }
 
 TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
-    Seed(2, 5);
+    // Six seeds: at 0, 104, 416, 936, 1664 and 2600 trophies (by race time, slowest lowest).
+    Seed(2, 6);
     auto wins = [](int n, int level) {
         std::vector<MatchResultDTO> results;
         for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
@@ -99,13 +127,13 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     ASSERT_EQ(one.opponents.size(), 1U);
     EXPECT_EQ(one.opponents[0].record, PlausibleRecord(31));
     EXPECT_EQ(one.opponents[0].trophy, 100);
-    // Two: the player at 100 and, as the seeds of level 2 include two at 110 and 131, one of those rather than
-    // the player 100 trophies away; never the one 900 away.
+    // Two: the player at 100 and, as the seeds of level 2 include one at 104, that one rather than the player
+    // 100 trophies away; never the one 900 away.
     for (int i = 0; i < 10; ++i) {
         auto two = Find(me, 2, 3);
         ASSERT_EQ(two.opponents.size(), 2U);
         EXPECT_EQ(two.opponents[0].record, PlausibleRecord(31)) << "players' runs before seeds in the band";
-        EXPECT_TRUE(two.opponents[1].trophy == 110 || two.opponents[1].trophy == 131) << two.opponents[1].trophy;
+        EXPECT_EQ(two.opponents[1].trophy, 104);
     }
     // Never the player's own run, even when nobody else is left: seeds fill in.
     auto many = Find(me, 2, 8);
