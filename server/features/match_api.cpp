@@ -105,7 +105,7 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
     ctx.matches.ApplyResults(
         key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), salt, ctx.raceStarts,
         [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); },
-        [finish, userId, uploaded](PlayerTotals totals, std::exception_ptr error) {
+        [finish, userId, uploaded](PlayerTotals totals, const std::exception_ptr& error) {
             finish([totals = std::move(totals), error, userId, uploaded](MatchCompleteResponseDTO& response) {
                 if (error) {
                     try {

@@ -235,7 +235,7 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         const char* what;
         std::function<void(Json&)> spoil;
     };
-    auto set = [](const char* key, Json value) { return [key, value](Json& r) { r[key] = value; }; };
+    auto set = [](const char* key, const Json& value) { return [key, value](Json& r) { r[key] = value; }; };
     const std::vector<Case> cases = {
         {"a null result", [](Json& r) { r = nullptr; }},
         {"an empty object", [](Json& r) { r = Json::object(); }},

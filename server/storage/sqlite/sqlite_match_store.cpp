@@ -46,7 +46,7 @@ class SqliteMatchStore final : public MatchStore {
                            [upload] {
                                if (upload->afterCommit) upload->afterCommit(upload->totals);
                            },
-                           [upload](bool, std::exception_ptr error) {
+                           [upload](bool, const std::exception_ptr& error) {
                                auto& u = *upload;
                                u.claim.Settle(u.starts, u.key, !error && u.totals.applied > 0);
                                u.done(error ? PlayerTotals{} : std::move(u.totals), error);
