@@ -1,8 +1,11 @@
-// zk_server_load: a load generator for zipkart-server on loopback. Registers and logs in one player per
-// connection, gives the level some ghosts, then drives each endpoint for a fixed time over keep-alive
-// connections (one thread each) and prints requests per second and latency percentiles. Signed requests
-// are built and signed as the game builds them. `--static HOST:PORT/PATH` measures a plain GET (nginx
-// answering from memory) with the same connections, as the machine's HTTP ceiling.
+// zk_server_load: a load generator for zipkart-server on loopback. Logs in one player per connection (new
+// players it registers, or seeded ones: `--players PREFIX` logs in as seed-PREFIX-1…, made by `zipkart-server
+// seed-players --password`, so that the callers stand all over the trophy range), gives the level some
+// ghosts, then drives each endpoint for a fixed time over keep-alive connections (one thread each) and prints
+// requests per second and latency percentiles. Every signed request is built and signed as the game does,
+// fresh for each send (a salt is taken once: a request sent again is refused as a replay). Uploads carry the
+// shipped seed runs (`--runs`, level<N>/ folders), each as a new result. `--static HOST:PORT` measures a
+// plain GET (nginx answering from memory) with the same connections, as the machine's HTTP ceiling.
 
 #include <CLI/CLI.hpp>
 
@@ -14,7 +17,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "common/ghost_record.h"
@@ -83,6 +89,7 @@ std::pair<std::string, std::string> Sign(const Player& p, Request record, std::u
     return {body, zk::HashStringHelper::Digest(Pepper, record.salt + p.id, body)};
 }
 
+// A race of level 1 with a short made-up run, for when no runs are given.
 std::string UniqueRecord(std::uint64_t n) {
     zk::RecordDTO run;
     run.df = {0};
@@ -96,15 +103,59 @@ std::string UniqueRecord(std::uint64_t n) {
     return zk::GhostRecordToJson(run);
 }
 
+struct Run {
+    int level = 1;
+    std::string record;
+    int carId = 0;
+    int time = 0;
+};
+// The runs uploaded, in turn; empty: made-up short ones.
+std::vector<Run> Runs;
+
+std::vector<Run> ReadRuns(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& levelDir : std::filesystem::directory_iterator(dir))
+        if (levelDir.is_directory() && levelDir.path().filename().string().rfind("level", 0) == 0)
+            for (const auto& file : std::filesystem::directory_iterator(levelDir.path()))
+                if (file.path().extension() == ".json") files.push_back(file.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Run> runs;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string record = text.str();
+        while (!record.empty() && (record.back() == '\n' || record.back() == ' ')) record.pop_back();
+        auto read = zk::ReadGhostRecord(record).record;
+        runs.push_back(Run{std::atoi(path.parent_path().filename().string().c_str() + 5), record, read.carId,
+                           zk::server::TypicalRaceTime(zk::GhostSampleCount(read))});
+    }
+    return runs;
+}
+
 zk::MatchResultDTO Result(std::uint64_t n) {
     zk::MatchResultDTO r;
-    r.time = zk::server::TypicalRaceTime(10);
     r.order = static_cast<int>(n % 4) + 1;
-    r.record = UniqueRecord(n);
-    r.level = zk::LevelDTO{1, 1};
+    if (Runs.empty()) {
+        r.time = zk::server::TypicalRaceTime(10);
+        r.record = UniqueRecord(n);
+        r.level = zk::LevelDTO{1, 1};
+    } else {
+        const Run& run = Runs[n % Runs.size()];
+        r.time = run.time;
+        r.record = run.record;
+        r.carId = run.carId;
+        r.level = zk::LevelDTO{run.level, 1};
+    }
     r.isCompleted = true;
     r.participants = 4;
+    r.resultId = "load-" + std::to_string(n);  // each a new race, even when its run is not
     return r;
+}
+
+// The level a find-opponent asks for: the runs' levels in turn.
+int LevelOf(std::uint64_t n) {
+    return Runs.empty() ? 1 : Runs[n % Runs.size()].level;
 }
 
 struct Outcome {
@@ -112,40 +163,9 @@ struct Outcome {
     std::vector<double> latencies;  // milliseconds
 };
 
-// Requests of the read endpoints, signed before the clock starts and sent round robin, so that the
-// generator's own JSON and digest work does not compete with the server for the machine.
-constexpr std::size_t PRESIGNED_PER_CONNECTION = 64;
-
-bool IsPresigned(const std::string& endpoint) {
-    return endpoint == "find-opponent" || endpoint == "get-main-page" || endpoint == "get-leaderboard";
-}
-
 Outcome Drive(const Target& target, std::vector<Player>& players, const std::string& endpoint, double seconds) {
     std::vector<Outcome> perThread(players.size());
-    std::atomic<std::uint64_t> counter{1};
-    struct Signed {
-        std::string body, hash;
-    };
-    std::vector<std::vector<Signed>> presigned(players.size());
-    if (IsPresigned(endpoint)) {
-        for (std::size_t t = 0; t < players.size(); ++t)
-            for (std::size_t i = 0; i < PRESIGNED_PER_CONNECTION; ++i) {
-                std::uint64_t n = counter.fetch_add(1);
-                Signed one;
-                if (endpoint == "find-opponent") {
-                    std::tie(one.body, one.hash) =
-                        Sign(players[t], zk::FindOpponentRequestDTO{{}, zk::LevelDTO{1, 1}, 4}, n);
-                } else if (endpoint == "get-main-page") {
-                    std::tie(one.body, one.hash) = Sign(players[t], zk::GetMainPageRequestDTO{}, n);
-                } else {
-                    zk::GetLeaderboardRequestDTO request;
-                    request.min = static_cast<int>(n % 50) * 10 + 1;
-                    request.max = request.min + 99;
-                    std::tie(one.body, one.hash) = Sign(players[t], request, n);
-                }
-                presigned[t].push_back(std::move(one));
-            }
-    }
+    static std::atomic<std::uint64_t> counter{1'000'000'000};
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < players.size(); ++t) {
@@ -153,16 +173,23 @@ Outcome Drive(const Target& target, std::vector<Player>& players, const std::str
             Outcome& out = perThread[t];
             const Player& p = players[t];
             std::unique_ptr<Connection> connection;
-            for (std::size_t sent = 0; Clock::now() < deadline; ++sent) {
+            while (Clock::now() < deadline) {
                 if (!connection) connection = std::make_unique<Connection>(target);
                 std::uint64_t n = counter.fetch_add(1);
                 http::verb verb = http::verb::post;
                 std::string path, body, hash;
-                if (IsPresigned(endpoint)) {
-                    path = "/dune/" + endpoint;
-                    const auto& one = presigned[t][sent % PRESIGNED_PER_CONNECTION];
-                    body = one.body;
-                    hash = one.hash;
+                if (endpoint == "find-opponent") {
+                    path = "/dune/find-opponent";
+                    std::tie(body, hash) = Sign(p, zk::FindOpponentRequestDTO{{}, zk::LevelDTO{LevelOf(n), 1}, 4}, n);
+                } else if (endpoint == "get-main-page") {
+                    path = "/dune/get-main-page";
+                    std::tie(body, hash) = Sign(p, zk::GetMainPageRequestDTO{}, n);
+                } else if (endpoint == "get-leaderboard") {
+                    path = "/dune/get-leaderboard";
+                    zk::GetLeaderboardRequestDTO request;
+                    request.min = static_cast<int>(n % 50) * 10 + 1;
+                    request.max = request.min + 99;
+                    std::tie(body, hash) = Sign(p, request, n);
                 } else if (endpoint == "healthz") {
                     verb = http::verb::get;
                     path = "/healthz";
@@ -237,7 +264,12 @@ int main(int argc, char** argv) {
     int mixedLogins = 0;
     cli.add_option("--mixed-logins", mixedLogins,
                    "then drive match-complete and, at the same time, login over this many more connections");
+    std::string playersPrefix, playersPassword, runsDir;
+    cli.add_option("--players", playersPrefix, "log in as seed-PREFIX-1, -2, … instead of registering new players");
+    cli.add_option("--password", playersPassword, "their password (seed-players --password)");
+    cli.add_option("--runs", runsDir, "upload these runs (level<N>/*.json) and look for opponents on their levels");
     CLI11_PARSE(cli, argc, argv);
+    if (!runsDir.empty()) Runs = ReadRuns(runsDir);
     Target server, staticServer;
     if (!ParseTarget(serverText, server) || server.host != "127.0.0.1") {
         std::cerr << "--server must be 127.0.0.1:PORT\n";
@@ -249,13 +281,17 @@ int main(int argc, char** argv) {
     {
         Connection c(server);
         for (std::size_t i = 0; i < players.size(); ++i) {
-            std::string answer;
-            c.Request(http::verb::post, "/dune/register", "", "", &answer);
-            zk::RegisterResponseDTO registered;
-            zk::FromJson(answer, registered);
-            players[i] = Player{registered.id, registered.password, ""};
-            c.Request(http::verb::post, "/dune/login",
-                      zk::ToJson(zk::LoginRequestDTO{registered.id, registered.password, 29, false}), "", &answer);
+            std::string answer, id = "seed-" + playersPrefix + "-" + std::to_string(i + 1), password = playersPassword;
+            if (playersPrefix.empty()) {
+                c.Request(http::verb::post, "/dune/register", "", "", &answer);
+                zk::RegisterResponseDTO registered;
+                zk::FromJson(answer, registered);
+                id = registered.id;
+                password = registered.password;
+            }
+            players[i] = Player{id, password, ""};
+            c.Request(http::verb::post, "/dune/login", zk::ToJson(zk::LoginRequestDTO{id, password, 29, false}), "",
+                      &answer);
             zk::LoginResponseDTO login;
             if (!zk::FromJson(answer, login) || !login.success) {
                 std::cerr << "cannot log in a bench player\n";
