@@ -9,10 +9,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,71 +19,25 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/server/load_client.h"
 #include "common/ghost_record.h"
-#include "common/hash_string_helper.h"
 #include "common/record.h"
 #include "common/wire/wire.h"
 #include "server/core/ghost_check.h"
 #include "server/protocol/password_hash.h"
 #include "server/settings.h"
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
+using zk::bench::Connection;
+using zk::bench::ParseTarget;
+using zk::bench::Player;
+using zk::bench::ReadRuns;
+using zk::bench::Run;
+using zk::bench::Sign;
+using zk::bench::Target;
+namespace http = boost::beast::http;
 
 namespace {
-
-struct Target {
-    std::string host;
-    std::uint16_t port = 0;
-};
-
-class Connection {
-  public:
-    explicit Connection(const Target& target) : _stream(_io) {
-        _stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address(target.host), target.port));
-        _stream.socket().set_option(asio::ip::tcp::no_delay(true));
-    }
-    // One request on the kept-alive connection; the status (0 on a transport failure).
-    int Request(http::verb verb, const std::string& path, const std::string& body, const std::string& hash,
-                std::string* answer = nullptr) {
-        http::request<http::string_body> request(verb, path, 11);
-        request.set(http::field::host, "127.0.0.1");
-        request.set(http::field::content_type, "application/json; charset=UTF-8");
-        if (!hash.empty()) request.set("hash", hash);
-        request.body() = body;
-        request.keep_alive(true);
-        request.prepare_payload();
-        beast::error_code ec;
-        http::write(_stream, request, ec);
-        if (ec) return 0;
-        http::response<http::string_body> response;
-        http::read(_stream, _buffer, response, ec);
-        if (ec) return 0;
-        if (answer) *answer = std::move(response.body());
-        return static_cast<int>(response.result_int());
-    }
-
-  private:
-    asio::io_context _io;
-    beast::tcp_stream _stream;
-    beast::flat_buffer _buffer;
-};
-
-struct Player {
-    std::string id, password, jwt;
-};
-
-std::string Pepper;
-
-template <typename Request>
-std::pair<std::string, std::string> Sign(const Player& p, Request record, std::uint64_t salt) {
-    record.salt = std::to_string(salt);
-    record.jwt = p.jwt;
-    std::string body = zk::ToJson(record);
-    return {body, zk::HashStringHelper::Digest(Pepper, record.salt + p.id, body)};
-}
 
 // A race of level 1 with a short made-up run, for when no runs are given.
 std::string UniqueRecord(std::uint64_t n) {
@@ -103,35 +53,8 @@ std::string UniqueRecord(std::uint64_t n) {
     return zk::GhostRecordToJson(run);
 }
 
-struct Run {
-    int level = 1;
-    std::string record;
-    int carId = 0;
-    int time = 0;
-};
 // The runs uploaded, in turn; empty: made-up short ones.
 std::vector<Run> Runs;
-
-std::vector<Run> ReadRuns(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& levelDir : std::filesystem::directory_iterator(dir))
-        if (levelDir.is_directory() && levelDir.path().filename().string().rfind("level", 0) == 0)
-            for (const auto& file : std::filesystem::directory_iterator(levelDir.path()))
-                if (file.path().extension() == ".json") files.push_back(file.path());
-    std::sort(files.begin(), files.end());
-    std::vector<Run> runs;
-    for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string record = text.str();
-        while (!record.empty() && (record.back() == '\n' || record.back() == ' ')) record.pop_back();
-        auto read = zk::ReadGhostRecord(record).record;
-        runs.push_back(Run{std::atoi(path.parent_path().filename().string().c_str() + 5), record, read.carId,
-                           zk::server::TypicalRaceTime(zk::GhostSampleCount(read))});
-    }
-    return runs;
-}
 
 zk::MatchResultDTO Result(std::uint64_t n) {
     zk::MatchResultDTO r;
@@ -234,14 +157,6 @@ double Percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
 }
 
-bool ParseTarget(const std::string& text, Target& out) {
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos) return false;
-    out.host = text.substr(0, colon);
-    out.port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,7 +168,6 @@ int main(int argc, char** argv) {
     int serverThreads = 8;
     std::vector<std::string> endpoints{"healthz",        "login",         "find-opponent",
                                        "match-complete", "get-main-page", "get-leaderboard"};
-    Pepper = zk::server::ServerSettings{}.pepper;
     cli.add_option("--server", serverText, "zipkart-server HOST:PORT (loopback)");
     cli.add_option("--static", staticText, "HOST:PORT of a reference server answering GET /index.html");
     cli.add_option("--connections", connections);
