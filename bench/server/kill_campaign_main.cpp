@@ -5,7 +5,9 @@
 // afresh), and now and then sends its previous upload again after a newer one was answered (an older upload
 // arriving late) and the answered request itself again, byte for byte (a replay). When the stop file
 // appears it empties its queue. Then the database tells what was kept: every player's stored results
-// against those answered (lost) and those raced (doubled).
+// against those answered (lost) and those raced (doubled). For a power cut (bench/server/power-cut) the
+// players stop at the stop file instead, with `--answered-out` saying what each was answered, and
+// `--check` compares that with a database afterwards.
 
 #include <sqlite3.h>
 #include <CLI/CLI.hpp>
@@ -14,10 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "bench/server/load_client.h"
 #include "common/wire/wire.h"
@@ -41,14 +45,14 @@ class Client {
     Client(const Target& target, Player player, const Run& run, std::uint64_t seed)
         : _target(target), _player(std::move(player)), _run(run), _random(seed) {}
 
-    void Play(const std::filesystem::path& stopFile) {
+    void Play(const std::filesystem::path& stopFile, bool drain) {
         std::uint64_t race = 0;
         while (!std::filesystem::exists(stopFile)) {
             Race(++race);
             Upload();
         }
         // The game keeps trying until its queue is empty.
-        while (!_queue.empty()) {
+        while (drain && !_queue.empty()) {
             if (!Upload()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
@@ -136,6 +140,29 @@ std::int64_t StoredResults(sqlite3* db, const std::string& userId) {
     return count;
 }
 
+struct Kept {
+    std::int64_t stored = 0, lost = 0, doubled = 0;
+};
+
+// Each player's stored results against `answered` and `raced` (by user id).
+Kept Compare(const std::string& dbPath,
+             const std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>>& players) {
+    Kept kept;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        kept.lost = -1;
+        return kept;
+    }
+    for (const auto& [id, answered, raced] : players) {
+        const std::int64_t stored = StoredResults(db, id);
+        kept.stored += stored;
+        kept.lost += std::max<std::int64_t>(0, static_cast<std::int64_t>(answered) - stored);
+        kept.doubled += std::max<std::int64_t>(0, stored - static_cast<std::int64_t>(raced));
+    }
+    sqlite3_close(db);
+    return kept;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +176,27 @@ int main(int argc, char** argv) {
     cli.add_option("--runs", runsDir, "the runs they race (level<N>/*.json)")->required();
     cli.add_option("--db", dbPath, "the server's SQLite file, read at the end")->required();
     cli.add_option("--stop-file", stopFile, "empty the queues and stop when this file exists")->required();
+    std::string answeredOut, check;
+    cli.add_option("--answered-out", answeredOut,
+                   "stop at the stop file without emptying the queues, and write each player's answered and raced "
+                   "counts here");
+    cli.add_option("--check", check, "only compare the counts of --answered-out in this file with --db");
     CLI11_PARSE(cli, argc, argv);
+    if (!check.empty()) {
+        std::ifstream in(check);
+        std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> counts;
+        std::string id;
+        std::uint64_t answered = 0, raced = 0, total = 0;
+        while (in >> id >> answered >> raced) {
+            counts.emplace_back(id, answered, raced);
+            total += answered;
+        }
+        auto kept = Compare(dbPath, counts);
+        std::printf("players %zu: results answered %llu, stored %lld; lost %lld, doubled %lld\n", counts.size(),
+                    static_cast<unsigned long long>(total), static_cast<long long>(kept.stored),
+                    static_cast<long long>(kept.lost), static_cast<long long>(kept.doubled));
+        return kept.lost == 0 && kept.doubled == 0 ? 0 : 1;
+    }
     Target server;
     if (!zk::bench::ParseTarget(serverText, server)) return 2;
     const auto runs = zk::bench::ReadRuns(runsDir);
@@ -174,19 +221,15 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<std::thread> threads;
-    for (auto& client : clients) threads.emplace_back([&client, &stopFile] { client->Play(stopFile); });
+    const bool drain = answeredOut.empty();
+    for (auto& client : clients) threads.emplace_back([&client, &stopFile, drain] { client->Play(stopFile, drain); });
     for (auto& thread : threads) thread.join();
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> counts;
     Tally total;
-    std::int64_t stored = 0, lost = 0, doubled = 0;
     for (const auto& client : clients) {
         const auto& t = client->Counts();
-        const std::int64_t kept = StoredResults(db, client->Id());
-        stored += kept;
-        lost += std::max<std::int64_t>(0, static_cast<std::int64_t>(t.answered) - kept);
-        doubled += std::max<std::int64_t>(0, kept - static_cast<std::int64_t>(t.raced));
+        counts.emplace_back(client->Id(), t.answered, t.raced);
         total.raced += t.raced;
         total.answered += t.answered;
         total.uploads += t.uploads;
@@ -195,7 +238,14 @@ int main(int argc, char** argv) {
         total.replays += t.replays;
         total.replaysApplied += t.replaysApplied;
     }
-    sqlite3_close(db);
+    if (!drain) {
+        std::ofstream out(answeredOut);
+        for (const auto& [id, answered, raced] : counts) out << id << ' ' << answered << ' ' << raced << '\n';
+        std::printf("players %d: results raced %llu, answered %llu (queues left as they were)\n", players,
+                    static_cast<unsigned long long>(total.raced), static_cast<unsigned long long>(total.answered));
+        return 0;
+    }
+    const auto [stored, lost, doubled] = Compare(dbPath, counts);
     std::printf(
         "players %d: results raced %llu, answered %llu, stored %lld; lost %lld, doubled %lld; uploads %llu (failed "
         "%llu), late uploads %llu, replays %llu (answered 200: %llu)\n",
