@@ -428,6 +428,16 @@ std::string TestPlatform::TrustSettings() {
     return ReadText(out);
 }
 
+std::string TestPlatform::AnalyticsReport(const std::string& day) {
+    ChildProcess report;
+    const auto out = _dir / "analytics-report.txt";
+    std::vector<std::string> args{"--data-dir", _dir.string(), "analytics-report"};
+    if (!day.empty()) args.insert(args.end(), {"--day", day});
+    if (!report.Start(PlatformBinary(), args, _dir, out, _dir / "analytics-report-err.txt") || report.Wait(60) != 0)
+        return {};
+    return ReadText(out);
+}
+
 // ---- Readers ---------------------------------------------------------------------------------------------
 
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
@@ -572,6 +582,7 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     settings["geolocationUrl"] = _geolocationUrl;
     if (_platformUrl.empty()) {
         settings["platform"]["purchases"] = "unavailable";
+        settings["platform"]["analytics"] = "unavailable";
     } else {
         settings["platform"]["url"] = _platformUrl;
         settings["platform"]["account"] = _platformAccount;

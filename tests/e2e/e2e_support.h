@@ -138,6 +138,9 @@ class TestPlatform {
     void Stop();
     // The zipkart-server settings that trust it (`zipkart-platform public-keys`); empty on failure.
     std::string TrustSettings();
+    // What `zipkart-platform analytics-report [--day DAY]` prints for its data; empty on failure.
+    std::string AnalyticsReport(const std::string& day = "");
+    std::filesystem::path Dir() const { return _dir; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
   private:
@@ -199,8 +202,9 @@ ClientState ReadClientState(const std::filesystem::path& dataDir);
 class TestGame {
   public:
     TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl);
-    // Purchases through the platform at `url` as platform account `account`; without it the game's
-    // purchase service is "unavailable" (so no test reaches a platform it did not start).
+    // Purchases and analytics through the platform at `url` as platform account `account`; without it the
+    // game's purchase service and analytics channels are "unavailable" (so no test reaches a platform it did
+    // not start).
     void UsePlatform(std::string url, std::string account) {
         _platformUrl = std::move(url);
         _platformAccount = std::move(account);
