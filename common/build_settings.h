@@ -23,7 +23,7 @@ struct PlatformSettings {
     std::string socialNetwork = "unavailable";
     std::string adNetworks = "unavailable";
     std::string analytics = "platform";
-    std::string notifications = "unavailable";
+    std::string notifications = "platform";
     // "server": the game's backend serves them (`/config/remote-settings`).
     std::string remoteSettings = "server";
     // Analytics events each channel keeps on disk while the collector cannot be reached; beyond it the
