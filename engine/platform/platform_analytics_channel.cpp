@@ -26,11 +26,13 @@ std::string RandomHex() {
     return fmt::format("{:016x}{:016x}", random(), random());
 }
 
-// `text` as valid UTF-8 (what is not becomes U+FFFD) cut to at most `limit` bytes at a character boundary, so
-// the collector never refuses it.
+// `text` as valid UTF-8 (what is not becomes U+FFFD) without control characters (they become spaces), cut to
+// at most `limit` bytes at a character boundary, so the collector never refuses it.
 std::string SafeText(std::string_view text, std::size_t limit) {
     std::string safe =
         Json::parse(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+    for (char& c : safe)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     if (safe.size() <= limit) return safe;
     std::size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;

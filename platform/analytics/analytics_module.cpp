@@ -7,6 +7,7 @@
 #include "common/analytics_wire.h"
 #include "engine/core/log.h"
 #include "platform/database.h"
+#include "platform/module_json.h"
 #include "platform/service_settings.h"
 
 namespace zk::platform {
@@ -14,37 +15,17 @@ namespace {
 
 using server::HttpRequest;
 using server::HttpResponse;
-using Json = nlohmann::json;
-using Line = nlohmann::ordered_json;
-
-HttpResponse Answer(const Json& body) {
-    return HttpResponse{200, body.dump()};
-}
-
-HttpResponse BadRequest(std::string_view why) {
-    return HttpResponse{400, Json{{"error", why}}.dump()};
-}
-
-// A text of 1 to `limit` bytes (the JSON reader has checked it is UTF-8).
-const std::string* Text(const Json& body, const char* key, std::size_t limit) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_string()) return nullptr;
-    const auto& text = it->get_ref<const std::string&>();
-    return text.empty() || text.size() > limit ? nullptr : &text;
-}
 
 std::optional<std::int64_t> NonNegative(const Json& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_number_integer()) return std::nullopt;
-    const auto value = it->get<std::int64_t>();
-    if (value < 0) return std::nullopt;
+    auto value = Integer(body, key);
+    if (!value || *value < 0) return std::nullopt;
     return value;
 }
 
 // [key, value] pairs (so that their order survives any JSON reader), texts and numbers only, keys and texts
 // within the limits; written as an object in the order sent.
-std::optional<Line> Parameters(const Json& event) {
-    Line out = Line::object();
+std::optional<Json> Parameters(const Json& event) {
+    Json out = Json::object();
     auto it = event.find("parameters");
     if (it == event.end()) return out;
     if (!it->is_array() || it->size() > analytics::MAX_PARAMETERS) return std::nullopt;
@@ -64,16 +45,16 @@ std::optional<Line> Parameters(const Json& event) {
 }
 
 // The event as the collector writes it (its fields in a fixed order), or none when it is malformed.
-std::optional<Line> CheckedEvent(const Json& event) {
+std::optional<Json> CheckedEvent(const Json& event) {
     if (!event.is_object()) return std::nullopt;
-    const std::string* session = Text(event, "session", analytics::MAX_NAME_BYTES);
+    auto session = Text(event, "session", analytics::MAX_NAME_BYTES);
     auto seq = NonNegative(event, "seq");
     auto time = NonNegative(event, "time");
-    const std::string* type = Text(event, "type", analytics::MAX_NAME_BYTES);
+    auto type = Text(event, "type", analytics::MAX_NAME_BYTES);
     if (!session || !seq || !time || !type) return std::nullopt;
-    Line line = {{"session", *session}, {"seq", *seq}, {"time", *time}, {"type", *type}};
+    Json line = {{"session", *session}, {"seq", *seq}, {"time", *time}, {"type", *type}};
     if (*type == "event") {
-        const std::string* name = Text(event, "name", analytics::MAX_NAME_BYTES);
+        auto name = Text(event, "name", analytics::MAX_NAME_BYTES);
         auto parameters = Parameters(event);
         if (!name || !parameters) return std::nullopt;
         line["name"] = *name;
@@ -83,7 +64,7 @@ std::optional<Line> CheckedEvent(const Json& event) {
             line["valueToSum"] = event["valueToSum"];
         }
     } else if (*type == "purchase") {
-        const std::string* currency = Text(event, "currency", analytics::MAX_NAME_BYTES);
+        auto currency = Text(event, "currency", analytics::MAX_NAME_BYTES);
         auto parameters = Parameters(event);
         auto amount = event.find("amount");
         auto success = event.find("success");
@@ -96,7 +77,7 @@ std::optional<Line> CheckedEvent(const Json& event) {
         line["success"] = *success;
         line["parameters"] = std::move(*parameters);
     } else if (*type == "breadcrumb") {
-        const std::string* text = Text(event, "text", analytics::MAX_TEXT_BYTES);
+        auto text = Text(event, "text", analytics::MAX_TEXT_BYTES);
         if (!text) return std::nullopt;
         line["name"] = "breadcrumb";
         line["text"] = *text;
@@ -128,10 +109,11 @@ void AnalyticsModule::Register(server::Router& router) {
     for (std::string_view name : analytics::CHANNEL_NAMES) {
         const std::string channel(name);
         router.Add("/analytics/" + channel + "/events", [this, channel](const HttpRequest& request) {
-            const Json body = Json::parse(request.body, nullptr, false);
-            if (!body.is_object()) return BadRequest("the body must be a JSON object");
-            const std::string* account = Text(body, "account", analytics::MAX_NAME_BYTES);
-            const std::string* installation = Text(body, "installation", analytics::MAX_NAME_BYTES);
+            const auto parsed = Body(request);
+            if (!parsed) return BadRequest("the body must be a JSON object");
+            const Json& body = *parsed;
+            const auto account = Text(body, "account", analytics::MAX_NAME_BYTES);
+            const auto installation = Text(body, "installation", analytics::MAX_NAME_BYTES);
             auto dropped = NonNegative(body, "dropped");
             auto events = body.find("events");
             if (!account || !installation || !dropped || events == body.end() || !events->is_array() ||
@@ -139,7 +121,7 @@ void AnalyticsModule::Register(server::Router& router) {
                 return BadRequest(
                     "'account' and 'installation' must be short texts, 'dropped' an integer of at least 0 and "
                     "'events' a list of 1 to 40 events");
-            std::vector<Line> checked;
+            std::vector<Json> checked;
             for (const Json& event : *events) {
                 auto line = CheckedEvent(event);
                 if (!line) return BadRequest("an event is malformed");
@@ -164,8 +146,8 @@ void AnalyticsModule::Register(server::Router& router) {
                     check.Bind(1, *installation);
                     dependenciesPassed = check.Step() && check.Int(0) == analytics::DEPENDENCIES_AVAILABLE;
                 }
-                std::vector<std::pair<std::string, Line>> byDay;
-                for (Line& line : checked) {
+                std::vector<std::pair<std::string, Json>> byDay;
+                for (Json& line : checked) {
                     const auto seq = line["seq"].get<std::int64_t>();
                     if (seq <= lastSeq) {
                         ++duplicates;
@@ -176,7 +158,7 @@ void AnalyticsModule::Register(server::Router& router) {
                         ++refused;
                         continue;
                     }
-                    Line written = {{"received", received}, {"account", *account}, {"installation", *installation}};
+                    Json written = {{"received", received}, {"account", *account}, {"installation", *installation}};
                     written.update(line);
                     byDay.emplace_back(UtcDay(line["time"].get<std::int64_t>()), std::move(written));
                     ++accepted;
@@ -196,10 +178,9 @@ void AnalyticsModule::Register(server::Router& router) {
         });
     }
     router.Add("/analytics/firebase/dependencies", [this](const HttpRequest& request) {
-        const Json body = Json::parse(request.body, nullptr, false);
-        const std::string* account = body.is_object() ? Text(body, "account", analytics::MAX_NAME_BYTES) : nullptr;
-        const std::string* installation =
-            body.is_object() ? Text(body, "installation", analytics::MAX_NAME_BYTES) : nullptr;
+        const auto body = Body(request);
+        const auto account = body ? Text(*body, "account", analytics::MAX_NAME_BYTES) : std::nullopt;
+        const auto installation = body ? Text(*body, "installation", analytics::MAX_NAME_BYTES) : std::nullopt;
         if (!account || !installation) return BadRequest("'account' and 'installation' must be short texts");
         const int status = _context.settings.analytics.firebaseDependencyStatus;
         _context.db.Transaction([&](sqlite3* db) {

@@ -1,5 +1,5 @@
 // The analytics channels against a real zipkart-platform collector on loopback: events arrive in order with
-// their parameters; while the collector is down they wait on disk within their bound and arrive (once) after
+// their parameters, texts made acceptable; while the collector is down they wait on disk within their bound and arrive (once) after
 // a restart of the game; Firebase's events are taken only after a dependency check that answered available.
 #include <gtest/gtest.h>
 
@@ -88,10 +88,14 @@ TEST_F(PlatformAnalyticsChannelTest, EventsArriveInOrderWithTheirParametersTypes
     channel->LogEvent("network", {{"status", std::string("login-success")}}, 100000.0);
     channel->LogPurchase(3, "USD", true, {{"fb_num_items", std::int64_t{1}}});
     channel->Breadcrumb("Scene loaded: MenuScene");
+    // What the collector would refuse is made acceptable before it is queued, so nothing blocks the queue.
+    channel->LogEvent(std::string(300, 'n'), {{"text", std::string("tab\there \xff")}}, std::nullopt);
     ASSERT_TRUE(Until([&] { return channel->Waiting() == 0; }));
 
     const auto events = Collected("social");
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[4]["name"], std::string(100, 'n'));
+    EXPECT_EQ(events[4]["parameters"]["text"], "tab here \xEF\xBF\xBD");
     EXPECT_EQ(events[0]["name"], "level_end");
     EXPECT_EQ(events[0]["parameters"].dump(), R"({"level":"3-1","trophyBlock":"0","order":2,"carId":5})")
         << "the parameters keep their order and types";
