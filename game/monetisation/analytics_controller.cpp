@@ -31,7 +31,8 @@ void AnalyticsController::Start() {
         self->_firebaseDependencyStatus = status;
         self->_firebaseDependencyStatusName = statusName;
         if (status != ANALYTICS_AVAILABLE) {
-            log::Error("Could not resolve all Firebase dependencies: {}", statusName);
+            // A warning, not an error: a build without Firebase (analytics "unavailable") answers so every run.
+            log::Warning("Could not resolve all Firebase dependencies: {}", statusName);
             return;
         }
         log::Info("Enabling data collection.");
