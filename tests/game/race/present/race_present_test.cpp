@@ -58,10 +58,13 @@ TEST_F(RacePresentTest, CameraRestsAtItsNearDistanceAndPullsBackWithSpeed) {
         world.Step(500);
         EXPECT_NEAR(camera.Owner().GetTransform().Position().z, z, 0.05f) << speed;
         // The car sits 24 % from the left and 47 % from the bottom of the view (a moving car a little
-        // ahead of that: the follow trails it by its smoothing time).
-        Vec3 onScreen =
-            camera.Owner().GetComponent<Camera>()->WorldToViewportPoint(car.Owner().GetTransform().Position());
-        EXPECT_NEAR(onScreen.x, 0.24f, speed > 0 ? 0.04f : 0.005f) << speed;
+        // ahead of that: the follow trails it by its smoothing time, about speed × 0.1 s).
+        const Camera& lens = *camera.Owner().GetComponent<Camera>();
+        const Vec3 carPosition = car.Owner().GetTransform().Position();
+        const Vec3 onScreen = lens.WorldToViewportPoint(carPosition);
+        const Vec3 anchor = lens.ViewportToWorldPoint({0.24f, 0.47f, onScreen.z});
+        EXPECT_GE(carPosition.x - anchor.x, -0.01f) << speed;
+        EXPECT_LE(carPosition.x - anchor.x, 0.01f + speed * CameraController::FOLLOW_SMOOTH_TIME * 1.1f) << speed;
         EXPECT_NEAR(onScreen.y, 0.47f, 0.005f) << speed;
         world.engine.Destroy(camera.Owner());
         world.engine.Destroy(car.Owner());
