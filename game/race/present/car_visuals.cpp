@@ -46,10 +46,10 @@ ParticleSystem& AddPuffs(GameObject& car, const char* name, Vec2 offset) {
     auto& puffs = object.AddComponent<ParticleSystem>();
     puffs.playOnAwake = false;
     puffs.rateOverTime = 0;
-    puffs.startLifetime = {0.35f, 0.7f};
+    puffs.startLifetime = {0.3f, 0.55f};
     puffs.startSpeed = {0.4f, 1.4f};
-    puffs.startSize = {0.12f, 0.26f};
-    puffs.endSizeFactor = 2.4f;
+    puffs.startSize = {0.1f, 0.2f};
+    puffs.endSizeFactor = 1.8f;
     puffs.gravityModifier = -0.02f;
     puffs.sortingOrder = 55;
     return puffs;
@@ -222,7 +222,9 @@ void CarVisuals::Update() {
     if (_body != nullptr) _body->color = Color::White().WithAlpha(car->IsGhost() ? GHOST_ALPHA : 1.0f);
     const bool grounded = car->TouchGroundCount() > 0 && !car->IsExploded();
     const bool driving = grounded && car->IsAccelerating() && car->Velocity().Length() > 2.0f;
-    _dust->rateOverTime = driving && _body != nullptr && _body->Enabled() ? DUST_RATE : 0;
+    // Ghosts raise less: eight cars' dust would cloud the track (and cost the frame).
+    const float rate = car->IsGhost() ? DUST_RATE * 0.35f : DUST_RATE;
+    _dust->rateOverTime = driving && _body != nullptr && _body->Enabled() ? rate : 0;
     if (grounded) {
         if (_airSeconds >= LANDING_AIR_SECONDS) _landing->Emit(14);
         _airSeconds = 0;

@@ -26,7 +26,7 @@ class CarVisuals : public Component, public CarEffects {
     static constexpr float AUDIO_OUT_TIME = 1.5f;  // seconds of its fade-out and pitch drop
     static constexpr float GHOST_ALPHA = 0.5f;
     static constexpr int PICTURE_PIXELS_PER_UNIT = 110;  // the car picture's resolution
-    static constexpr float DUST_RATE = 28;               // puffs per second while driving on the ground
+    static constexpr float DUST_RATE = 22;               // puffs per second while driving on the ground
     static constexpr float LANDING_AIR_SECONDS = 0.35f;  // airborne at least this long: a landing puff
 
     void Awake() override;

@@ -361,12 +361,13 @@ void Decorate(GameObject& object, TrackGround& ground, const RaceTheme& theme) {
 
 }  // namespace
 
-void DecorateLevel(GameObject& levelRoot, const RaceTheme& theme) {
+TrackGround& DecorateLevel(GameObject& levelRoot, const RaceTheme& theme) {
     GameObject& groundObject = levelRoot.GetEngine().CreateObject("TrackGround");
     groundObject.SetParent(&levelRoot, false);
     auto& ground = groundObject.AddComponent<TrackGround>();
     ground.SetTheme(theme);
     Decorate(levelRoot, ground, theme);
+    return ground;
 }
 
 }  // namespace zk

@@ -10,8 +10,10 @@
 namespace zk {
 
 class GameObject;
+class TrackGround;
 
-// Adds the pictures to the level's objects; call once after the level is built.
-void DecorateLevel(GameObject& levelRoot, const RaceTheme& theme);
+// Adds the pictures to the level's objects; call once after the level is built. Returns the ground's
+// picture (a new child of the level).
+TrackGround& DecorateLevel(GameObject& levelRoot, const RaceTheme& theme);
 
 }  // namespace zk

@@ -23,6 +23,7 @@
 #include "game/race/present/name_tag_layout.h"
 #include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
+#include "game/race/present/track_ground.h"
 #include "game/race/race_session.h"
 
 namespace zk {
@@ -76,10 +77,11 @@ void RaceWindow::Attach(RaceSession& session) {
     if (level == nullptr) return;
     const RaceTheme& theme = ThemeForArena(_arena > 0 ? _arena : std::max(level->Id, 1));
     if (Camera* camera = _camera->Owner().GetComponent<Camera>()) camera->backgroundColor = FromRgba8(theme.skyHorizon);
-    DecorateLevel(level->Owner(), theme);
-    _engine.CreateObject("RaceScenery")
-        .AddComponent<RaceScenery>()
-        .Configure(LowestGround(level->Owner()), level->Id, theme);
+    const TrackGround& ground = DecorateLevel(level->Owner(), theme);
+    auto& scenery = _engine.CreateObject("RaceScenery").AddComponent<RaceScenery>();
+    scenery.Configure(LowestGround(level->Owner()), level->Id, theme);
+    scenery.SetGroundProfile(GroundPoints(level->Owner()));
+    scenery.SetGround(&ground);
     if (GameObject* finish = level->FinishLine.Get()) _finishX = finish->GetTransform().Position().x;
     if (!_cars.empty()) _minimap->SetTarget(_cars, _finishX);
 }

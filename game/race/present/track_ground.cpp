@@ -73,7 +73,7 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
         const int first = static_cast<int>(std::ceil(std::min(a.x, b.x) / STONE_SPACING));
         const int last = static_cast<int>(std::floor(std::max(a.x, b.x) / STONE_SPACING));
         for (int cell = first; cell <= last && b.x != a.x; ++cell) {
-            if (GroundHash(cell, salt) < 0.4f) continue;
+            if (GroundHash(cell, salt) < 0.55f) continue;
             const float x = static_cast<float>(cell) * STONE_SPACING;
             const float surface = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
             const float depth = 0.7f + 2.6f * GroundHash(cell, salt + 1);
@@ -120,13 +120,15 @@ void TrackGround::DrawWorld(WorldDrawContext& context) {
 void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, Vec2 a, Vec2 b, float screenBottom) const {
     if (a.x == b.x) return;
     const RaceTheme& t = *_theme;
-    // The deep soil: an upright column from the bottom (or just below the screen) up to the segment.
-    const float low = std::min(a.y, b.y);
+    // The deep soil: an upright column from the bottom (or just below the screen) up to the soil band,
+    // topped by the wedge under the slope; the bands above it do not overlap it, so no pixel is filled twice.
+    const float low = std::min(a.y, b.y) - SOIL_DEPTH;
     const float bottom = std::min(low, std::max(line.bottom, screenBottom));
     const float l = std::min(a.x, b.x), r = std::max(a.x, b.x);
     if (low > bottom) draw.FillRect({l, bottom, r - l, low - bottom}, t.soilDeep);
     if (a.y != b.y) {
-        const Point wedge[] = {P(a), P(b), a.y > b.y ? Point{a.x, low} : Point{b.x, low}};
+        const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
+        const Point wedge[] = {{hi.x, hi.y - SOIL_DEPTH}, {lo.x, lo.y - SOIL_DEPTH}, {hi.x, low}};
         draw.FillPolygon(wedge, t.soilDeep);
     }
     FillBand(draw, a, b, TOP_SOIL_DEPTH, SOIL_DEPTH, t.soil);
@@ -140,13 +142,45 @@ void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, Vec2 a, Vec
     DrawEdgeDetail(draw, a, b);
 }
 
+void TrackGround::CoveredRows(const CameraView& view, float columnPixels, std::vector<float>& rows) const {
+    const float width = static_cast<float>(view.pixelWidth), height = static_cast<float>(view.pixelHeight);
+    const auto columns = static_cast<std::size_t>(std::ceil(width / columnPixels));
+    rows.assign(columns, 0);
+    std::vector<float> spanned(columns, 0);
+    const gfx::Affine2 toPixels = view.PlaneToPixels(0);
+    for (const Line& line : _lines) {
+        for (std::size_t i = 1; i < line.points.size(); ++i) {
+            gfx::Point a = toPixels.Apply(P(line.points[i - 1]));
+            gfx::Point b = toPixels.Apply(P(line.points[i]));
+            if (a.x > b.x) std::swap(a, b);
+            if (b.x - a.x < 0.01f || b.x < 0 || a.x > width) continue;
+            const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(a.x / columnPixels)));
+            const auto last = std::min(columns - 1, static_cast<std::size_t>(std::floor(b.x / columnPixels)));
+            for (std::size_t c = first; c <= last; ++c) {
+                const float x0 = std::max(a.x, static_cast<float>(c) * columnPixels);
+                const float x1 = std::min(b.x, static_cast<float>(c + 1) * columnPixels);
+                if (x1 <= x0) continue;
+                // The lower end of the surface over this stretch (rows grow downwards), below the edge.
+                const float y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
+                const float y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
+                rows[c] = std::max(rows[c], std::max(y0, y1));
+                spanned[c] += x1 - x0;
+            }
+        }
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        const float full = std::min(columnPixels, width - static_cast<float>(c) * columnPixels);
+        rows[c] = spanned[c] >= full - 0.5f ? std::clamp(std::ceil(rows[c]) + 1, 0.0f, height) : height;
+    }
+}
+
 void TrackGround::DrawEdgeDetail(gfx::DrawList& draw, Vec2 a, Vec2 b) const {
     const RaceTheme& t = *_theme;
     const float length = std::hypot(b.x - a.x, b.y - a.y);
     if (length < 0.2f || std::fabs(b.x - a.x) < 0.5f * length) return;  // walls keep a plain edge
     const Vec2 along{(b.x - a.x) / length, (b.y - a.y) / length};
     const Vec2 up = along.x > 0 ? Vec2{-along.y, along.x} : Vec2{along.y, -along.x};
-    const float spacing = t.edge == RaceTheme::Edge::Grass ? 0.32f : 0.55f;
+    const float spacing = t.edge == RaceTheme::Edge::Grass ? 0.24f : 0.5f;
     const int count = static_cast<int>(length / spacing);
     for (int i = 0; i < count; ++i) {
         // Placed by world x, so the pattern is the same in every race and does not crawl.
@@ -156,9 +190,9 @@ void TrackGround::DrawEdgeDetail(gfx::DrawList& draw, Vec2 a, Vec2 b) const {
         const float h = GroundHash(cell, 7);
         switch (t.edge) {
             case RaceTheme::Edge::Grass: {
-                const float height = 0.12f + 0.12f * h;
-                const Point blade[] = {{p.x - along.x * 0.09f, p.y - along.y * 0.09f},
-                                       {p.x + along.x * 0.09f, p.y + along.y * 0.09f},
+                const float height = 0.07f + 0.09f * h;
+                const Point blade[] = {{p.x - along.x * 0.06f, p.y - along.y * 0.06f},
+                                       {p.x + along.x * 0.06f, p.y + along.y * 0.06f},
                                        {p.x + up.x * height + along.x * 0.04f, p.y + up.y * height}};
                 draw.FillPolygon(blade, h > 0.5f ? t.edgeColor : art::palette::Shade(t.edgeColor, 1.12f));
                 break;

@@ -24,6 +24,9 @@ class TrackGround : public Component, public WorldDrawable {
     // A ground line in world coordinates, in the order it was drawn; `bare` for a pit floor.
     void AddLine(std::vector<Vec2> points, bool bare);
     std::size_t LineCount() const { return _lines.size(); }
+    // For each screen column `columnPixels` wide, the pixel row from which the soil covers the whole
+    // column down to the bottom of the screen (the screen height where it does not: a gap, no ground).
+    void CoveredRows(const CameraView& view, float columnPixels, std::vector<float>& rows) const;
 
     void OnEnable() override;
     void OnDisable() override;
