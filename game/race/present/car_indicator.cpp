@@ -87,9 +87,9 @@ void CarIndicator::ApplyAlpha() {
     const float shown = _alpha * std::max(0.0f, 1.0f - ROW_FADE * static_cast<float>(_row));
     NameText->color = NameText->color.WithAlpha(shown);
     if (FlagImage != nullptr) FlagImage->color = FlagImage->color.WithAlpha(shown);
-    const Color pill = IsOwn() ? Color{0.22f, 0.55f, 1.0f, 0.9f} : Color{0.05f, 0.07f, 0.12f, 0.45f};
-    _pill->color = pill.WithAlpha(pill.a * shown);
-    _pill->SetEnabled(shown > 0.01f && NameText->RenderedWidth() > 0);
+    // Only the player's name sits on a pill: it stands out, and eight pills would cost the frame.
+    _pill->color = Color{0.22f, 0.55f, 1.0f, 0.9f * shown};
+    _pill->SetEnabled(IsOwn() && shown > 0.01f && NameText->RenderedWidth() > 0);
 }
 
 void CarIndicator::Update() {

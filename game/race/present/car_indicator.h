@@ -1,6 +1,6 @@
 #pragma once
-// The name marker floating over a car: the name on a dark pill (the player's on a blue one, drawn over all
-// the others), the flag left of it. Ghost markers fade out as the ghost comes within 2 units of the
+// The name marker floating over a car: the name (the player's on a blue pill, drawn over all the others),
+// the flag left of it. Ghost markers fade out as the ghost comes within 2 units of the
 // player's car and vanish within 1; the player's own marker stays opaque. Hidden while its car is
 // exploded. NameTagLayout lifts markers that would overlap to rows above.
 

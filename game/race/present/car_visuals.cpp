@@ -222,8 +222,8 @@ void CarVisuals::Update() {
     if (_body != nullptr) _body->color = Color::White().WithAlpha(car->IsGhost() ? GHOST_ALPHA : 1.0f);
     const bool grounded = car->TouchGroundCount() > 0 && !car->IsExploded();
     const bool driving = grounded && car->IsAccelerating() && car->Velocity().Length() > 2.0f;
-    // Ghosts raise less: eight cars' dust would cloud the track (and cost the frame).
-    const float rate = car->IsGhost() ? DUST_RATE * 0.35f : DUST_RATE;
+    // Ghosts raise none: eight cars' dust would cloud the track (and cost the frame).
+    const float rate = car->IsGhost() ? 0.0f : DUST_RATE;
     _dust->rateOverTime = driving && _body != nullptr && _body->Enabled() ? rate : 0;
     if (grounded) {
         if (_airSeconds >= LANDING_AIR_SECONDS) _landing->Emit(14);

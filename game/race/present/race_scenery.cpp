@@ -37,7 +37,7 @@ constexpr Range RANGES[] = {
     {22, -5, 15, 12},
 };
 constexpr float CLOUD_Z = 90;
-constexpr float COLUMN_PIXELS = 32;         // a multiple of the renderer's 16-pixel fill blocks
+constexpr float COLUMN_PIXELS = 48;         // a multiple of the renderer's 16-pixel fill blocks
 constexpr float PROP_SPACING = 7;           // world units on the near plane between prop slots
 constexpr float PROP_PIXELS_PER_UNIT = 44;  // the props' pictures: about their largest size on screen
 constexpr float PROFILE_STEP = 5;           // world units between samples of the base profile

@@ -16,10 +16,10 @@ using gfx::Rgba8;
 // Depths below the surface where the bands end: the edge, its dark underside, top soil, soil; below
 // the last one the deep soil reaches the bottom.
 constexpr float EDGE_DEPTH = 0.26f;
-constexpr float EDGE_SHADOW_DEPTH = 0.38f;
 constexpr float TOP_SOIL_DEPTH = 1.3f;
 constexpr float SOIL_DEPTH = 3.4f;
-constexpr float EDGE_RISE = 0.06f;  // the edge stands a little proud of the collision line
+constexpr float DEEP_SMOOTHING = 6.0f;  // world units either side
+constexpr float EDGE_RISE = 0.06f;      // the edge stands a little proud of the collision line
 constexpr float STONE_SPACING = 1.7f;
 
 float GroundHash(int cell, int salt) {
@@ -81,6 +81,22 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
                 {{x + 0.5f * GroundHash(cell, salt + 2), surface - depth}, 0.1f + 0.2f * GroundHash(cell, salt + 3)});
         }
     }
+    // The deep soil's boundary under each segment: the surface averaged over DEEP_SMOOTHING either side,
+    // SOIL_DEPTH down, so it runs smoothly under bumps and changes little from one segment to the next.
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const float mid = (points[i].x + points[i + 1].x) / 2;
+        float sum = 0, weight = 0;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            const float w = std::fabs(points[k + 1].x - points[k].x);
+            const float x = (points[k].x + points[k + 1].x) / 2;
+            if (w <= 0 || std::fabs(x - mid) > DEEP_SMOOTHING) continue;
+            sum += w * (points[k].y + points[k + 1].y) / 2;
+            weight += w;
+        }
+        const float surface = weight > 0 ? sum / weight : std::min(points[i].y, points[i + 1].y);
+        line.deep.push_back(surface - SOIL_DEPTH);
+    }
+    line.deep.push_back(line.deep.empty() ? 0 : line.deep.back());
     line.points = std::move(points);
     _lines.push_back(std::move(line));
 }
@@ -106,38 +122,42 @@ void TrackGround::DrawWorld(WorldDrawContext& context) {
         for (std::size_t i = 1; i < line.points.size(); ++i) {
             const Vec2 a = line.points[i - 1], b = line.points[i];
             if (std::max(a.x, b.x) < left || std::min(a.x, b.x) > right) continue;
-            DrawSegment(draw, line, a, b, screenBottom);
+            DrawSegment(draw, line, i, screenBottom);
         }
         const Rgba8 stone = _theme->stone, lit = art::palette::Shade(_theme->stone, 1.15f);
         for (const Stone& s : line.stones) {
             if (s.centre.x < left || s.centre.x > right || s.centre.y < screenBottom - 1) continue;
             draw.FillCircle(P(s.centre), s.radius, stone);
-            draw.FillCircle({s.centre.x - s.radius * 0.3f, s.centre.y + s.radius * 0.3f}, s.radius * 0.45f, lit);
+            if (s.radius > 0.2f) {
+                draw.FillCircle({s.centre.x - s.radius * 0.3f, s.centre.y + s.radius * 0.3f}, s.radius * 0.45f, lit);
+            }
         }
     }
 }
 
-void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, Vec2 a, Vec2 b, float screenBottom) const {
+void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, std::size_t end, float screenBottom) const {
+    const Vec2 a = line.points[end - 1], b = line.points[end];
     if (a.x == b.x) return;
     const RaceTheme& t = *_theme;
-    // The deep soil: an upright column from the bottom (or just below the screen) up to the soil band,
-    // topped by the wedge under the slope; the bands above it do not overlap it, so no pixel is filled twice.
-    const float low = std::min(a.y, b.y) - SOIL_DEPTH;
-    const float bottom = std::min(low, std::max(line.bottom, screenBottom));
     const float l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-    if (low > bottom) draw.FillRect({l, bottom, r - l, low - bottom}, t.soilDeep);
+    // Under the bands that follow the surface, the soil is an upright column topped by the wedge under
+    // the slope, and the deep soil below a boundary that follows the smoothed surface: flat within a
+    // segment, so both are plain rectangles, and no pixel is filled twice.
+    const float top = std::min(a.y, b.y) - TOP_SOIL_DEPTH;
+    const float deep = std::min(top, line.deep[end - 1]);
+    const float bottom = std::min(deep, std::max(line.bottom, screenBottom));
+    if (deep > bottom) draw.FillRect({l, bottom, r - l, deep - bottom}, t.soilDeep);
+    if (top > deep) draw.FillRect({l, deep, r - l, top - deep}, t.soil);
     if (a.y != b.y) {
         const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
-        const Point wedge[] = {{hi.x, hi.y - SOIL_DEPTH}, {lo.x, lo.y - SOIL_DEPTH}, {hi.x, low}};
-        draw.FillPolygon(wedge, t.soilDeep);
+        const Point wedge[] = {{hi.x, hi.y - TOP_SOIL_DEPTH}, {lo.x, lo.y - TOP_SOIL_DEPTH}, {hi.x, top}};
+        draw.FillPolygon(wedge, t.soil);
     }
-    FillBand(draw, a, b, TOP_SOIL_DEPTH, SOIL_DEPTH, t.soil);
     if (line.bare) {
         FillBand(draw, a, b, 0, TOP_SOIL_DEPTH, art::palette::Shade(t.stone, 0.7f));
         return;
     }
-    FillBand(draw, a, b, EDGE_SHADOW_DEPTH, TOP_SOIL_DEPTH, t.soilTop);
-    FillBand(draw, a, b, EDGE_DEPTH, EDGE_SHADOW_DEPTH, t.edgeDark);
+    FillBand(draw, a, b, EDGE_DEPTH, TOP_SOIL_DEPTH, t.soilTop);
     FillBand(draw, a, b, -EDGE_RISE, EDGE_DEPTH, t.edgeColor);
     DrawEdgeDetail(draw, a, b);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The level's solid ground lines drawn in the arena's theme: soil filled down below the track in layers
-// that follow the surface (top soil, soil, deep soil) with stones in it, under a grass, sand or snow
-// edge. Pit floors lined with spikes get a bare rock edge instead (their spikes are the obstacle's own
-// picture). Only the segments on screen are drawn, and the soil only down to the bottom of the screen.
+// (top soil following the surface, soil, and deep soil under a boundary that follows the smoothed
+// surface) with stones in it, under a grass, sand or snow edge. Pit floors lined with spikes get a bare rock edge
+// instead (their spikes are the obstacle's own picture). Only the segments on screen are drawn, and the soil only down
+// to the bottom of the screen.
 //
 // Lifetime: one per race, added by the level's decoration; drawn by the presentation system once enabled.
 
@@ -42,10 +43,12 @@ class TrackGround : public Component, public WorldDrawable {
     struct Line {
         std::vector<Vec2> points;
         std::vector<Stone> stones;
+        std::vector<float> deep;  // per point: the deep soil's top under the segment that starts there
         float bottom;
         bool bare;
     };
-    void DrawSegment(gfx::DrawList& draw, const Line& line, Vec2 a, Vec2 b, float screenBottom) const;
+    // The segment of `line` that ends at point `end`.
+    void DrawSegment(gfx::DrawList& draw, const Line& line, std::size_t end, float screenBottom) const;
     void DrawEdgeDetail(gfx::DrawList& draw, Vec2 a, Vec2 b) const;
 
     const RaceTheme* _theme = &ThemeForArena(1);
