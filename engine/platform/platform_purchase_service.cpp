@@ -1,7 +1,5 @@
 #include "engine/platform/platform_purchase_service.h"
 
-#include "engine/core/log.h"
-#include "engine/net/http_client.h"
 #include "engine/platform/purchase_sheet.h"
 
 namespace zk {
@@ -25,35 +23,13 @@ std::string TextOf(const nlohmann::json& object, const char* key) {
 
 PlatformPurchaseService::PlatformPurchaseService(std::string baseUrl, std::string account, HttpClient& http,
                                                  PurchaseSheet& sheet, AnswerQueue& answers)
-    : _baseUrl(std::move(baseUrl)), _account(std::move(account)), _http(http), _sheet(sheet), _answers(answers) {
-    if (_baseUrl.empty() || _baseUrl.back() != '/') _baseUrl += '/';
-}
+    : _platform(std::move(baseUrl), "store", http, {CONNECT_TIMEOUT_SECONDS, TIMEOUT_SECONDS}),
+      _account(std::move(account)),
+      _sheet(sheet),
+      _answers(answers) {}
 
 PlatformPurchaseService::~PlatformPurchaseService() {
     *_alive = false;
-}
-
-void PlatformPurchaseService::Post(const std::string& path, Json body, std::function<void(std::optional<Json>)> done) {
-    HttpRequest request;
-    request.url = _baseUrl + path;
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = body.dump();
-    request.connectTimeoutSeconds = CONNECT_TIMEOUT_SECONDS;
-    request.timeoutSeconds = TIMEOUT_SECONDS;
-    std::weak_ptr<bool> alive = _alive;
-    _http.Send(std::move(request), [alive, path, done = std::move(done)](HttpResult result) {
-        if (alive.expired()) return;
-        std::optional<Json> answer;
-        if (result.response && result.response->status == 200) {
-            Json parsed = Json::parse(result.response->body, nullptr, false);
-            if (parsed.is_object()) answer = std::move(parsed);
-        }
-        if (!answer) {
-            log::Warning("platform store {} failed: {}", path,
-                         result.response ? "status " + std::to_string(result.response->status) : result.error);
-        }
-        done(std::move(answer));
-    });
 }
 
 void PlatformPurchaseService::Initialize(std::vector<ProductDefinition> products, PurchaseListener* listener) {
@@ -62,7 +38,8 @@ void PlatformPurchaseService::Initialize(std::vector<ProductDefinition> products
     if (_state != State::Idle) return;
     _state = State::Initializing;
     _definitions = std::move(products);
-    Post("store/catalogue", Json::object(), [this](std::optional<Json> answer) { OnCatalogue(answer); });
+    _platform.Post("store/catalogue", Json::object(),
+                   [this](const std::optional<Json>& answer) { OnCatalogue(answer); });
 }
 
 void PlatformPurchaseService::OnCatalogue(const std::optional<Json>& answer) {
@@ -115,55 +92,57 @@ void PlatformPurchaseService::Purchase(std::string_view productIdView) {
     if (!product || !product->availableToPurchase) return Fail(productId, PurchaseFailureReason::ProductUnavailable);
     if (_purchasing) return Fail(productId, PurchaseFailureReason::ExistingPurchasePending);
     _purchasing = true;
-    Post("store/purchase", Json{{"account", _account}, {"productId", productId}},
-         [this, productId](std::optional<Json> answer) {
-             const std::string purchaseId = answer ? TextOf(*answer, "purchaseId") : std::string();
-             if (purchaseId.empty()) {
-                 _purchasing = false;
-                 if (_listener) {
-                     _listener->OnPurchaseFailed(productId, answer ? ReasonOf(TextOf(*answer, "reason"))
-                                                                   : PurchaseFailureReason::PurchasingUnavailable);
-                 }
-                 return;
-             }
-             PurchaseSheetRequest sheet{TextOf(*answer, "title"), TextOf(*answer, "price"), _account};
-             std::weak_ptr<bool> alive = _alive;
-             _sheet.Show(sheet, [this, alive, purchaseId, productId](bool buy) {
-                 if (!alive.expired()) Confirm(purchaseId, productId, buy);
-             });
-         });
+    _platform.Post("store/purchase", Json{{"account", _account}, {"productId", productId}},
+                   [this, productId](std::optional<Json> answer) {
+                       const std::string purchaseId = answer ? TextOf(*answer, "purchaseId") : std::string();
+                       if (purchaseId.empty()) {
+                           _purchasing = false;
+                           if (_listener) {
+                               _listener->OnPurchaseFailed(productId,
+                                                           answer ? ReasonOf(TextOf(*answer, "reason"))
+                                                                  : PurchaseFailureReason::PurchasingUnavailable);
+                           }
+                           return;
+                       }
+                       PurchaseSheetRequest sheet{TextOf(*answer, "title"), TextOf(*answer, "price"), _account};
+                       std::weak_ptr<bool> alive = _alive;
+                       _sheet.Show(sheet, [this, alive, purchaseId, productId](bool buy) {
+                           if (!alive.expired()) Confirm(purchaseId, productId, buy);
+                       });
+                   });
 }
 
 void PlatformPurchaseService::Confirm(const std::string& purchaseId, const std::string& productId, bool buy) {
-    Post("store/confirm", Json{{"purchaseId", purchaseId}, {"buy", buy}},
-         [this, productId, buy](std::optional<Json> answer) {
-             _purchasing = false;
-             const std::string status = answer ? TextOf(*answer, "status") : std::string();
-             if (status == "delivered") {
-                 Deliver(TextOf(*answer, "transactionId"), TextOf(*answer, "productId"), TextOf(*answer, "receipt"));
-             } else if (status == "pending") {
-                 ++_awaitingLate;
-                 FetchPending(true);
-             } else if (status == "cancelled") {
-                 if (_listener) _listener->OnPurchaseFailed(productId, PurchaseFailureReason::UserCancelled);
-             } else if (status == "failed") {
-                 if (_listener) _listener->OnPurchaseFailed(productId, ReasonOf(TextOf(*answer, "reason")));
-             } else {
-                 // The answer was lost: the platform may have delivered it all the same, so look again.
-                 if (buy) {
-                     ++_awaitingLate;
-                     FetchPending(true);
-                 } else if (_listener) {
-                     _listener->OnPurchaseFailed(productId, PurchaseFailureReason::UserCancelled);
-                 }
-             }
-         });
+    _platform.Post("store/confirm", Json{{"purchaseId", purchaseId}, {"buy", buy}},
+                   [this, productId, buy](std::optional<Json> answer) {
+                       _purchasing = false;
+                       const std::string status = answer ? TextOf(*answer, "status") : std::string();
+                       if (status == "delivered") {
+                           Deliver(TextOf(*answer, "transactionId"), TextOf(*answer, "productId"),
+                                   TextOf(*answer, "receipt"));
+                       } else if (status == "pending") {
+                           ++_awaitingLate;
+                           FetchPending(true);
+                       } else if (status == "cancelled") {
+                           if (_listener) _listener->OnPurchaseFailed(productId, PurchaseFailureReason::UserCancelled);
+                       } else if (status == "failed") {
+                           if (_listener) _listener->OnPurchaseFailed(productId, ReasonOf(TextOf(*answer, "reason")));
+                       } else {
+                           // The answer was lost: the platform may have delivered it all the same, so look again.
+                           if (buy) {
+                               ++_awaitingLate;
+                               FetchPending(true);
+                           } else if (_listener) {
+                               _listener->OnPurchaseFailed(productId, PurchaseFailureReason::UserCancelled);
+                           }
+                       }
+                   });
 }
 
 void PlatformPurchaseService::FetchPending(bool again) {
     if (again && _polling) return;
     _polling = _polling || again;
-    Post("store/pending", Json{{"account", _account}}, [this, again](std::optional<Json> answer) {
+    _platform.Post("store/pending", Json{{"account", _account}}, [this, again](std::optional<Json> answer) {
         if (answer && answer->contains("transactions") && (*answer)["transactions"].is_array()) {
             for (const auto& t : (*answer)["transactions"]) {
                 if (!t.is_object()) continue;
@@ -192,7 +171,7 @@ void PlatformPurchaseService::Deliver(const std::string& transactionId, const st
     if (!_listener || transactionId.empty() || receipt.empty()) return;
     _delivered.insert(transactionId);
     _listener->ProcessPurchase(productId, receipt);
-    Post("store/finish", Json{{"account", _account}, {"transactionId", transactionId}}, [](std::optional<Json>) {});
+    _platform.Post("store/finish", Json{{"account", _account}, {"transactionId", transactionId}});
 }
 
 void PlatformPurchaseService::RestoreTransactions(std::function<void(bool success)> done) {
@@ -202,15 +181,17 @@ void PlatformPurchaseService::RestoreTransactions(std::function<void(bool succes
         });
         return;
     }
-    Post("store/restore", Json{{"account", _account}}, [this, done = std::move(done)](std::optional<Json> answer) {
-        bool ok = answer && answer->contains("transactions") && (*answer)["transactions"].is_array();
-        if (ok && _listener) {
-            for (const auto& t : (*answer)["transactions"]) {
-                if (t.is_object()) _listener->ProcessPurchase(TextOf(t, "productId"), TextOf(t, "receipt"));
-            }
-        }
-        if (done) done(ok);
-    });
+    _platform.Post("store/restore", Json{{"account", _account}},
+                   [this, done = std::move(done)](std::optional<Json> answer) {
+                       bool ok = answer && answer->contains("transactions") && (*answer)["transactions"].is_array();
+                       if (ok && _listener) {
+                           for (const auto& t : (*answer)["transactions"]) {
+                               if (t.is_object())
+                                   _listener->ProcessPurchase(TextOf(t, "productId"), TextOf(t, "receipt"));
+                           }
+                       }
+                       if (done) done(ok);
+                   });
 }
 
 }  // namespace zk

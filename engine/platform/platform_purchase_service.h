@@ -9,9 +9,8 @@
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/platform/answer_queue.h"
+#include "engine/platform/platform_client.h"
 #include "engine/platform/purchase_service.h"
 
 namespace zk {
@@ -40,10 +39,7 @@ class PlatformPurchaseService final : public PurchaseService {
 
   private:
     enum class State { Idle, Initializing, Initialized };
-    using Json = nlohmann::json;
-    // POSTs `body` to the platform's `path`; `done` gets the answer's JSON object, or none when the
-    // platform did not answer one with status 200.
-    void Post(const std::string& path, Json body, std::function<void(std::optional<Json>)> done);
+    using Json = PlatformClient::Json;
     void OnCatalogue(const std::optional<Json>& answer);
     void Confirm(const std::string& purchaseId, const std::string& productId, bool buy);
     // Asks for delivered, unfinished transactions and delivers them; `again` repeats until none is left
@@ -53,9 +49,8 @@ class PlatformPurchaseService final : public PurchaseService {
     void Deliver(const std::string& transactionId, const std::string& productId, const std::string& receipt);
     void Fail(const std::string& productId, PurchaseFailureReason reason);
 
-    std::string _baseUrl;
+    PlatformClient _platform;
     std::string _account;
-    HttpClient& _http;
     PurchaseSheet& _sheet;
     AnswerQueue& _answers;
     PurchaseListener* _listener = nullptr;
