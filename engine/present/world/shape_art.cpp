@@ -14,7 +14,7 @@ void ShapeArt::Grow(Vec2 p) {
     _max = {std::max(_max.x, p.x), std::max(_max.y, p.y)};
 }
 
-void ShapeArt::AddPolygon(std::vector<Vec2> points, gfx::Rgba8 color) {
+void ShapeArt::AddPolygon(const std::vector<Vec2>& points, gfx::Rgba8 color) {
     if (points.size() < 3 || color.a == 0) return;
     Shape shape;
     shape.color = color;

@@ -17,7 +17,7 @@ class ShapeArt : public Component, public WorldDrawable {
     int sortingOrder = 0;
 
     // Any simple polygon (local units, either winding).
-    void AddPolygon(std::vector<Vec2> points, gfx::Rgba8 color);
+    void AddPolygon(const std::vector<Vec2>& points, gfx::Rgba8 color);
     void AddRect(Vec2 min, Vec2 max, gfx::Rgba8 color);
     void AddCircle(Vec2 centre, float radius, gfx::Rgba8 color);
     std::size_t ShapeCount() const { return _shapes.size(); }

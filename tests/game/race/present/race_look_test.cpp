@@ -192,9 +192,9 @@ TEST_P(ArenaLook, TheRaceIsDrawnInTheArenasThemeWithThePlayersCarInFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLook,
                          testing::Combine(testing::Range(1, RaceThemeCount() + 1), testing::Values(0, 1)),
-                         [](const testing::TestParamInfo<ArenaLook::ParamType>& info) {
-                             const ScreenSize size = SIZES[std::get<1>(info.param)];
-                             return fmt::format("Arena{}_{}x{}", std::get<0>(info.param), size.width, size.height);
+                         [](const testing::TestParamInfo<ArenaLook::ParamType>& param) {
+                             const ScreenSize size = SIZES[std::get<1>(param.param)];
+                             return fmt::format("Arena{}_{}x{}", std::get<0>(param.param), size.width, size.height);
                          });
 
 class RaceMoments : public testing::TestWithParam<int> {};
@@ -219,7 +219,9 @@ TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
     for (const CarIndicator* tag : tags) {
         if (tag->Alpha() <= 0.01f) continue;
         ++shown;
-        if (tag->IsOwn()) EXPECT_EQ(tag->Row(), 0);
+        if (tag->IsOwn()) {
+            EXPECT_EQ(tag->Row(), 0);
+        }
         for (const CarIndicator* other : tags) {
             if (other == tag || other->Alpha() <= 0.01f || other->Row() != tag->Row() || tag->Row() >= 3) continue;
             EXPECT_GE(std::abs(other->CentreX() - tag->CentreX()), other->HalfWidth() + tag->HalfWidth() - 1e-3f);
@@ -249,8 +251,8 @@ TEST_P(RaceMoments, ACrashShakesTheCameraBriefly) {
     EXPECT_FALSE(camera->IsShaking());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RaceMoments, testing::Values(0, 1), [](const testing::TestParamInfo<int>& info) {
-    return fmt::format("{}x{}", SIZES[info.param].width, SIZES[info.param].height);
+INSTANTIATE_TEST_SUITE_P(Sizes, RaceMoments, testing::Values(0, 1), [](const testing::TestParamInfo<int>& param) {
+    return fmt::format("{}x{}", SIZES[param.param].width, SIZES[param.param].height);
 });
 
 }  // namespace
