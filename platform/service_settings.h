@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/record.h"
+#include "platform/ads/ads_settings.h"
 #include "platform/notifications/notifications_settings.h"
 #include "platform/store/store_settings.h"
 
@@ -21,8 +22,9 @@ struct ServiceSettings {
     int threads = 2;
     StoreSettings store;
     NotificationsSettings notifications;
+    AdNetworksSettings ads;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications, ads)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.
