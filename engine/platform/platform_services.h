@@ -23,13 +23,16 @@ namespace zk {
 class Engine;
 class HttpClient;
 class PurchaseSheet;
+class AdPresenter;
 
-// What the implementations may need of the machine. `http` and `sheet` must outlive the services; a
-// service chosen as "platform" needs `http` (and purchases the sheet the player confirms on).
+// What the implementations may need of the machine. `http`, `sheet` and `adPresenter` must outlive the
+// services; a service chosen as "platform" needs `http` (purchases also the sheet the player confirms on, the
+// ad networks the presenter their ads are drawn by).
 struct PlatformContext {
     PlatformSettings settings;
     HttpClient* http = nullptr;
     PurchaseSheet* sheet = nullptr;
+    AdPresenter* adPresenter = nullptr;
     // The backend's base address (BuildSettings::serverUrl), for services the backend serves.
     std::string serverUrl;
 };

@@ -22,7 +22,8 @@ class AdsModuleTest : public PlatformFixture {
     }
     // The stats row of `unit` for `account`.
     Json Counts(const std::string& unit, const std::string& account = "ann") {
-        for (const auto& row : Post("/ads/stats", Json{{"account", account}}).body["units"])
+        const PlatformAnswer stats = Post("/ads/stats", Json{{"account", account}});
+        for (const auto& row : stats.body["units"])
             if (row["unit"] == unit) return row;
         return Json::object();
     }
