@@ -61,7 +61,8 @@ void AdvertisementController::Start() {
         _links.vidora->Initialize(_links.ids.vidoraGameId, {});
         _links.vidora->SetMetadata("gdpr", "consent", "true");
     }
-    MatchWithoutAdCount = 0;
+    // MatchWithoutAdCount starts at 0 with the controller (its initial value); a count a caller raised before
+    // this first frame is kept.
     if (!SdkInitialized && _links.admob) {
         SdkInitialized = true;
         _links.admob->Initialize(_links.ids.admobApplicationId, {});
