@@ -76,7 +76,7 @@ class AdsFlowTest : public ::testing::Test {
         return players.empty() ? ServerPlayer{} : players[0];
     }
 
-    const AdSettings ids;
+    const AdSettings ids{};
     std::filesystem::path root;
     std::filesystem::path gameDir;
     std::unique_ptr<TestPlatform> platform;

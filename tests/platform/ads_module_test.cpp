@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 
 class AdsModuleTest : public PlatformFixture {
   protected:
-    const AdSettings ids;
+    const AdSettings ids{};
     PlatformAnswer Load(const std::string& network, const std::string& unit, const std::string& format,
                         const std::string& account = "ann") {
         return Post("/ads/load", Json{{"account", account}, {"network", network}, {"unit", unit}, {"format", format}});

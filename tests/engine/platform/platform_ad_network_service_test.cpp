@@ -111,7 +111,7 @@ class PlatformAdNetworkServiceTest : public testing::Test {
         return Json::object();
     }
 
-    const AdSettings ids;
+    const AdSettings ids{};
     std::filesystem::path dataDir;
     platform::ServiceSettings settings;
     std::unique_ptr<platform::PlatformApp> platform;
@@ -189,7 +189,7 @@ TEST_F(PlatformAdNetworkServiceTest, AUnitThatDoesNotFillAnswersNoAdAndShowingIt
     EXPECT_FALSE(result.loaded);
     EXPECT_EQ(result.error, "no fill");
     std::optional<AdShowResult> shown;
-    admob->Show(AdFormat::Interstitial, ids.interstitialUnitId, {{}, {}, [&](AdShowResult r) { shown = r; }});
+    admob->Show(AdFormat::Interstitial, ids.interstitialUnitId, {{}, {}, [&](const AdShowResult& r) { shown = r; }});
     EXPECT_FALSE(shown) << "answers come later, never from inside the call";
     Until([&] { return shown.has_value(); });
     ASSERT_TRUE(shown);
@@ -219,7 +219,7 @@ TEST_F(PlatformAdNetworkServiceTest, AnAdWhoseImpressionCannotBeRecordedBreaksOf
     ASSERT_TRUE(Load(*admob, AdFormat::RewardedVideo, ids.rewardedVideoUnitId).loaded);
     platform->Stop();
     std::optional<AdShowResult> result;
-    admob->Show(AdFormat::RewardedVideo, ids.rewardedVideoUnitId, {{}, {}, [&](AdShowResult r) { result = r; }});
+    admob->Show(AdFormat::RewardedVideo, ids.rewardedVideoUnitId, {{}, {}, [&](const AdShowResult& r) { result = r; }});
     Until([&] { return result.has_value(); });
     ASSERT_TRUE(result) << "the presenter was aborted";
     EXPECT_FALSE(result->rewarded);

@@ -18,7 +18,7 @@ using testing_support::FakeAdNetwork;
 using Path = AdvertisementController::InterstitialPath;
 
 TEST(AdvertisementRouting, TheGroupChoosesTheNetworkAndUnitOfEachKind) {
-    const AdSettings ids;
+    const AdSettings ids{};
     struct Case {
         int group;
         AdNetworkId rewardedNetwork;
@@ -70,7 +70,7 @@ class AdvertisementTest : public ::testing::Test {
         engine.RunFrame();
     }
 
-    const AdSettings ids;
+    const AdSettings ids{};
     TestClock clock;
     Engine engine;
     FakeAdNetwork admob;

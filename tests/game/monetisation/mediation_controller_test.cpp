@@ -45,7 +45,7 @@ class MediationTest : public ::testing::Test {
         return units[n - 1];
     }
 
-    const AdSettings ids;
+    const AdSettings ids{};
     TestClock clock;
     Engine engine;
     FakeAdNetwork admob;
