@@ -108,6 +108,7 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     Seed(2, 6);
     auto wins = [](int n, int level) {
         std::vector<MatchResultDTO> results;
+        results.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
         return results;
     };
@@ -204,7 +205,7 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         const char* what;
         std::function<void(Json&)> spoil;
     };
-    auto set = [](const char* key, Json value) { return [key, value](Json& r) { r[key] = value; }; };
+    auto set = [](const char* key, const Json& value) { return [key, value](Json& r) { r[key] = value; }; };
     const std::vector<Case> cases = {
         {"a null result", [](Json& r) { r = nullptr; }},
         {"an empty object", [](Json& r) { r = Json::object(); }},
