@@ -25,14 +25,24 @@ RaceHint RaceHints::Observe(const Car& car, double seconds) {
 
 RaceHint RaceHints::Teaching(const Car& car, double seconds) {
     if (!_firstMatch || !car.started) return RaceHint::None;
-    if (car.inAir && !car.exploded) {
+    const bool airborne = car.inAir && !car.exploded;
+    if (!airborne) {
+        _airSince = -1;
+        _grounded = true;
+    } else if (_airSince < 0) {
+        _airSince = seconds;
+    }
+    // The drop from the start marker onto the track is no flight.
+    if (airborne && _grounded && seconds - _airSince >= FLIGHT_SECONDS) {
         if (!_wasInAir) ++_flights;
         _wasInAir = true;
         _drivenOff = true;
         return _flights <= FIRST_FLIGHTS ? RaceHint::Release : RaceHint::None;
     }
-    if (_wasInAir) _landedAt = seconds;
-    _wasInAir = false;
+    if (_wasInAir && !airborne) {
+        _landedAt = seconds;
+        _wasInAir = false;
+    }
     if (!car.pressing) {
         _heldSince = -1;
     } else if (_heldSince < 0) {

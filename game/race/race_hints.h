@@ -18,6 +18,8 @@ class RaceHints {
     static constexpr int FIRST_FLIGHTS = 2;
     static constexpr int RESPAWNS_AT_ONE_PLACE = 3;
     static constexpr double HOLD_TAUGHT_SECONDS = 2.5;
+    // Off the ground this long makes a flight (a car settling on its wheels at the start, or a bump, is not).
+    static constexpr double FLIGHT_SECONDS = 0.25;
     static constexpr double RELEASE_LINGER_SECONDS = 1.2;  // after a landing
     static constexpr double RESPAWN_HINT_SECONDS = 4.5;
     static constexpr float SAME_PLACE_DISTANCE = 1.5f;  // respawn points closer than this are one checkpoint
@@ -47,7 +49,9 @@ class RaceHints {
     bool _drivenOff = false;
     double _heldSince = -1;
     int _flights = 0;
-    bool _wasInAir = false;
+    bool _wasInAir = false;  // in a flight
+    double _airSince = -1;
+    bool _grounded = false;  // on its wheels at least once since the start
     double _landedAt = -1;
     // Respawns.
     bool _wasExploded = false;

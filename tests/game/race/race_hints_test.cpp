@@ -48,16 +48,23 @@ TEST(RaceHints, TheFirstMatchTeachesHoldingThenLettingGoInTheAirForTwoFlights) {
     Play(hints,
          {
              {0.0, Waiting(), RaceHint::None},  // the countdown: nothing yet
-             {3.0, Driving(), RaceHint::Hold},
+             {2.7, Flying(), RaceHint::Hold},       // dropping from the start marker
+             {3.0, Flying(), RaceHint::Hold},
+             {3.1, Driving(), RaceHint::Hold},
              {4.0, Holding(5), RaceHint::Hold},
              {5.0, Driving(10), RaceHint::Hold},  // let go again before it was learnt
              {6.0, Holding(20), RaceHint::Hold},  // until the car first leaves the ground
+             {6.1, Flying(21), RaceHint::Hold},   // a bump is no flight
+             {6.2, Holding(22), RaceHint::Hold},
+             {6.7, Flying(24), RaceHint::Hold},
              {7.0, Flying(25), RaceHint::Release},
              {8.0, Driving(30), RaceHint::Release},  // a moment after the landing
              {8.0 + RaceHints::RELEASE_LINGER_SECONDS + 0.1, Driving(35), RaceHint::None},
+             {11.7, Flying(39), RaceHint::None},
              {12.0, Flying(40), RaceHint::Release},  // the second flight
              {12.5, Driving(45), RaceHint::Release},
              {15.0, Driving(50), RaceHint::None},
+             {15.7, Flying(58), RaceHint::None},
              {16.0, Flying(60), RaceHint::None},  // the third: taught enough
              {17.0, Driving(70), RaceHint::None},
          },
@@ -72,6 +79,7 @@ TEST(RaceHints, HoldingLongEnoughOnTheGroundEndsTheHoldHint) {
              {3.0, Holding(0), RaceHint::Hold},
              {3.0 + RaceHints::HOLD_TAUGHT_SECONDS - 0.1, Holding(10), RaceHint::Hold},
              {3.0 + RaceHints::HOLD_TAUGHT_SECONDS, Holding(12), RaceHint::None},
+             {7.7, Flying(29), RaceHint::None},
              {8.0, Flying(30), RaceHint::Release},  // letting go in the air is still taught
          },
          "held from the start");
