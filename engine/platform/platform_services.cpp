@@ -1,6 +1,12 @@
 #include "engine/platform/platform_services.h"
 
+#include <algorithm>
+
+#include "common/analytics_wire.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform_ad_network_service.h"
+#include "engine/platform/platform_analytics_channel.h"
 #include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
 #include "engine/platform/server_remote_settings_service.h"
@@ -39,6 +45,10 @@ PlatformServices& PlatformServices::Of(Engine& engine) {
     return engine.AddSystem<PlatformServices>();
 }
 
+void PlatformServices::OnApplicationQuit() {
+    for (auto& channel : _analytics) channel->SendNow();
+}
+
 bool PlatformServices::Configure(const PlatformContext& context, std::string* error) {
     if (ChoosePurchases(context, error) && ChooseSocialNetwork(context, error) && ChooseAdNetworks(context, error) &&
         ChooseAnalytics(context, error) && ChooseNotifications(context, error) && ChooseRemoteSettings(context, error))
@@ -64,13 +74,37 @@ bool PlatformServices::ChooseSocialNetwork(const PlatformContext& context, std::
 }
 
 bool PlatformServices::ChooseAdNetworks(const PlatformContext& context, std::string* error) {
-    if (context.settings.adNetworks == UNAVAILABLE) return true;
-    return UnknownChoice("adNetworks", error);
+    const std::string& choice = context.settings.adNetworks;
+    if (choice == UNAVAILABLE) return true;
+    if (choice != PLATFORM) return UnknownChoice("adNetworks", error);
+    // Without a presenter to draw the ads on (a build without presentation) no ad can show.
+    if (!context.http || !context.adPresenter) return true;
+    for (AdNetworkId network : {AdNetworkId::AdMob, AdNetworkId::Vidora}) {
+        _adNetworks[static_cast<int>(network)] = std::make_unique<PlatformAdNetworkService>(
+            network, context.settings.url, context.settings.account, *context.http, *context.adPresenter, _answers);
+    }
+    return true;
 }
 
 bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::string* error) {
     if (context.settings.analytics == UNAVAILABLE) return true;
-    return UnknownChoice("analytics", error);
+    if (context.settings.analytics != PLATFORM) return UnknownChoice("analytics", error);
+    if (!context.http || context.dataDir.empty()) return true;
+    const auto folder = context.dataDir / "analytics";
+    const AnalyticsSource source{context.settings.account, AnalyticsInstallationId(folder / "installation"),
+                                 NewAnalyticsSessionId()};
+    PlatformAnalyticsChannel::Options options;
+    options.queueCapacity = static_cast<std::size_t>(std::max(1, context.settings.analyticsQueueCapacity));
+    options.flushSeconds = std::max(0.0, context.settings.analyticsFlushSeconds);
+    for (int i = 0; i < ANALYTICS_CHANNEL_COUNT; ++i) {
+        const auto channel = static_cast<AnalyticsChannelId>(i);
+        _analytics[i] = std::make_unique<PlatformAnalyticsChannel>(
+            channel, context.settings.url, source,
+            folder / (std::string(analytics::CHANNEL_NAMES[static_cast<std::size_t>(i)]) + ".queue"), *context.http,
+            _answers, options);
+    }
+    log::Info("analytics: installation {} session {}", source.installation, source.session);
+    return true;
 }
 
 bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::string* error) {

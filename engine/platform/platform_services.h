@@ -5,6 +5,7 @@
 // services' answers run on the main thread each frame, before the components' Update.
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,15 +24,21 @@ namespace zk {
 class Engine;
 class HttpClient;
 class PurchaseSheet;
+class AdPresenter;
 
-// What the implementations may need of the machine. `http` and `sheet` must outlive the services; a
-// service chosen as "platform" needs `http` (and purchases the sheet the player confirms on).
+// What the implementations may need of the machine. `http`, `sheet` and `adPresenter` must outlive the
+// services; a service chosen as "platform" needs `http` (purchases also the sheet the player confirms on, the
+// ad networks the presenter their ads are drawn by).
 struct PlatformContext {
     PlatformSettings settings;
     HttpClient* http = nullptr;
     PurchaseSheet* sheet = nullptr;
     // The backend's base address (BuildSettings::serverUrl), for services the backend serves.
     std::string serverUrl;
+    // The game's data folder, where services keep what must survive a restart (analytics' queues); empty
+    // (tools) leaves those services "unavailable".
+    std::filesystem::path dataDir;
+    AdPresenter* adPresenter = nullptr;
 };
 
 class PlatformServices : public EngineSystem {
@@ -62,6 +69,8 @@ class PlatformServices : public EngineSystem {
     AnswerQueue& Answers() { return _answers; }
     // Runs the posted answers (the engine calls it once per frame; tests call it directly).
     void ProcessInput() override { _answers.RunPosted(); }
+    // The analytics channels send what waits at once.
+    void OnApplicationQuit() override;
 
   private:
     void MakeAllUnavailable();

@@ -1,5 +1,7 @@
 #include "engine/platform/unavailable_services.h"
 
+#include "common/analytics_wire.h"
+
 namespace zk {
 
 void UnavailablePurchaseService::Initialize(std::vector<ProductDefinition>, PurchaseListener* listener) {
@@ -49,7 +51,7 @@ void UnavailableSocialNetworkService::AppRequest(std::string, std::string, std::
     });
 }
 
-void UnavailableAdNetworkService::Initialize(std::function<void(bool ready)> done) {
+void UnavailableAdNetworkService::Initialize(std::string, std::function<void(bool ready)> done) {
     _answers.Post([done = std::move(done)] {
         if (done) done(false);
     });
@@ -63,9 +65,8 @@ void UnavailableAdNetworkService::Load(AdFormat, std::string, std::function<void
     });
 }
 
-void UnavailableAdNetworkService::Show(AdFormat, std::string, std::function<void()>,
-                                       std::function<void(AdShowResult)> closed) {
-    _answers.Post([closed = std::move(closed)] {
+void UnavailableAdNetworkService::Show(AdFormat, std::string, AdShowHandlers handlers) {
+    _answers.Post([closed = std::move(handlers.closed)] {
         AdShowResult result;
         result.error = "no ad network on this platform";
         if (closed) closed(result);
@@ -74,7 +75,9 @@ void UnavailableAdNetworkService::Show(AdFormat, std::string, std::function<void
 
 void UnavailableAnalyticsChannel::CheckDependencies(std::function<void(int status, std::string statusName)> done) {
     _answers.Post([done = std::move(done)] {
-        if (done) done(ANALYTICS_AVAILABLE + 1, "Unavailable");
+        if (done)
+            done(analytics::DEPENDENCIES_UNAVAILABLE_OTHER,
+                 std::string(analytics::DependencyStatusName(analytics::DEPENDENCIES_UNAVAILABLE_OTHER)));
     });
 }
 

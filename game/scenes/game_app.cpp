@@ -1,10 +1,14 @@
 #include "game/scenes/game_app.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/connectivity_monitor.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/present/screen_ad_presenter.h"
 #include "engine/platform/present/screen_purchase_sheet.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_system.h"
@@ -51,13 +55,19 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     }
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
+    game->_adPresenter = std::make_unique<ScreenAdPresenter>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
-    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl},
-                            &platformError)) {
+    PlatformContext platformContext{options.settings.platform, &http, game->_purchaseSheet.get(),
+                                    options.settings.serverUrl, options.dataDir};
+    platformContext.adPresenter = game->_adPresenter.get();
+    if (!platform.Configure(platformContext, &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
     }
+    // The crash reporter keeps the breadcrumbs as they are written.
+    AnalyticsChannel* crashReporter = &platform.Analytics(AnalyticsChannelId::CrashReporter);
+    log::SetBreadcrumbListener([crashReporter](std::string_view line) { crashReporter->Breadcrumb(line); });
 
     game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
     game->_credentials = OpenCredentialStore(options.dataDir, !options.headless);
@@ -93,8 +103,10 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 }
 
 Game::~Game() {
-    // The sheet takes its objects away while the engine is still there.
+    log::SetBreadcrumbListener({});
+    // The sheet and the ads take their objects away while the engine is still there.
     _purchaseSheet.reset();
+    _adPresenter.reset();
     // Scenes first: their components hold pointers into the stores.
     _engine.reset();
 }
@@ -111,7 +123,19 @@ void Game::Step() {
 
 int Game::Run() {
     Begin();
-    return _frames->Run();
+    const int status = _frames->Run();
+    FinishSending();
+    return status;
+}
+
+void Game::FinishSending() {
+    constexpr auto MOST = std::chrono::seconds(2);
+    auto* http = _engine->GetSystem<CurlHttpClient>();
+    const auto until = std::chrono::steady_clock::now() + MOST;
+    while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        http->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::string BackendBaseAddress(std::string url) {

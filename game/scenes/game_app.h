@@ -18,6 +18,7 @@
 namespace zk {
 
 class Engine;
+class AdPresenter;
 class PurchaseSheet;
 
 struct GameOptions {
@@ -56,6 +57,9 @@ class Game {
 
   private:
     Game() = default;
+    // Lets the requests sent as the game quit (the analytics channels' last batches) arrive, for two seconds
+    // of real time at most; what does not goes out again at the next start.
+    void FinishSending();
 
     GameOptions _options;
     TestClock _testClock;
@@ -63,6 +67,7 @@ class Game {
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PurchaseSheet> _purchaseSheet;
+    std::unique_ptr<AdPresenter> _adPresenter;
     std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
     GameServices _services;

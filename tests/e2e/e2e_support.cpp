@@ -429,6 +429,16 @@ std::string TestPlatform::TrustSettings() {
     return ReadText(out);
 }
 
+std::string TestPlatform::AnalyticsReport(const std::string& day) {
+    ChildProcess report;
+    const auto out = _dir / "analytics-report.txt";
+    std::vector<std::string> args{"--data-dir", _dir.string(), "analytics-report"};
+    if (!day.empty()) args.insert(args.end(), {"--day", day});
+    if (!report.Start(PlatformBinary(), args, _dir, out, _dir / "analytics-report-err.txt") || report.Wait(60) != 0)
+        return {};
+    return ReadText(out);
+}
+
 // ---- Readers ---------------------------------------------------------------------------------------------
 
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
@@ -535,6 +545,16 @@ std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& datab
     return receipts;
 }
 
+PlatformAdCounts ReadPlatformAdCounts(const std::filesystem::path& database, const std::string& unit) {
+    auto rows = ReadOnlyDb(database).Query(
+        "SELECT COUNT(*), COALESCE(SUM(filled), 0), COALESCE(SUM(impression_at != 0), 0), "
+        "COALESCE(SUM(rewarded_at != 0), 0), COALESCE(SUM(closed_at != 0), 0) FROM ads_loads WHERE unit = ?1",
+        unit);
+    if (rows.empty()) return {};
+    return {std::stoi(rows[0][0]), std::stoi(rows[0][1]), std::stoi(rows[0][2]), std::stoi(rows[0][3]),
+            std::stoi(rows[0][4])};
+}
+
 std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database) {
     std::vector<PlatformNotification> pending;
     for (const auto& row : ReadOnlyDb(database).Query(
@@ -591,7 +611,8 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     settings["geolocationUrl"] = _geolocationUrl;
     if (_platformUrl.empty()) {
         // No test reaches a platform it did not start.
-        for (const char* service : {"purchases", "notifications"}) settings["platform"][service] = "unavailable";
+        for (const char* service : {"purchases", "notifications", "analytics"})
+            settings["platform"][service] = "unavailable";
     } else {
         settings["platform"]["url"] = _platformUrl;
         settings["platform"]["account"] = _platformAccount;

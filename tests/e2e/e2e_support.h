@@ -138,6 +138,9 @@ class TestPlatform {
     void Stop();
     // The zipkart-server settings that trust it (`zipkart-platform public-keys`); empty on failure.
     std::string TrustSettings();
+    // What `zipkart-platform analytics-report [--day DAY]` prints for its data; empty on failure.
+    std::string AnalyticsReport(const std::string& day = "");
+    std::filesystem::path Dir() const { return _dir; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
   private:
@@ -191,6 +194,16 @@ struct PlatformNotification {
 };
 std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database);
 std::vector<PlatformNotification> ReadPlatformShownNotifications(const std::filesystem::path& database);
+
+// What zipkart-platform's ad networks recorded for one unit (or placement), all accounts together.
+struct PlatformAdCounts {
+    int loads = 0;
+    int fills = 0;
+    int impressions = 0;
+    int rewards = 0;
+    int closes = 0;
+};
+PlatformAdCounts ReadPlatformAdCounts(const std::filesystem::path& database, const std::string& unit);
 
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {

@@ -21,6 +21,7 @@
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
 #include "game/race/present/name_tag_layout.h"
+#include "game/race/present/race_hints_ui.h"
 #include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
 #include "game/race/present/track_ground.h"
@@ -63,6 +64,7 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
     window->_hud = &hud.AddComponent<GameplayUI>();
     window->_minimap = &hud.AddComponent<Minimap>();
     window->_tags = &hud.AddComponent<NameTagLayout>();
+    window->_hints = &engine.CreateObject("RaceHintsUI").AddComponent<RaceHintsUI>();
     RotateCountText::RegisterTemplate(engine);
     window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
     return window;
@@ -106,6 +108,10 @@ void RaceWindow::SetCameraTarget(Car& car) {
 }
 void RaceWindow::SetInputTarget(Car& car) {
     _input->SetTarget(car);
+    _hints->SetTarget(car);
+}
+void RaceWindow::TeachTheButton() {
+    _hints->SetFirstMatch(true);
 }
 void RaceWindow::SetHudTarget(const std::vector<Car*>& cars) {
     _hud->SetTarget(cars);

@@ -20,8 +20,9 @@ class Engine;
 class GameplayTutorialUI;
 class GameplayUI;
 class Minimap;
-class NameTagLayout;
 class InputController;
+class NameTagLayout;
+class RaceHintsUI;
 class RaceSession;
 
 class RaceWindow : public RaceView {
@@ -45,6 +46,8 @@ class RaceWindow : public RaceView {
     void SetInputBlocker(std::function<bool()> shown);
     // The flag picture of a country code for the name markers; unset, markers show names only.
     std::function<Sprite(const std::string& countryCode)> FlagOf;
+    // Teaches the button in this race: the first match of a player who has not raced the tutorial.
+    void TeachTheButton();
     RaceView* View() { return this; }
     PresentSystem& Present() { return *_present; }
 
@@ -74,6 +77,7 @@ class RaceWindow : public RaceView {
     Minimap* _minimap = nullptr;
     NameTagLayout* _tags = nullptr;
     GameplayTutorialUI* _tutorial = nullptr;
+    RaceHintsUI* _hints = nullptr;
     std::vector<Car*> _cars;
     float _finishX = 0;
     int _arena = 0;
