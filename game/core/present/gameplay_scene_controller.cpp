@@ -14,11 +14,14 @@
 #include "game/match/present/end_game_page.h"
 #include "game/match/present/match_layouts.h"
 #include "game/net/network_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
+#include "game/race/race_standings.h"
+#include "game/race/tutorial_controller.h"
 
 namespace zk {
 
@@ -82,6 +85,7 @@ void GamePlaySceneController::Awake() {
     }
     if (hub->AudioController) {
         _window = RaceWindow::Create(engine, *hub->AudioController);
+        if (hub->RankController) _window->SetArena(hub->RankController->GetCurrentRankOrder());
         if (zk::CountryFlagController* flags = hub->CountryFlagController) {
             _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
         }
@@ -93,12 +97,22 @@ void GamePlaySceneController::Awake() {
             _window->SetInputBlocker([blocker] { return blocker && blocker->ActiveInHierarchy(); });
         }
     }
+    if (_window && !IsGamePlayDevelopment && !_matchMakingController->IsPlayingTutorialLevel() &&
+        hub->TutorialController && _userController &&
+        hub->TutorialController->IsFirstMatchHintDue(_userController->GetUserMaxReachedTrophy())) {
+        _window->TeachTheButton();
+    }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,
                                              _window ? _window->View() : nullptr);
     _session->BeginOnLevel(*level, options);
     if (_window) _window->Attach(*_session);
     RaceController = _session->Race();
-    if (_window && !IsGamePlayDevelopment) OpenEndGamePageAtTheEnd(*hub);
+    if (_window && !IsGamePlayDevelopment && RaceController) {
+        std::vector<std::string> names{"You"};
+        for (const OpponentDTO& opponent : options.opponents) names.push_back(opponent.nickname);
+        _standings = &RaceController->Owner().AddComponent<RaceStandings>(*RaceController, std::move(names));
+        OpenEndGamePageAtTheEnd(*hub);
+    }
 }
 
 void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
@@ -110,6 +124,9 @@ void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
     links.analytics = hub.AnalyticsController;
     links.audio = hub.AudioController;
     links.crownAmountForRace = &GiftController::GetCrownAmountForRace;
+    links.standings = [standings = _standings] {
+        return standings ? standings->Standings() : std::vector<RaceStanding>{};
+    };
     zk::SceneLoadingController* scenes = hub.SceneLoadingController;
     links.openScene = [scenes](const std::string& sceneName) { scenes->OpenScene(sceneName); };
     EndGamePage& page = BuildEndGamePage(GetEngine(), links);
