@@ -5,17 +5,19 @@
 #include "common/crypto.h"
 #include "engine/core/log.h"
 #include "platform/ads/house_ads.h"
-#include "platform/request_fields.h"
+#include "platform/module_json.h"
 #include "platform/service_settings.h"
 
 namespace zk::platform {
 namespace {
 
-using request::Json;
 using server::HttpRequest;
 using server::HttpResponse;
 
-constexpr int NOT_FOUND = 404;
+// A well-formed request naming a network, application, unit or ad the platform does not know.
+HttpResponse NotFound(std::string_view why) {
+    return HttpResponse{404, Json{{"error", why}}.dump()};
+}
 
 std::string NewAdId() {
     auto bytes = crypto::RandomBytes(12);
@@ -64,53 +66,53 @@ bool AdsModule::Fills(double fillRate) {
 
 void AdsModule::Register(server::Router& router) {
     router.Add("/ads/initialize", [this](const HttpRequest& http) {
-        auto body = request::Object(http);
-        auto account = body ? request::ShortText(*body, "account") : std::nullopt;
-        auto networkName = body ? request::ShortText(*body, "network") : std::nullopt;
-        auto appId = body ? request::ShortText(*body, "appId") : std::nullopt;
+        auto body = Body(http);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto networkName = body ? Text(*body, "network") : std::nullopt;
+        auto appId = body ? Text(*body, "appId") : std::nullopt;
         if (!account || !networkName || !appId)
-            return request::Refused("'account', 'network' and 'appId' must be short texts");
+            return BadRequest("'account', 'network' and 'appId' must be short texts");
         const ServedNetwork* network = FindNetwork(_networks, *networkName);
-        if (!network) return request::Refused("no such network", NOT_FOUND);
-        if (network->appId != *appId) return request::Refused("no such application at this network", NOT_FOUND);
+        if (!network) return NotFound("no such network");
+        if (network->appId != *appId) return NotFound("no such application at this network");
         Json units = Json::array();
         for (const auto& unit : network->units) units.push_back({{"id", unit.id}, {"format", unit.format}});
-        return request::Ok({{"network", network->name},
-                            {"keepsLoaded", network->keepsLoaded},
-                            {"skipAfterSeconds", network->skipAfterSeconds},
-                            {"units", units}});
+        return Answer({{"network", network->name},
+                       {"keepsLoaded", network->keepsLoaded},
+                       {"skipAfterSeconds", network->skipAfterSeconds},
+                       {"units", units}});
     });
     router.Add("/ads/consent", [this](const HttpRequest& http) {
-        auto body = request::Object(http);
-        auto account = body ? request::ShortText(*body, "account") : std::nullopt;
-        auto network = body ? request::ShortText(*body, "network") : std::nullopt;
-        auto group = body ? request::ShortText(*body, "group") : std::nullopt;
-        auto key = body ? request::ShortText(*body, "key") : std::nullopt;
-        auto value = body ? request::ShortText(*body, "value") : std::nullopt;
+        auto body = Body(http);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto network = body ? Text(*body, "network") : std::nullopt;
+        auto group = body ? Text(*body, "group") : std::nullopt;
+        auto key = body ? Text(*body, "key") : std::nullopt;
+        auto value = body ? Text(*body, "value") : std::nullopt;
         if (!account || !network || !group || !key || !value)
-            return request::Refused("'account', 'network', 'group', 'key' and 'value' must be short texts");
-        if (!FindNetwork(_networks, *network)) return request::Refused("no such network", NOT_FOUND);
+            return BadRequest("'account', 'network', 'group', 'key' and 'value' must be short texts");
+        if (!FindNetwork(_networks, *network)) return NotFound("no such network");
         _ledger.RecordConsent(*account, *network, *group, *key, *value, _context.clock());
         log::Info("ads consent network={} {}.{}={}", *network, *group, *key, *value);
-        return request::Ok({{"recorded", true}});
+        return Answer({{"recorded", true}});
     });
     router.AddDeferred("/ads/load", [this](const HttpRequest& http, const server::Answer& answer) {
-        auto body = request::Object(http);
-        auto account = body ? request::ShortText(*body, "account") : std::nullopt;
-        auto networkName = body ? request::ShortText(*body, "network") : std::nullopt;
-        auto unitId = body ? request::ShortText(*body, "unit") : std::nullopt;
-        auto format = body ? request::ShortText(*body, "format") : std::nullopt;
+        auto body = Body(http);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto networkName = body ? Text(*body, "network") : std::nullopt;
+        auto unitId = body ? Text(*body, "unit") : std::nullopt;
+        auto format = body ? Text(*body, "format") : std::nullopt;
         if (!account || !networkName || !unitId || !format || !IsAdFormat(*format)) {
             return answer([] {
-                return request::Refused(
+                return BadRequest(
                     "'account', 'network' and 'unit' must be short texts and 'format' rewardedVideo, interstitial "
                     "or banner");
             });
         }
         const ServedNetwork* network = FindNetwork(_networks, *networkName);
         const ServedUnit* unit = network ? network->Find(*unitId) : nullptr;
-        if (!unit) return answer([] { return request::Refused("no such unit at this network", NOT_FOUND); });
-        if (unit->format != *format) return answer([] { return request::Refused("the unit serves another format"); });
+        if (!unit) return answer([] { return NotFound("no such unit at this network"); });
+        if (unit->format != *format) return answer([] { return BadRequest("the unit serves another format"); });
 
         const AdUnitRule rule = _context.settings.ads.RuleFor(unit->id);
         const bool filled = Fills(rule.fillRate);
@@ -138,20 +140,20 @@ void AdsModule::Register(server::Router& router) {
         log::Info("ads load network={} unit={} {} in {} ms", network->name, unit->id, filled ? "filled" : "not filled",
                   rule.latencyMilliseconds);
         _later.After(std::chrono::milliseconds(rule.latencyMilliseconds),
-                     [answer, reply = std::move(reply)] { answer([reply] { return request::Ok(reply); }); });
+                     [answer, reply = std::move(reply)] { answer([reply] { return Answer(reply); }); });
     });
     router.Add("/ads/event", [this](const HttpRequest& http) {
-        auto body = request::Object(http);
-        auto account = body ? request::ShortText(*body, "account") : std::nullopt;
-        auto adId = body ? request::ShortText(*body, "adId") : std::nullopt;
-        auto eventName = body ? request::ShortText(*body, "event") : std::nullopt;
+        auto body = Body(http);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto adId = body ? Text(*body, "adId") : std::nullopt;
+        auto eventName = body ? Text(*body, "event") : std::nullopt;
         auto event = eventName ? AdEventNamed(*eventName) : std::nullopt;
         if (!account || !adId || !event)
-            return request::Refused(
+            return BadRequest(
                 "'account' and 'adId' must be short texts and 'event' impression, click, reward or close");
         const AdEvent what = *event;
         const AdEventOutcome outcome = _ledger.RecordEvent(*account, *adId, what, _context.clock());
-        if (outcome == AdEventOutcome::UnknownAd) return request::Refused("no such ad", NOT_FOUND);
+        if (outcome == AdEventOutcome::UnknownAd) return NotFound("no such ad");
         const bool recorded = outcome == AdEventOutcome::Recorded;
         log::Info("ads event ad={} {} {}", *adId, *eventName, recorded ? "recorded" : AdEventRefusal(outcome));
         Json reply{{"recorded", recorded}, {"reason", AdEventRefusal(outcome)}};
@@ -160,12 +162,12 @@ void AdsModule::Register(server::Router& router) {
             reply["amount"] = 1;
             reply["type"] = "Reward";
         }
-        return request::Ok(reply);
+        return Answer(reply);
     });
     router.Add("/ads/stats", [this](const HttpRequest& http) {
-        auto body = request::Object(http);
-        auto account = body ? request::ShortText(*body, "account") : std::nullopt;
-        if (!account) return request::Refused("'account' must be a short text");
+        auto body = Body(http);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        if (!account) return BadRequest("'account' must be a short text");
         Json units = Json::array();
         for (const auto& c : _ledger.Counts(*account))
             units.push_back({{"network", c.network},
@@ -179,7 +181,7 @@ void AdsModule::Register(server::Router& router) {
         Json consent = Json::array();
         for (const auto& e : _ledger.Consent(*account))
             consent.push_back({{"network", e.network}, {"group", e.group}, {"key", e.key}, {"value", e.value}});
-        return request::Ok({{"units", units}, {"consent", consent}});
+        return Answer({{"units", units}, {"consent", consent}});
     });
 }
 
