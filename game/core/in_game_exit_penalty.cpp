@@ -6,6 +6,7 @@
 #include "game/monetisation/analytics_controller.h"
 #include "game/profile/sync_controller.h"
 #include "game/profile/user_controller.h"
+#include "game/ui/menu_hand_over.h"
 
 namespace zk {
 
@@ -19,7 +20,11 @@ void ApplyInGameExitPenalty(ControllerManager& hub, PenaltyPath path) {
         hub.SyncController->SyncMatchResult(PENALTY_ORDER, false, "", LevelDTO{}, false, 0, 0, PENALTY_PARTICIPANTS);
     }
     if (hub.UserController && hub.MatchMakingController) {
+        const int before = hub.UserController->GetUserTrophy();
         hub.UserController->SetUserTrophy(hub.MatchMakingController->CalculateTrophy(PENALTY_ORDER));
+        // The menu tells the player what leaving cost.
+        MenuHandOver::LeftRace = true;
+        MenuHandOver::LeftRaceTrophies = hub.UserController->GetUserTrophy() - before;
     }
     if (hub.UserController) hub.UserController->SetUserInGame(false);
     if (path == PenaltyPath::StartUp && hub.AnalyticsController && hub.UserController) {

@@ -25,6 +25,7 @@
 #include "game/core/controller_manager.h"
 #include "game/core/game_services.h"
 #include "game/core/present/ultra_wide_screen_scaler.h"
+#include "game/economy/garage_controller.h"
 #include "game/economy/present/economy_views.h"
 #include "game/economy/present/store_page_ui.h"
 #include "game/economy/present/store_views.h"
@@ -40,6 +41,7 @@
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/menu_scene_controller.h"
+#include "game/ui/present/notice_toast.h"
 #include "game/ui/present/rank_button.h"
 #include "game/ui/present/rankup_celebration_ui.h"
 
@@ -76,6 +78,12 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     };
     zk::AnalyticsController* analytics = hub->AnalyticsController;
     layoutLinks.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
+    if (hub->UserController && hub->GarageController) {
+        UserController* user = hub->UserController;
+        GarageController* garage = hub->GarageController;
+        layoutLinks.selectedCarId = [user] { return user->GetSelectedCarId(); };
+        layoutLinks.carLook = [garage](int carId) { return garage->GetCarSprite(carId); };
+    }
     MenuLayout layout = BuildMenuLayout(engine, layoutLinks);
     GameObject& canvas = layout.menu->Owner();
     canvas.AddComponent<UltraWideScreenScaler>();
@@ -141,6 +149,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
     menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController, hub->RankBadges);
+    menu.Notice = &BuildNoticeToast(canvas);
     menu.MainMenuUI = layout.menu;
     menu.LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");
     menu.RankButton = layout.rankButton;

@@ -12,6 +12,10 @@ struct MenuHandOver {
     // Trophies won (positive) or lost (negative) in the race just finished; set to 0 by the menu once the
     // trophy-bar animation has started.
     static inline int DeltaTrophy = 0;
+    // Set when a race was left unfinished and its penalty applied, with the trophies it cost (0 or less);
+    // the menu says so once and clears it.
+    static inline bool LeftRace = false;
+    static inline int LeftRaceTrophies = 0;
 };
 
 }  // namespace zk

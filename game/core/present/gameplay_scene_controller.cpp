@@ -112,6 +112,17 @@ void GamePlaySceneController::Awake() {
         for (const OpponentDTO& opponent : options.opponents) names.push_back(opponent.nickname);
         _standings = &RaceController->Owner().AddComponent<RaceStandings>(*RaceController, std::move(names));
         OpenEndGamePageAtTheEnd(*hub);
+        // The pause button is the app going to the background by the player's own hand: the same rule.
+        Ref<zk::RaceController> race = RaceController;
+        Ref<GamePlaySceneController> self(this);
+        _window->SetPauseRules([race] { return race && race->HasStarted() && !race->IsRaceFinished(); },
+                               [self](bool paused) {
+                                   if (self) self->OnApplicationPause(paused);
+                               },
+                               [self] {
+                                   if (self) self->LeaveRace();
+                               },
+                               std::chrono::duration<double>(LOSE_RACE_AFTER).count());
     }
 }
 
@@ -138,6 +149,15 @@ void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
                                      result.participantCount);
         }
     };
+}
+
+void GamePlaySceneController::LeaveRace() {
+    ControllerManager* hub = ControllerManager::Instance();
+    if (hub == nullptr || (RaceController && RaceController->IsRaceFinished())) return;
+    log::Info("Race left > Game Lost");
+    _pauseTime.reset();
+    ApplyInGameExitPenalty(*hub, PenaltyPath::FocusLost);
+    hub->SceneLoadingController->OpenScene(ControllerManager::MENU_SCENE);
 }
 
 std::chrono::system_clock::time_point GamePlaySceneController::Now() const {

@@ -51,6 +51,8 @@ class GamePlaySceneController : public Component {
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
+    // The player leaves the running race (the pause page's button): lost with the penalty, back to the menu.
+    void LeaveRace();
 
     RaceSession* Session() const { return _session.get(); }
 

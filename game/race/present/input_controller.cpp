@@ -24,8 +24,14 @@ void InputController::Update() {
     if (input.ButtonReleasedThisFrame()) OnTouchEnd();
     const Touch* first = input.GetTouch(0);
     if (first == nullptr) return;
-    if (first->phase == TouchPhase::Began) OnTouchStart();
-    if (first->phase == TouchPhase::Ended) OnTouchEnd();
+    if (first->phase == TouchPhase::Began) {
+        _ignoringTouch = _touchIgnored && _touchIgnored(first->position);
+        if (!_ignoringTouch) OnTouchStart();
+    }
+    if (first->phase == TouchPhase::Ended) {
+        if (!_ignoringTouch) OnTouchEnd();
+        _ignoringTouch = false;
+    }
 }
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace zk {
@@ -17,6 +18,9 @@ class InputController : public Component {
     void SetTarget(Car& car) { _car = &car; }
     // Whether the network's no-connection blocker is up (the gameplay scene wires it); unset: never.
     void SetBlockerShown(std::function<bool()> shown) { _blockerShown = std::move(shown); }
+    // Whether a touch beginning at a screen point (pixels, y up) belongs to an on-screen control (the pause
+    // button) rather than the car: such a touch neither presses nor, when it ends, releases. Unset: none.
+    void SetTouchIgnored(std::function<bool(Vec2)> ignored) { _touchIgnored = std::move(ignored); }
 
     void OnTouchStart();
     void OnTouchEnd();
@@ -25,6 +29,8 @@ class InputController : public Component {
   private:
     Ref<Car> _car;
     std::function<bool()> _blockerShown;
+    std::function<bool(Vec2)> _touchIgnored;
+    bool _ignoringTouch = false;  // the first touch began on a control
 };
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "game/race/present/nickname_displayer.h"
 
+#include <algorithm>
+
 #include "engine/core/routine.h"
 #include "engine/present/ui/canvas_group.h"
 #include "engine/present/ui/image.h"
@@ -28,8 +30,15 @@ void NicknameDisplayer::InitUser(const std::string& nickname, const std::string&
 
 Routine NicknameDisplayer::CentreWhenLaidOut() {
     co_await WaitUntil([this] { return NameText->RenderedWidth() > 1; });
+    // A name wider than its row shrinks until it fits, so the flag beside it stays inside its card.
+    const float room = Parent->Size().x;
+    if (room > 1 && NameText->RenderedWidth() > room) {
+        NameText->fontSize *= room / NameText->RenderedWidth() * 0.97f;
+        co_await NextFrame();  // laid out again at the smaller size
+    }
+    const float width = room > 1 ? std::min(NameText->RenderedWidth(), room) : NameText->RenderedWidth();
     Vec2 at = Parent->AnchoredPosition();
-    Parent->SetAnchoredPosition({(NameText->RenderedWidth() - FLAG_AND_GAP_WIDTH) * -0.5f, at.y});
+    Parent->SetAnchoredPosition({(width - FLAG_AND_GAP_WIDTH) * -0.5f, at.y});
     Group->alpha = 1;
 }
 

@@ -21,6 +21,7 @@
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
 #include "game/race/present/name_tag_layout.h"
+#include "game/race/present/pause_menu_ui.h"
 #include "game/race/present/race_hints_ui.h"
 #include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
@@ -65,13 +66,35 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
     window->_minimap = &hud.AddComponent<Minimap>();
     window->_tags = &hud.AddComponent<NameTagLayout>();
     window->_hints = &engine.CreateObject("RaceHintsUI").AddComponent<RaceHintsUI>();
+    window->_pause = &engine.CreateObject("PauseMenuUI").AddComponent<PauseMenuUI>();
+    RaceWindow* self = window.get();
+    // No driving while the race is paused or the network's blocker is up; the pause button is not the car's.
+    window->_input->SetBlockerShown([self] {
+        return (self->_pause != nullptr && self->_pause->IsPaused()) ||
+               (self->_networkBlocker && self->_networkBlocker());
+    });
+    window->_input->SetTouchIgnored(
+        [self](Vec2 screen) { return self->_pause && self->_pause->OnPauseButton(screen); });
     RotateCountText::RegisterTemplate(engine);
     window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
     return window;
 }
 
 void RaceWindow::SetInputBlocker(std::function<bool()> shown) {
-    if (_input) _input->SetBlockerShown(std::move(shown));
+    _networkBlocker = std::move(shown);
+}
+
+void RaceWindow::SetPauseRules(std::function<bool()> canPause, std::function<void(bool paused)> onPausedChanged,
+                               std::function<void()> onLeave, double keepRaceSeconds) {
+    _pause->canPause = std::move(canPause);
+    _pause->keepRaceSeconds = keepRaceSeconds;
+    Ref<InputController> input(_input);
+    _pause->onPausedChanged = [input, changed = std::move(onPausedChanged)](bool paused) {
+        // The car lets go of its button when the race stops.
+        if (paused && input) input->OnTouchEnd();
+        if (changed) changed(paused);
+    };
+    _pause->onLeave = std::move(onLeave);
 }
 
 void RaceWindow::Attach(RaceSession& session) {

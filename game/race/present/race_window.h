@@ -22,6 +22,7 @@ class GameplayUI;
 class Minimap;
 class InputController;
 class NameTagLayout;
+class PauseMenuUI;
 class RaceHintsUI;
 class RaceSession;
 
@@ -46,6 +47,11 @@ class RaceWindow : public RaceView {
     void SetInputBlocker(std::function<bool()> shown);
     // The flag picture of a country code for the name markers; unset, markers show names only.
     std::function<Sprite(const std::string& countryCode)> FlagOf;
+    // The pause button and Escape: whether the race can be paused now, what pausing and resuming mean (the
+    // scene's pause rule, with the seconds away that keep the race) and leaving from the pause page.
+    void SetPauseRules(std::function<bool()> canPause, std::function<void(bool paused)> onPausedChanged,
+                       std::function<void()> onLeave, double keepRaceSeconds);
+    PauseMenuUI* Pause() const { return _pause; }
     // Teaches the button in this race: the first match of a player who has not raced the tutorial.
     void TeachTheButton();
     RaceView* View() { return this; }
@@ -78,6 +84,8 @@ class RaceWindow : public RaceView {
     NameTagLayout* _tags = nullptr;
     GameplayTutorialUI* _tutorial = nullptr;
     RaceHintsUI* _hints = nullptr;
+    PauseMenuUI* _pause = nullptr;
+    std::function<bool()> _networkBlocker;
     std::vector<Car*> _cars;
     float _finishX = 0;
     int _arena = 0;

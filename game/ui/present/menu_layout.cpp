@@ -23,6 +23,7 @@
 #include "engine/present/ui/text.h"
 #include "engine/present/ui/ui_factory.h"
 #include "game/profile/rank_controller.h"
+#include "game/ui/present/car_picture.h"
 #include "game/ui/present/main_menu_ui.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/no_connection_popup.h"
@@ -75,6 +76,23 @@ GameObject& Page(GameObject& dragArea, const char* name, float slot) {
     return page.Owner();
 }
 
+// The main page's car: the selected one's look, followed from frame to frame.
+class SelectedCarPicture : public Component {
+  public:
+    CarPicture* picture = nullptr;
+    std::function<int()> selectedCarId;
+    std::function<CarLook(int)> carLook;
+    void Update() override {
+        const int id = selectedCarId();
+        if (id == _shown) return;
+        _shown = id;
+        picture->SetLook(carLook(id));
+    }
+
+  private:
+    int _shown = -1;
+};
+
 // Every arena's own badge.
 std::vector<Sprite> DefaultRankBadges(int count) {
     std::vector<Sprite> badges;
@@ -115,8 +133,17 @@ void BuildMainPage(GameObject& page, const MenuLinks& links, MenuLayout& layout)
     BuildRankButton(page, links, layout);
 
     Label(page, "Title", CENTRE, {0, 170}, {700, 130}, "ZIPKART", 96, C(palette::GOLD_LIGHT));
-    RectTransform& car = ui::CreateRect(page, "Car", CENTRE, {0, 40}, {220, 150});
-    ui::AddImage(car.Owner(), Sprite::FromIcon(art::Icon::Car)).preserveAspect = true;
+    RectTransform& car = ui::CreateRect(page, "Car", CENTRE, {0, 40}, {260, 130});
+    if (links.selectedCarId && links.carLook) {
+        // The car the player drives, redrawn when the garage selects another.
+        auto& shown = car.Owner().AddComponent<SelectedCarPicture>();
+        shown.picture = &car.Owner().AddComponent<CarPicture>();
+        shown.selectedCarId = links.selectedCarId;
+        shown.carLook = links.carLook;
+        shown.Update();
+    } else {
+        ui::AddImage(car.Owner(), Sprite::FromIcon(art::Icon::Car)).preserveAspect = true;
+    }
 
     MainMenuUI* menu = layout.menu;
     const struct {

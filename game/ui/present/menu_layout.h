@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "game/economy/car_template.h"
+
 namespace zk {
 
 class Engine;
@@ -39,6 +41,9 @@ struct MenuLinks {
     std::function<void()> socialClicked;
     // The analytics click event of the bottom icons (AnalyticsController::SendClickEvent).
     std::function<void(const std::string& name)> sendClickEvent;
+    // The car the player drives and how a car looks, for the main page's picture; unset: a plain car icon.
+    std::function<int()> selectedCarId;
+    std::function<CarLook(int carId)> carLook;
 };
 
 struct MenuLayout {

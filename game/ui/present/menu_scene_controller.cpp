@@ -10,6 +10,7 @@
 #include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/ui/present/main_menu_ui.h"
+#include "game/ui/present/notice_toast.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_button.h"
 #include "game/ui/present/rankup_celebration_ui.h"
@@ -68,6 +69,8 @@ void MenuSceneController::Start() {
     if (links.updateGold) links.updateGold();
     if (RankButton && links.ranks) RankButton->ArrangeProgress(links.ranks->GetCurrentRankProgressAmount());
     _isLastRaceWin = DeltaTrophy > 0;
+    if (MenuHandOver::LeftRace && Notice) Notice->Show(LeftRaceNotice(MenuHandOver::LeftRaceTrophies));
+    MenuHandOver::LeftRace = false;
     CelebrationStep();
 }
 

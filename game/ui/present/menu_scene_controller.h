@@ -32,6 +32,8 @@ class RankController;
 class RankupCelebrationUI;
 class UserController;
 
+class NoticeToast;
+
 class MenuSceneController : public Component {
   public:
     // The match's hand-over (menu_hand_over.h): the rank-up flag, cleared here when the celebration starts,
@@ -90,6 +92,8 @@ class MenuSceneController : public Component {
     Ref<zk::RankButton> RankButton;
     Ref<zk::MainMenuUI> MainMenuUI;
     Ref<GameObject> LeaderboardArrow;
+    // Says what leaving a race cost (MenuHandOver::LeftRace) when the menu opens.
+    Ref<NoticeToast> Notice;
 
     void Start() override;
     void OnApplicationPause(bool paused) override;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/present/audio/audio_listener.h"
+#include "engine/present/input/input.h"
+#include "engine/present/present_system.h"
+#include "engine/present/ui/text.h"
 #include "game/core/present/gameplay_scene_controller.h"
 #include "game/net/network_controller.h"
 #include "game/profile/sync_controller.h"
@@ -12,8 +15,11 @@
 #include "game/race/car.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
+#include "game/race/present/pause_menu_ui.h"
 #include "game/race/race_controller.h"
 #include "game/race/race_session.h"
+#include "game/ui/menu_hand_over.h"
+#include "game/ui/present/notice_toast.h"
 #include "tests/game/core/present/game_fixture.h"
 
 namespace zk {
@@ -121,6 +127,76 @@ TEST_F(GameplaySceneTest, ALostConnectionMutesARaceBehindTheBlockerAndOnlyWarnsI
     EXPECT_TRUE(warning->ActiveSelf());
     EXPECT_FALSE(blocker->ActiveSelf()) << "the menu only warns";
     EXPECT_FLOAT_EQ(AudioListener::Volume(*engine), 0.7f);
+}
+
+// The pause button and Escape stop the race's clock; the return is judged by the background rule, and leaving
+// from the pause page loses the race with the penalty, which the menu then names.
+TEST_F(GameplaySceneTest, PausingStopsTheRaceAndTheBackgroundRuleJudgesTheReturn) {
+    GamePlaySceneController& scene = EnterRace();
+    RunUntil([&] { return scene.RaceController && scene.RaceController->HasStarted(); }, 5);
+    auto* pause = engine->FindObjectOfType<PauseMenuUI>();
+    ASSERT_NE(pause, nullptr);
+    // Keys come through the presentation system (headless here).
+    auto* present = engine->GetSystem<PresentSystem>();
+    if (present == nullptr) {
+        PresentSettings headless;
+        headless.mode = PresentMode::Headless;
+        present = &engine->AddSystem<PresentSystem>(headless);
+    }
+    present->InjectKey(Key::Escape, true);
+    Frame();
+    present->InjectKey(Key::Escape, false);
+    ASSERT_TRUE(pause->IsPaused()) << "Escape pauses";
+    EXPECT_TRUE(engine->Find("PausePage")->ActiveInHierarchy());
+    const double paused = engine->GetTime().GameTime();
+    const int steps = scene.RaceController->Cars()[0]->FixedFrameCount;
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(engine->GetTime().GameTime(), paused) << "the race's clock stands still";
+    EXPECT_EQ(scene.RaceController->Cars()[0]->FixedFrameCount, steps);
+    // Back within 2.5 s: the race goes on.
+    now += 2s;
+    present->InjectKey(Key::Escape, true);
+    Frame();
+    present->InjectKey(Key::Escape, false);
+    EXPECT_FALSE(pause->IsPaused()) << "Escape resumes";
+    Frame();
+    Frame();
+    EXPECT_GT(engine->GetTime().GameTime(), paused);
+    EXPECT_TRUE(Hub().SyncController->Queue().empty());
+    EXPECT_EQ(engine->ActiveSceneName(), ControllerManager::GAMEPLAY_SCENE);
+
+    // Away longer: the race is lost as if the app had been in the background, and the menu says why.
+    const int trophiesBefore = Hub().UserController->GetUserTrophy();
+    pause->Pause();
+    now += 4s;
+    pause->Resume();
+    ASSERT_EQ(Hub().SyncController->Queue().size(), 1u);
+    EXPECT_EQ(Hub().SyncController->Queue()[0].MyOrder, 4);
+    ASSERT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
+    Frame();
+    auto* notice = engine->FindObjectOfType<NoticeToast>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->Owner().ActiveSelf());
+    const int lost = Hub().UserController->GetUserTrophy() - trophiesBefore;
+    EXPECT_LT(lost, 0);
+    EXPECT_EQ(notice->Message->text, LeftRaceNotice(lost));
+    EXPECT_FALSE(MenuHandOver::LeftRace) << "said once";
+}
+
+TEST_F(GameplaySceneTest, LeavingFromThePausePageLosesTheRaceAtOnce) {
+    GamePlaySceneController& scene = EnterRace();
+    RunUntil([&] { return scene.RaceController && scene.RaceController->HasStarted(); }, 5);
+    auto* pause = engine->FindObjectOfType<PauseMenuUI>();
+    ASSERT_NE(pause, nullptr);
+    pause->Pause();
+    pause->Leave();
+    EXPECT_EQ(engine->GetTime().TimeScale(), 1.0f);
+    EXPECT_FALSE(Hub().UserController->IsUserInGame());
+    ASSERT_EQ(Hub().SyncController->Queue().size(), 1u);
+    EXPECT_EQ(Hub().SyncController->Queue()[0].MyOrder, 4);
+    EXPECT_TRUE(RunUntilScene(ControllerManager::MENU_SCENE));
+    EXPECT_EQ(LeftRaceNotice(-20), "You left the race: \u221220 trophies");
+    EXPECT_EQ(LeftRaceNotice(0), "You left the race: it counts as lost") << "at 0 trophies only the race is lost";
 }
 
 TEST_F(GameplaySceneTest, InDevelopmentModeTheLevelInTheSceneIsRacedAlone) {
