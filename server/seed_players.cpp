@@ -80,7 +80,7 @@ class GhostSeeder {
         results->push_back(ResultToApply{ResultDigest(r), r, "ok"});
         // A seeded total stays as drawn: the race pays nothing and moves nothing.
         auto effect = [](const MatchResultDTO&, int trophy) { return ResultEffect{trophy, 0, 0}; };
-        auto done = [this](PlayerTotals totals, std::exception_ptr error) {
+        auto done = [this](const PlayerTotals& totals, const std::exception_ptr& error) {
             std::lock_guard lock(_mutex);
             if (!error) _stored += static_cast<int>(totals.ghosts.size());
             if (error && !_error) _error = error;

@@ -1,88 +1,45 @@
-// zk_server_load: a load generator for zipkart-server on loopback. Registers and logs in one player per
-// connection, gives the level some ghosts, then drives each endpoint for a fixed time over keep-alive
-// connections (one thread each) and prints requests per second and latency percentiles. Signed requests
-// are built and signed as the game builds them. `--static HOST:PORT/PATH` measures a plain GET (nginx
-// answering from memory) with the same connections, as the machine's HTTP ceiling.
+// zk_server_load: a load generator for zipkart-server on loopback. Logs in one player per connection (new
+// players it registers, or seeded ones: `--players PREFIX` logs in as seed-PREFIX-1…, made by `zipkart-server
+// seed-players --password`, so that the callers stand all over the trophy range), gives the level some
+// ghosts, then drives each endpoint for a fixed time over keep-alive connections (one thread each) and prints
+// requests per second and latency percentiles. Every signed request is built and signed as the game does,
+// fresh for each send (a salt is taken once: a request sent again is refused as a replay). Uploads carry the
+// shipped seed runs (`--runs`, level<N>/ folders), each as a new result. `--static HOST:PORT` measures a
+// plain GET (nginx answering from memory) with the same connections, as the machine's HTTP ceiling.
 
 #include <CLI/CLI.hpp>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
+#include "bench/server/load_client.h"
 #include "common/ghost_record.h"
-#include "common/hash_string_helper.h"
 #include "common/record.h"
 #include "common/wire/wire.h"
 #include "server/core/ghost_check.h"
 #include "server/protocol/password_hash.h"
 #include "server/settings.h"
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
+using zk::bench::Connection;
+using zk::bench::ParseTarget;
+using zk::bench::Player;
+using zk::bench::ReadRuns;
+using zk::bench::Run;
+using zk::bench::Sign;
+using zk::bench::Target;
+namespace http = boost::beast::http;
 
 namespace {
 
-struct Target {
-    std::string host;
-    std::uint16_t port = 0;
-};
-
-class Connection {
-  public:
-    explicit Connection(const Target& target) : _stream(_io) {
-        _stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address(target.host), target.port));
-        _stream.socket().set_option(asio::ip::tcp::no_delay(true));
-    }
-    // One request on the kept-alive connection; the status (0 on a transport failure).
-    int Request(http::verb verb, const std::string& path, const std::string& body, const std::string& hash,
-                std::string* answer = nullptr) {
-        http::request<http::string_body> request(verb, path, 11);
-        request.set(http::field::host, "127.0.0.1");
-        request.set(http::field::content_type, "application/json; charset=UTF-8");
-        if (!hash.empty()) request.set("hash", hash);
-        request.body() = body;
-        request.keep_alive(true);
-        request.prepare_payload();
-        beast::error_code ec;
-        http::write(_stream, request, ec);
-        if (ec) return 0;
-        http::response<http::string_body> response;
-        http::read(_stream, _buffer, response, ec);
-        if (ec) return 0;
-        if (answer) *answer = std::move(response.body());
-        return static_cast<int>(response.result_int());
-    }
-
-  private:
-    asio::io_context _io;
-    beast::tcp_stream _stream;
-    beast::flat_buffer _buffer;
-};
-
-struct Player {
-    std::string id, password, jwt;
-};
-
-std::string Pepper;
-
-template <typename Request>
-std::pair<std::string, std::string> Sign(const Player& p, Request record, std::uint64_t salt) {
-    record.salt = std::to_string(salt);
-    record.jwt = p.jwt;
-    std::string body = zk::ToJson(record);
-    return {body, zk::HashStringHelper::Digest(Pepper, record.salt + p.id, body)};
-}
-
+// A race of level 1 with a short made-up run, for when no runs are given.
 std::string UniqueRecord(std::uint64_t n) {
     zk::RecordDTO run;
     run.df = {0};
@@ -96,15 +53,32 @@ std::string UniqueRecord(std::uint64_t n) {
     return zk::GhostRecordToJson(run);
 }
 
+// The runs uploaded, in turn; empty: made-up short ones.
+std::vector<Run> Runs;
+
 zk::MatchResultDTO Result(std::uint64_t n) {
     zk::MatchResultDTO r;
-    r.time = zk::server::TypicalRaceTime(10);
     r.order = static_cast<int>(n % 4) + 1;
-    r.record = UniqueRecord(n);
-    r.level = zk::LevelDTO{1, 1};
+    if (Runs.empty()) {
+        r.time = zk::server::TypicalRaceTime(10);
+        r.record = UniqueRecord(n);
+        r.level = zk::LevelDTO{1, 1};
+    } else {
+        const Run& run = Runs[n % Runs.size()];
+        r.time = run.time;
+        r.record = run.record;
+        r.carId = run.carId;
+        r.level = zk::LevelDTO{run.level, 1};
+    }
     r.isCompleted = true;
     r.participants = 4;
+    r.resultId = "load-" + std::to_string(n);  // each a new race, even when its run is not
     return r;
+}
+
+// The level a find-opponent asks for: the runs' levels in turn.
+int LevelOf(std::uint64_t n) {
+    return Runs.empty() ? 1 : Runs[n % Runs.size()].level;
 }
 
 struct Outcome {
@@ -112,40 +86,9 @@ struct Outcome {
     std::vector<double> latencies;  // milliseconds
 };
 
-// Requests of the read endpoints, signed before the clock starts and sent round robin, so that the
-// generator's own JSON and digest work does not compete with the server for the machine.
-constexpr std::size_t PRESIGNED_PER_CONNECTION = 64;
-
-bool IsPresigned(const std::string& endpoint) {
-    return endpoint == "find-opponent" || endpoint == "get-main-page" || endpoint == "get-leaderboard";
-}
-
 Outcome Drive(const Target& target, std::vector<Player>& players, const std::string& endpoint, double seconds) {
     std::vector<Outcome> perThread(players.size());
-    std::atomic<std::uint64_t> counter{1};
-    struct Signed {
-        std::string body, hash;
-    };
-    std::vector<std::vector<Signed>> presigned(players.size());
-    if (IsPresigned(endpoint)) {
-        for (std::size_t t = 0; t < players.size(); ++t)
-            for (std::size_t i = 0; i < PRESIGNED_PER_CONNECTION; ++i) {
-                std::uint64_t n = counter.fetch_add(1);
-                Signed one;
-                if (endpoint == "find-opponent") {
-                    std::tie(one.body, one.hash) =
-                        Sign(players[t], zk::FindOpponentRequestDTO{{}, zk::LevelDTO{1, 1}, 4}, n);
-                } else if (endpoint == "get-main-page") {
-                    std::tie(one.body, one.hash) = Sign(players[t], zk::GetMainPageRequestDTO{}, n);
-                } else {
-                    zk::GetLeaderboardRequestDTO request;
-                    request.min = static_cast<int>(n % 50) * 10 + 1;
-                    request.max = request.min + 99;
-                    std::tie(one.body, one.hash) = Sign(players[t], request, n);
-                }
-                presigned[t].push_back(std::move(one));
-            }
-    }
+    static std::atomic<std::uint64_t> counter{1'000'000'000};
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < players.size(); ++t) {
@@ -153,16 +96,23 @@ Outcome Drive(const Target& target, std::vector<Player>& players, const std::str
             Outcome& out = perThread[t];
             const Player& p = players[t];
             std::unique_ptr<Connection> connection;
-            for (std::size_t sent = 0; Clock::now() < deadline; ++sent) {
+            while (Clock::now() < deadline) {
                 if (!connection) connection = std::make_unique<Connection>(target);
                 std::uint64_t n = counter.fetch_add(1);
                 http::verb verb = http::verb::post;
                 std::string path, body, hash;
-                if (IsPresigned(endpoint)) {
-                    path = "/dune/" + endpoint;
-                    const auto& one = presigned[t][sent % PRESIGNED_PER_CONNECTION];
-                    body = one.body;
-                    hash = one.hash;
+                if (endpoint == "find-opponent") {
+                    path = "/dune/find-opponent";
+                    std::tie(body, hash) = Sign(p, zk::FindOpponentRequestDTO{{}, zk::LevelDTO{LevelOf(n), 1}, 4}, n);
+                } else if (endpoint == "get-main-page") {
+                    path = "/dune/get-main-page";
+                    std::tie(body, hash) = Sign(p, zk::GetMainPageRequestDTO{}, n);
+                } else if (endpoint == "get-leaderboard") {
+                    path = "/dune/get-leaderboard";
+                    zk::GetLeaderboardRequestDTO request;
+                    request.min = static_cast<int>(n % 50) * 10 + 1;
+                    request.max = request.min + 99;
+                    std::tie(body, hash) = Sign(p, request, n);
                 } else if (endpoint == "healthz") {
                     verb = http::verb::get;
                     path = "/healthz";
@@ -207,14 +157,6 @@ double Percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
 }
 
-bool ParseTarget(const std::string& text, Target& out) {
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos) return false;
-    out.host = text.substr(0, colon);
-    out.port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,7 +168,6 @@ int main(int argc, char** argv) {
     int serverThreads = 8;
     std::vector<std::string> endpoints{"healthz",        "login",         "find-opponent",
                                        "match-complete", "get-main-page", "get-leaderboard"};
-    Pepper = zk::server::ServerSettings{}.pepper;
     cli.add_option("--server", serverText, "zipkart-server HOST:PORT (loopback)");
     cli.add_option("--static", staticText, "HOST:PORT of a reference server answering GET /index.html");
     cli.add_option("--connections", connections);
@@ -237,7 +178,12 @@ int main(int argc, char** argv) {
     int mixedLogins = 0;
     cli.add_option("--mixed-logins", mixedLogins,
                    "then drive match-complete and, at the same time, login over this many more connections");
+    std::string playersPrefix, playersPassword, runsDir;
+    cli.add_option("--players", playersPrefix, "log in as seed-PREFIX-1, -2, … instead of registering new players");
+    cli.add_option("--password", playersPassword, "their password (seed-players --password)");
+    cli.add_option("--runs", runsDir, "upload these runs (level<N>/*.json) and look for opponents on their levels");
     CLI11_PARSE(cli, argc, argv);
+    if (!runsDir.empty()) Runs = ReadRuns(runsDir);
     Target server, staticServer;
     if (!ParseTarget(serverText, server) || server.host != "127.0.0.1") {
         std::cerr << "--server must be 127.0.0.1:PORT\n";
@@ -249,13 +195,17 @@ int main(int argc, char** argv) {
     {
         Connection c(server);
         for (std::size_t i = 0; i < players.size(); ++i) {
-            std::string answer;
-            c.Request(http::verb::post, "/dune/register", "", "", &answer);
-            zk::RegisterResponseDTO registered;
-            zk::FromJson(answer, registered);
-            players[i] = Player{registered.id, registered.password, ""};
-            c.Request(http::verb::post, "/dune/login",
-                      zk::ToJson(zk::LoginRequestDTO{registered.id, registered.password, 29, false}), "", &answer);
+            std::string answer, id = "seed-" + playersPrefix + "-" + std::to_string(i + 1), password = playersPassword;
+            if (playersPrefix.empty()) {
+                c.Request(http::verb::post, "/dune/register", "", "", &answer);
+                zk::RegisterResponseDTO registered;
+                zk::FromJson(answer, registered);
+                id = registered.id;
+                password = registered.password;
+            }
+            players[i] = Player{id, password, ""};
+            c.Request(http::verb::post, "/dune/login", zk::ToJson(zk::LoginRequestDTO{id, password, 29, false}), "",
+                      &answer);
             zk::LoginResponseDTO login;
             if (!zk::FromJson(answer, login) || !login.success) {
                 std::cerr << "cannot log in a bench player\n";

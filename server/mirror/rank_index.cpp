@@ -42,29 +42,49 @@ int RankIndex::FindSlot(int count) const {
     return position;  // 0-based slot
 }
 
+int RankIndex::TrophyOf(std::int64_t player) const {
+    if (player >= 0 && player < DENSE_KEYS) {
+        auto at = static_cast<std::size_t>(player);
+        return at < _denseTrophy.size() ? _denseTrophy[at] : NONE;
+    }
+    auto found = _sparseTrophy.find(player);
+    return found == _sparseTrophy.end() ? NONE : found->second;
+}
+
+void RankIndex::SetTrophyOf(std::int64_t player, int trophy) {
+    if (player >= 0 && player < DENSE_KEYS) {
+        auto at = static_cast<std::size_t>(player);
+        if (at >= _denseTrophy.size()) _denseTrophy.resize(std::max(at + 1, _denseTrophy.size() * 2), NONE);
+        _denseTrophy[at] = trophy;
+    } else if (trophy == NONE) {
+        _sparseTrophy.erase(player);
+    } else {
+        _sparseTrophy[player] = trophy;
+    }
+}
+
 void RankIndex::Set(std::int64_t player, int trophy) {
     if (trophy < 0) trophy = 0;
     Grow(trophy);
-    auto [found, added] = _trophyOf.try_emplace(player, trophy);
-    if (!added) {
-        // A move: the player's entry is changed in place (no node of the map freed and made again).
-        if (found->second == trophy) return;
-        _buckets[static_cast<std::size_t>(found->second)].Erase(player);
-        Add(SlotOf(found->second), -1);
-        found->second = trophy;
+    const int before = TrophyOf(player);
+    if (before == trophy) return;
+    if (before != NONE) {
+        _buckets[static_cast<std::size_t>(before)].Erase(player);
+        Add(SlotOf(before), -1);
     } else {
         ++_size;
     }
+    SetTrophyOf(player, trophy);
     _buckets[static_cast<std::size_t>(trophy)].Insert(player);
     Add(SlotOf(trophy), 1);
 }
 
 void RankIndex::Remove(std::int64_t player) {
-    auto found = _trophyOf.find(player);
-    if (found == _trophyOf.end()) return;
-    _buckets[static_cast<std::size_t>(found->second)].Erase(player);
-    Add(SlotOf(found->second), -1);
-    _trophyOf.erase(found);
+    const int before = TrophyOf(player);
+    if (before == NONE) return;
+    _buckets[static_cast<std::size_t>(before)].Erase(player);
+    Add(SlotOf(before), -1);
+    SetTrophyOf(player, NONE);
     --_size;
 }
 
@@ -76,10 +96,10 @@ int RankIndex::PositionOfTrophy(int trophy) const {
 }
 
 int RankIndex::PositionOf(std::int64_t player) const {
-    auto found = _trophyOf.find(player);
-    if (found == _trophyOf.end()) return 0;
-    auto offset = _buckets[static_cast<std::size_t>(found->second)].Below(player);
-    return PositionOfTrophy(found->second) + static_cast<int>(offset);
+    const int trophy = TrophyOf(player);
+    if (trophy == NONE) return 0;
+    auto offset = _buckets[static_cast<std::size_t>(trophy)].Below(player);
+    return PositionOfTrophy(trophy) + static_cast<int>(offset);
 }
 
 std::vector<std::pair<std::int64_t, int>> RankIndex::Range(int first, int last) const {

@@ -38,12 +38,22 @@ class RankIndex {
     // Smallest slot whose prefix count reaches `count` (1 ≤ count ≤ _size).
     int FindSlot(int count) const;
     int SlotOf(int trophy) const { return _capacity - 1 - trophy; }
+    // The player's total, or NONE when not on the board.
+    int TrophyOf(std::int64_t player) const;
+    // Records the player's total (NONE: off the board).
+    void SetTrophyOf(std::int64_t player, int trophy);
+
+    static constexpr int NONE = -1;
+    // Player keys are the database's row ids, dense from 1: below this bound a flat array holds their
+    // totals (one memory read per look-up, where a hash map took two); other keys go to the map.
+    static constexpr std::int64_t DENSE_KEYS = std::int64_t{1} << 24;
 
     int _capacity = 0;
     int _size = 0;
     std::vector<int> _tree;
     std::deque<CountedSet> _buckets;  // by trophy; a deque, so growing never copies a tree
-    std::unordered_map<std::int64_t, int> _trophyOf;
+    std::vector<int> _denseTrophy;    // by key; NONE where not on the board
+    std::unordered_map<std::int64_t, int> _sparseTrophy;
 };
 
 }  // namespace zk::server

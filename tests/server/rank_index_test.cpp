@@ -33,6 +33,7 @@ TEST(RankIndexTest, AgreesWithASortedList) {
         std::bernoulli_distribution toZero(spread.atZero);
         for (int step = 0; step < 6000; ++step) {
             std::int64_t player = static_cast<std::int64_t>(random() % static_cast<unsigned>(spread.players)) * 3 - 50;
+            if (player % 7 == 0) player += std::int64_t{1} << 40;  // keys beyond the flat array's, beside negative ones
             int action = static_cast<int>(random() % 10);
             if (action == 0) {
                 index.Remove(player);
