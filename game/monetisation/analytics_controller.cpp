@@ -9,11 +9,11 @@
 namespace zk {
 namespace {
 
-AnalyticsValue Integer(int value) {
+AnalyticsValue IntegerValue(int value) {
     return std::int64_t{value};
 }
 
-AnalyticsValue Text(std::string_view text) {
+AnalyticsValue TextValue(std::string_view text) {
     return std::string(text);
 }
 
@@ -75,14 +75,14 @@ int AnalyticsController::PurchasePrice(std::string_view productId) {
 }
 
 void AnalyticsController::SendClickEvent(std::string_view clickableName) {
-    const AnalyticsParameters parameters = {{"clickableName", Text(clickableName)}};
+    const AnalyticsParameters parameters = {{"clickableName", TextValue(clickableName)}};
     Social("clicked", parameters);
     Engine("clicked", parameters);
     Firebase("clicked", parameters);
 }
 
 void AnalyticsController::SendAdvertisementEvent(std::string_view state) {
-    Social("advertisement", {{"state", Text(state)}});
+    Social("advertisement", {{"state", TextValue(state)}});
 }
 
 void AnalyticsController::SendLevelEndEvent(int trophy, std::string_view levelName, int order, int time,
@@ -91,16 +91,19 @@ void AnalyticsController::SendLevelEndEvent(int trophy, std::string_view levelNa
     _lastPlayedLevel = std::string(levelName);
     _lastRaceOrder = order;
     const int carId = SelectedCarId();
-    const AnalyticsParameters levelEnd = {
-        {"level", Text(levelName)}, {"trophyBlock", Text(block)}, {"order", Integer(order)}, {"carId", Integer(carId)}};
+    const AnalyticsParameters levelEnd = {{"level", TextValue(levelName)},
+                                          {"trophyBlock", TextValue(block)},
+                                          {"order", IntegerValue(order)},
+                                          {"carId", IntegerValue(carId)}};
     Engine("level_end", levelEnd);
     Social("level_end", levelEnd);
     if (_links.socialLevelAchieved) _links.socialLevelAchieved(std::to_string(trophy));
-    Social("level_" + std::string(levelName), {{"order", Text(std::to_string(order))}, {"time", Integer(time)}});
-    Firebase("level_end", {{FIREBASE_LEVEL_PARAMETER, Text(levelName)},
-                           {"trophyBlock", Text(block)},
-                           {"order", Integer(order)},
-                           {"carId", Text(std::to_string(carId))}});
+    Social("level_" + std::string(levelName),
+           {{"order", TextValue(std::to_string(order))}, {"time", IntegerValue(time)}});
+    Firebase("level_end", {{FIREBASE_LEVEL_PARAMETER, TextValue(levelName)},
+                           {"trophyBlock", TextValue(block)},
+                           {"order", IntegerValue(order)},
+                           {"carId", TextValue(std::to_string(carId))}});
 }
 
 void AnalyticsController::SendRetentionEvent(int currentTimestamp) {
@@ -119,7 +122,7 @@ void AnalyticsController::SendAbTestEvents() {
     AnalyticsParameters parameters;
     const int group = _links.adsGroup ? _links.adsGroup() : 0;
     if (group != 0) {
-        parameters.emplace_back("vidora-ads-status", Integer(group));
+        parameters.emplace_back("vidora-ads-status", IntegerValue(group));
         Firebase("ab-test", parameters);
     }
     Social("ab-test", parameters);
@@ -127,7 +130,7 @@ void AnalyticsController::SendAbTestEvents() {
 }
 
 void AnalyticsController::SendSegment(int segmentId) {
-    const AnalyticsParameters parameters = {{"segmentId", Integer(segmentId)}};
+    const AnalyticsParameters parameters = {{"segmentId", IntegerValue(segmentId)}};
     Engine("segment", parameters);
     Social("segment", parameters, segmentId);
     Firebase("segment", parameters);
@@ -136,20 +139,20 @@ void AnalyticsController::SendSegment(int segmentId) {
 void AnalyticsController::SendNetworkEvent(std::string_view requestName, bool success, float responseTime,
                                            std::string_view failReason) {
     AnalyticsParameters parameters = {{"status", std::string(requestName) + (success ? "-success" : "-fail")}};
-    if (!failReason.empty()) parameters.emplace_back("reason", Text(failReason));
+    if (!failReason.empty()) parameters.emplace_back("reason", TextValue(failReason));
     // A time that is not a number sums nothing rather than poisoning the sum.
     const double milliseconds = std::isfinite(responseTime) ? std::max(0.0, double{responseTime}) : 0.0;
     Social("network", parameters, std::min(milliseconds, MAX_NETWORK_RESPONSE_TIME));
 }
 
 void AnalyticsController::BuyCarEvent(int carId) {
-    const AnalyticsParameters parameters = {{"carId", Integer(carId)}};
+    const AnalyticsParameters parameters = {{"carId", IntegerValue(carId)}};
     Social("buy_car", parameters);
     Firebase("buy_car", parameters);
 }
 
 void AnalyticsController::SendMatchCompleteRequestStatusEvent(int count) {
-    Social("matchCompleteRequestStatus", {{"count", Integer(count)}});
+    Social("matchCompleteRequestStatus", {{"count", IntegerValue(count)}});
 }
 
 void AnalyticsController::NicknameEnteredEvent() {
@@ -169,7 +172,7 @@ void AnalyticsController::SendExitFromRaceEvent(std::string_view levelName) {
 
 Routine AnalyticsController::ExitFromRace(std::string levelName) {
     co_await WaitSeconds(EXIT_FROM_RACE_DELAY_SECONDS);
-    Social("exit_from_race", {{"level", Text(levelName)}, {"carId", Integer(SelectedCarId())}});
+    Social("exit_from_race", {{"level", TextValue(levelName)}, {"carId", IntegerValue(SelectedCarId())}});
 }
 
 void AnalyticsController::OnApplicationQuit() {
@@ -180,11 +183,11 @@ void AnalyticsController::SendSessionRelatedAnalytics() {
     if (!_links.playedGameInSession || !_links.socialEvent) return;
     const int played = _links.playedGameInSession();
     if (played == 0) return;
-    const AnalyticsParameters match = {{"played_game_count", Integer(played)},
-                                       {"last_played_level", Text(_lastPlayedLevel)},
-                                       {"last_race_order", Integer(_lastRaceOrder)}};
+    const AnalyticsParameters match = {{"played_game_count", IntegerValue(played)},
+                                       {"last_played_level", TextValue(_lastPlayedLevel)},
+                                       {"last_race_order", IntegerValue(_lastRaceOrder)}};
     Social("session_match_info", match);
-    Social("firebase-dependecy", {{"dependencyStatus", Text(_firebaseDependencyStatusName)}});
+    Social("firebase-dependecy", {{"dependencyStatus", TextValue(_firebaseDependencyStatusName)}});
     Engine("session_match_info", match);
 }
 

@@ -34,12 +34,9 @@ std::optional<Json> Parameters(const Json& event) {
         const auto& key = pair[0].get_ref<const std::string&>();
         const Json& value = pair[1];
         if (key.empty() || key.size() > analytics::MAX_NAME_BYTES || out.contains(key)) return std::nullopt;
-        if (value.is_string() && value.get_ref<const std::string&>().size() <= analytics::MAX_TEXT_BYTES)
-            out[key] = value;
-        else if (value.is_number())
-            out[key] = value;
-        else
-            return std::nullopt;
+        const bool text = value.is_string() && value.get_ref<const std::string&>().size() <= analytics::MAX_TEXT_BYTES;
+        if (!text && !value.is_number()) return std::nullopt;
+        out[key] = value;
     }
     return out;
 }

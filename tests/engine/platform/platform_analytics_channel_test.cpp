@@ -1,6 +1,7 @@
 // The analytics channels against a real zipkart-platform collector on loopback: events arrive in order with
-// their parameters, texts made acceptable; while the collector is down they wait on disk within their bound and arrive (once) after
-// a restart of the game; Firebase's events are taken only after a dependency check that answered available.
+// their parameters, texts made acceptable; while the collector is down they wait on disk within their bound and arrive
+// (once) after a restart of the game; Firebase's events are taken only after a dependency check that answered
+// available.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,12 +168,12 @@ TEST_F(PlatformAnalyticsChannelTest, TheOtherChannelsAndAMissingCollectorAnswerT
     url = "http://127.0.0.1:1/";
     StartChannel(AnalyticsChannelId::Engine);
     std::optional<int> engine;
-    channel->CheckDependencies([&](int status, std::string) { engine = status; });
+    channel->CheckDependencies([&](int status, const std::string&) { engine = status; });
     ASSERT_TRUE(Until([&] { return engine.has_value(); }));
     EXPECT_EQ(*engine, ANALYTICS_AVAILABLE);
     StartChannel(AnalyticsChannelId::Firebase);
     std::optional<int> firebase;
-    channel->CheckDependencies([&](int status, std::string) { firebase = status; });
+    channel->CheckDependencies([&](int status, const std::string&) { firebase = status; });
     ASSERT_TRUE(Until([&] { return firebase.has_value(); }));
     EXPECT_NE(*firebase, ANALYTICS_AVAILABLE) << "no answer is not available";
 }
