@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "platform/platform_app.h"
+#include "platform/social/social_directory.h"
 
 int main(int argc, char** argv) {
     using namespace zk::platform;
@@ -19,6 +20,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
     auto* publicKeys = cli.add_subcommand(
         "public-keys", "print the zipkart-server settings that trust this platform's signatures, and exit");
+    int seedAccounts = 0;
+    bool seedFriends = false;
+    auto* socialSeed = cli.add_subcommand(
+        "social-seed", "make social accounts on this machine (listed after those there are) for tests and demos");
+    socialSeed->add_option("--accounts", seedAccounts, "how many accounts to make")
+        ->required()
+        ->check(CLI::Range(1, 1000));
+    socialSeed->add_flag("--friends", seedFriends, "make the new accounts all friends of each other");
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -53,6 +62,16 @@ int main(int argc, char** argv) {
     }
     if (*publicKeys) {
         std::cout << app.TrustSettingsText() << "\n";
+        return 0;
+    }
+    if (*socialSeed) {
+        try {
+            for (const auto& account : SocialDirectory(app.Context()).Seed(seedAccounts, seedFriends))
+                std::cout << account.id << " " << account.name << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "zipkart-platform: social-seed: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     if (!app.Start(&error)) {

@@ -1,6 +1,7 @@
 #include "platform/modules.h"
 
 #include "platform/notifications/notifications_module.h"
+#include "platform/social/social_module.h"
 #include "platform/store/store_module.h"
 
 namespace zk::platform {
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<Module>> MakeModules(const ModuleContext& context) {
     std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(std::make_unique<StoreModule>(context));
     modules.push_back(std::make_unique<NotificationsModule>(context));
+    modules.push_back(std::make_unique<SocialModule>(context));
     return modules;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/record.h"
 #include "platform/notifications/notifications_settings.h"
+#include "platform/social/social_settings.h"
 #include "platform/store/store_settings.h"
 
 namespace zk::platform {
@@ -21,8 +22,9 @@ struct ServiceSettings {
     int threads = 2;
     StoreSettings store;
     NotificationsSettings notifications;
+    SocialNetworkSettings social;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications, social)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.
