@@ -26,9 +26,12 @@ struct PlatformSettings {
     std::string notifications = "unavailable";
     // "server": the game's backend serves them (`/config/remote-settings`).
     std::string remoteSettings = "server";
+    // The game's app id at the social network: the "aud" of its access tokens, which the backend's
+    // `social.appId` must equal.
+    std::string socialAppId = "zipkart";
 };
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
-          remoteSettings)
+          remoteSettings, socialAppId)
 
 struct BuildSettings {
     // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").

@@ -23,6 +23,7 @@ namespace zk {
 class Engine;
 class HttpClient;
 class PurchaseSheet;
+class SocialSheets;
 
 // What the implementations may need of the machine. `http` and `sheet` must outlive the services; a
 // service chosen as "platform" needs `http` (and purchases the sheet the player confirms on).
@@ -32,6 +33,9 @@ struct PlatformContext {
     PurchaseSheet* sheet = nullptr;
     // The backend's base address (BuildSettings::serverUrl), for services the backend serves.
     std::string serverUrl;
+    // The sheets the social network signs in and invites on; must outlive the services. A social network
+    // chosen as "platform" needs them.
+    SocialSheets* socialSheets = nullptr;
 };
 
 class PlatformServices : public EngineSystem {

@@ -6,6 +6,7 @@
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/present/screen_purchase_sheet.h"
+#include "engine/platform/present/screen_social_sheets.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_system.h"
 #include "engine/store/credential_store.h"
@@ -51,10 +52,13 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     }
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
+    game->_socialSheets = std::make_unique<ScreenSocialSheets>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
-    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl},
-                            &platformError)) {
+    PlatformContext platformContext{options.settings.platform, &http, game->_purchaseSheet.get(),
+                                    options.settings.serverUrl};
+    platformContext.socialSheets = game->_socialSheets.get();
+    if (!platform.Configure(platformContext, &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
     }
@@ -93,8 +97,9 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 }
 
 Game::~Game() {
-    // The sheet takes its objects away while the engine is still there.
+    // The sheets take their objects away while the engine is still there.
     _purchaseSheet.reset();
+    _socialSheets.reset();
     // Scenes first: their components hold pointers into the stores.
     _engine.reset();
 }

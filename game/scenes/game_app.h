@@ -19,6 +19,7 @@ namespace zk {
 
 class Engine;
 class PurchaseSheet;
+class SocialSheets;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -63,6 +64,7 @@ class Game {
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PurchaseSheet> _purchaseSheet;
+    std::unique_ptr<SocialSheets> _socialSheets;
     std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
     GameServices _services;
