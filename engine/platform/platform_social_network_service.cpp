@@ -23,9 +23,8 @@ constexpr const char* UNREACHABLE = "the platform's social network did not answe
 
 }  // namespace
 
-PlatformSocialNetworkService::PlatformSocialNetworkService(std::string baseUrl, std::string account,
-                                                           std::string appId, HttpClient& http, SocialSheets& sheets,
-                                                           AnswerQueue& answers)
+PlatformSocialNetworkService::PlatformSocialNetworkService(std::string baseUrl, std::string account, std::string appId,
+                                                           HttpClient& http, SocialSheets& sheets, AnswerQueue& answers)
     : _platform(std::move(baseUrl), "social", http, {5, 10}),
       _account(std::move(account)),
       _appId(std::move(appId)),

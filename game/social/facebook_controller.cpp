@@ -50,23 +50,22 @@ void FacebookController::SigninToFacebook(SigninCallback callback) {
         return;
     }
     Ref<FacebookController> self(this);
-    _links.sdk->LogIn({"public_profile", "user_friends"},
-                      [self, callback = std::move(callback)](const SocialLoginResult& result) {
-                          if (!self) return;
-                          SocialNetworkService& sdk = *self->_links.sdk;
-                          if (!result.success || !sdk.IsLoggedIn()) {
-                              if (callback) callback(false, nullptr);
-                              log::Info("There is a problem with facebook signin.");
-                              return;
-                          }
-                          self->AccessTokenString = sdk.AccessToken();
-                          log::Info("Facebook logged in with FacebookId: {}", result.userId);
-                          self->_links.network->FbConnectRequest(
-                              result.userId, self->AccessTokenString,
-                              [self, callback](const FbConnectResponseDTO& response) {
-                                  if (self) self->OnConnected(response, callback);
-                              });
-                      });
+    _links.sdk->LogIn(
+        {"public_profile", "user_friends"}, [self, callback = std::move(callback)](const SocialLoginResult& result) {
+            if (!self) return;
+            SocialNetworkService& sdk = *self->_links.sdk;
+            if (!result.success || !sdk.IsLoggedIn()) {
+                if (callback) callback(false, nullptr);
+                log::Info("There is a problem with facebook signin.");
+                return;
+            }
+            self->AccessTokenString = sdk.AccessToken();
+            log::Info("Facebook logged in with FacebookId: {}", result.userId);
+            self->_links.network->FbConnectRequest(result.userId, self->AccessTokenString,
+                                                   [self, callback](const FbConnectResponseDTO& response) {
+                                                       if (self) self->OnConnected(response, callback);
+                                                   });
+        });
 }
 
 void FacebookController::OnConnected(const FbConnectResponseDTO& response, const SigninCallback& callback) {
@@ -135,8 +134,7 @@ void FacebookController::Send(std::function<void()> event) {
     event();
 }
 
-void FacebookController::SendEvent(std::string name, AnalyticsParameters parameters,
-                                   std::optional<double> valueToSum) {
+void FacebookController::SendEvent(std::string name, AnalyticsParameters parameters, std::optional<double> valueToSum) {
     Ref<FacebookController> self(this);
     Send([self, name = std::move(name), parameters = std::move(parameters), valueToSum] {
         if (!self) return;
@@ -151,8 +149,7 @@ void FacebookController::LogAchievedLevelEvent(std::string_view level) {
 
 void FacebookController::LogCompletedTutorialEvent(std::string_view contentId, bool success) {
     SendEvent("fb_mobile_tutorial_completion",
-              {{"fb_content_id", std::string(contentId)}, {"fb_success", std::int64_t{success ? 1 : 0}}},
-              std::nullopt);
+              {{"fb_content_id", std::string(contentId)}, {"fb_success", std::int64_t{success ? 1 : 0}}}, std::nullopt);
 }
 
 void FacebookController::LogUnlockedAchievementEvent(std::string_view description) {

@@ -79,8 +79,9 @@ class SocialFlowTest : public ::testing::Test {
 
 TEST_F(SocialFlowTest, TwoFriendsWhoBothPlaySeeEachOtherWithTrophiesAndPictures) {
     const auto annDir = root / "ann", benDir = root / "ben";
-    ASSERT_EQ(Run(annDir, "ann-phone", SignInFromSocialPopup(1, false, "sign_in_sheet") + "wait-object FriendListItem1 60\n"
-                                                                                     "wait 2\nquit\n"),
+    ASSERT_EQ(Run(annDir, "ann-phone",
+                  SignInFromSocialPopup(1, false, "sign_in_sheet") + "wait-object FriendListItem1 60\n"
+                                                                     "wait 2\nquit\n"),
               0);
     const auto ann = ReadClientState(annDir).user;
     ASSERT_TRUE(ann.IsFbLoggedIn);
@@ -99,8 +100,7 @@ TEST_F(SocialFlowTest, TwoFriendsWhoBothPlaySeeEachOtherWithTrophiesAndPictures)
     EXPECT_EQ(Count(lastLog, "Friend picture shown: row 2"), 1);
 
     // Ann's next run: still signed in (the platform kept the session), Ben below her, each once.
-    ASSERT_EQ(Run(annDir, "ann-phone",
-                  Menu(true) + "tap SocialButton\nwait-object FriendListItem2 60\nwait 2\nquit\n",
+    ASSERT_EQ(Run(annDir, "ann-phone", Menu(true) + "tap SocialButton\nwait-object FriendListItem2 60\nwait 2\nquit\n",
                   "again"),
               0);
     // This run's rows: those after its friends query (the log holds every run in the folder).
@@ -112,16 +112,18 @@ TEST_F(SocialFlowTest, TwoFriendsWhoBothPlaySeeEachOtherWithTrophiesAndPictures)
 
 TEST_F(SocialFlowTest, SigningInOnASecondDeviceHandsTheRecordOverAndTheFirstKeepsPlaying) {
     const auto first = root / "first", second = root / "second";
-    ASSERT_EQ(Run(first, "phone", SignInFromSocialPopup(1, false) + "wait-object FriendListItem1 60\nwait 1\nquit\n"), 0);
+    ASSERT_EQ(Run(first, "phone", SignInFromSocialPopup(1, false) + "wait-object FriendListItem1 60\nwait 1\nquit\n"),
+              0);
     const auto owner = ReadClientState(first).user;
     ASSERT_TRUE(owner.IsFbLoggedIn);
     SetTrophy(owner.UserId, 180);
 
     // A fresh data folder on another platform account: connect in the settings, then OK in the alert.
     ASSERT_EQ(Run(second, "tablet",
-                  Menu(false) + "tap SettingsButton\nwait-object FbConnectButton 10\nwait 0.5\n"
-                  "tap FbConnectButton\nwait-object SocialSignInSheet 30\nwait 0.5\ntap SocialAccount1\n"
-                  "wait-object OkButton 60\nwait 1\nscreenshot " +
+                  Menu(false) +
+                      "tap SettingsButton\nwait-object FbConnectButton 10\nwait 0.5\n"
+                      "tap FbConnectButton\nwait-object SocialSignInSheet 30\nwait 0.5\ntap SocialAccount1\n"
+                      "wait-object OkButton 60\nwait 1\nscreenshot " +
                       SocialShot("alert") +
                       "\ntap OkButton\nwait-scene StarterScene 30\nwait-scene MenuScene 120\nwait 3\nquit\n"),
               0);
@@ -141,19 +143,20 @@ TEST_F(SocialFlowTest, SigningInOnASecondDeviceHandsTheRecordOverAndTheFirstKeep
 
 TEST_F(SocialFlowTest, TheAlertClosedKeepsTheRecordAndOkRestartsIntoTheOther) {
     const auto other = root / "other", mine = root / "mine";
-    ASSERT_EQ(Run(other, "phone", SignInFromSocialPopup(1, false) + "wait-object FriendListItem1 60\nwait 1\nquit\n"), 0);
+    ASSERT_EQ(Run(other, "phone", SignInFromSocialPopup(1, false) + "wait-object FriendListItem1 60\nwait 1\nquit\n"),
+              0);
     const auto owner = ReadClientState(other).user;
     SetTrophy(owner.UserId, 320);
     ASSERT_EQ(Run(mine, "tablet", "wait-scene MenuScene 120\nwait 2\nquit\n", "first"), 0);
     const auto before = ReadClientState(mine).user;
     ASSERT_NE(before.UserId, owner.UserId);
 
-    ASSERT_EQ(Run(mine, "tablet",
-                  SignInFromSocialPopup(1, true) +
-                      "wait-object FacebookAlertPopup 60\nwait 1\ntap CloseButton\nwait 1\n"
-                      "tap SocialButton\nwait-object ConnectButton 10\nwait 0.5\nquit\n",
-                  "declined"),
-              0);
+    ASSERT_EQ(
+        Run(mine, "tablet",
+            SignInFromSocialPopup(1, true) + "wait-object FacebookAlertPopup 60\nwait 1\ntap CloseButton\nwait 1\n"
+                                             "tap SocialButton\nwait-object ConnectButton 10\nwait 0.5\nquit\n",
+            "declined"),
+        0);
     const auto declined = ReadClientState(mine).user;
     EXPECT_EQ(declined.UserId, before.UserId);
     EXPECT_EQ(declined.Password, before.Password);

@@ -20,7 +20,6 @@ class ScreenPurchaseSheet final : public PurchaseSheet {
     ~ScreenPurchaseSheet() override;
     void Show(const PurchaseSheetRequest& request, std::function<void(bool buy)> done) override;
 
-
   private:
     void Answer(bool buy);
     Engine& _engine;

@@ -59,22 +59,24 @@ void ScreenSocialSheets::ShowSignIn(const std::vector<SocialSheetAccount>& accou
         Button& row = parts::SheetButton(sheet, "SocialAccount" + std::to_string(i + 1), {0, y}, {640, 64},
                                          account.name, false, true);
         const std::string id = account.id;
-        lifetime.handlers.push_back(row.OnClick.Subscribe(
-            [this, id] { AnswerSignIn({SocialSignInChoice::Kind::Account, id}); }));
+        lifetime.handlers.push_back(row.OnClick.Subscribe([this, id] {
+            AnswerSignIn({SocialSignInChoice::Kind::Account, id});
+        }));
         y -= ACCOUNT_ROW;
     }
     if (listed == 0) {
-        parts::Line(sheet, "NoAccounts", y, 40, "There is no social account on this device yet.", 24, parts::INK,
-                    false, TextAnchor::MiddleCenter);
+        parts::Line(sheet, "NoAccounts", y, 40, "There is no social account on this device yet.", 24, parts::INK, false,
+                    TextAnchor::MiddleCenter);
     } else if (more) {
-        parts::Line(sheet, "MoreAccounts",
-                    y, 40, std::to_string(accounts.size() - static_cast<std::size_t>(listed)) + " more accounts",
-                    22, parts::QUIET, false, TextAnchor::MiddleCenter);
+        parts::Line(sheet, "MoreAccounts", y, 40,
+                    std::to_string(accounts.size() - static_cast<std::size_t>(listed)) + " more accounts", 22,
+                    parts::QUIET, false, TextAnchor::MiddleCenter);
     }
     Button& create = parts::SheetButton(sheet, "CreateAccountButton", {0, 170}, {640, 64}, "Create New Account", true);
     Button& cancel = parts::SheetButton(sheet, "CancelButton", {0, 84}, {640, 64}, "Cancel", false);
-    lifetime.handlers.push_back(
-        create.OnClick.Subscribe([this] { AnswerSignIn({SocialSignInChoice::Kind::CreateAccount, {}}); }));
+    lifetime.handlers.push_back(create.OnClick.Subscribe([this] {
+        AnswerSignIn({SocialSignInChoice::Kind::CreateAccount, {}});
+    }));
     lifetime.handlers.push_back(cancel.OnClick.Subscribe([this] { AnswerSignIn({}); }));
 }
 

@@ -217,9 +217,8 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     BuildSettingsPopups(engine, hub, services.settings);
     ControllerManager* manager = &hub;
-    RegisterSocialPopups(engine, popups, {hub.FacebookController, user, hub.FriendsController, [manager] {
-                                              manager->RestartGame();
-                                          }});
+    RegisterSocialPopups(engine, popups,
+                         {hub.FacebookController, user, hub.FriendsController, [manager] { manager->RestartGame(); }});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
         hub.KeepWithHub(*canvas);

@@ -48,8 +48,8 @@ void RegisterFriendRow(Engine& engine, UserController* user) {
         ui::AddImage(highlight.Owner(), Sprite::RoundedRect(8), C(palette::BLUE)).raycastTarget = false;
         highlight.Owner().SetActive(false);
         item.Highlighter = &highlight.Owner();
-        item.OrderText = &Label(object, "Order", ROW_LEFT, {40, 0}, {60, 50}, "", 24, Color::White(),
-                                TextAnchor::MiddleRight);
+        item.OrderText =
+            &Label(object, "Order", ROW_LEFT, {40, 0}, {60, 50}, "", 24, Color::White(), TextAnchor::MiddleRight);
         RectTransform& picture = ui::CreateRect(object, "ProfileImage", ROW_LEFT, {112, 0}, {52, 52});
         Image& image = ui::AddImage(picture.Owner(), Sprite::RoundedRect(6), C(palette::INK_DIM));
         image.raycastTarget = false;
@@ -58,8 +58,8 @@ void RegisterFriendRow(Engine& engine, UserController* user) {
                                    TextAnchor::MiddleLeft, false);
         RectTransform& trophy = ui::CreateRect(object, "TrophyIcon", ROW_LEFT, {520, 0}, {30, 30});
         ui::AddImage(trophy.Owner(), Sprite::FromIcon(art::Icon::Trophy)).raycastTarget = false;
-        item.TrophyText = &Label(object, "Trophy", ROW_LEFT, {590, 0}, {90, 50}, "", 24, C(palette::GOLD),
-                                 TextAnchor::MiddleRight);
+        item.TrophyText =
+            &Label(object, "Trophy", ROW_LEFT, {590, 0}, {90, 50}, "", 24, C(palette::GOLD), TextAnchor::MiddleRight);
         item.User = user;
         return object;
     });
@@ -84,16 +84,18 @@ void BuildNotConnectedPanel(Engine& engine, GameObject& panel, SocialPopup& popu
     GameObject* row = engine.Instantiate(FRIEND_LIST_ITEM, {}, &panel);
     row->GetComponent<RectTransform>()->SetAnchoredPosition({0, -30});
     popup.MyNotConnectedListItem = row->GetComponent<FriendListItem>();
-    Label(panel, "Hint", CENTRE, {0, 20}, {640, 90}, "Connect your social account to race your friends and keep "
-          "your progress on every device.", 26, C(palette::INK_DIM), TextAnchor::MiddleCenter, false);
-    Text& status = Label(panel, "StatusText", CENTRE, {0, -60}, {640, 40},
-                         "The social account could not be connected.", 24, C(palette::RED));
+    Label(panel, "Hint", CENTRE, {0, 20}, {640, 90},
+          "Connect your social account to race your friends and keep "
+          "your progress on every device.",
+          26, C(palette::INK_DIM), TextAnchor::MiddleCenter, false);
+    Text& status = Label(panel, "StatusText", CENTRE, {0, -60}, {640, 40}, "The social account could not be connected.",
+                         24, C(palette::RED));
     status.Owner().SetActive(false);
     popup.StatusText = &status;
     SocialPopup* self = &popup;
-    OnClick(FaceButton(panel, "ConnectButton", {0.5f, 0}, {0, 52}, {320, 68}, palette::BLUE, "Connect",
-                       art::Icon::Friends),
-            [self] { self->OnFacebookConnectButtonClicked(); });
+    OnClick(
+        FaceButton(panel, "ConnectButton", {0.5f, 0}, {0, 52}, {320, 68}, palette::BLUE, "Connect", art::Icon::Friends),
+        [self] { self->OnFacebookConnectButtonClicked(); });
 }
 
 void RegisterAlert(Engine& engine, PopupController& popups, const SocialPopupLinks& links) {
@@ -111,8 +113,8 @@ void RegisterAlert(Engine& engine, PopupController& popups, const SocialPopupLin
         ui::AddImage(icon.Owner(), Sprite::FromIcon(art::Icon::Trophy)).raycastTarget = false;
         popup.TrophyText = &Label(object, "TrophyText", CENTRE, {30, -30}, {120, 50}, "", 34, C(palette::GOLD),
                                   TextAnchor::MiddleLeft);
-        Label(object, "Question", CENTRE, {0, -88}, {640, 44}, "Play as that racer on this device?", 26,
-              Color::White(), TextAnchor::MiddleCenter, false);
+        Label(object, "Question", CENTRE, {0, -88}, {640, 44}, "Play as that racer on this device?", 26, Color::White(),
+              TextAnchor::MiddleCenter, false);
         FacebookAlertPopup* self = &popup;
         OnClick(FaceButton(object, "OkButton", {0.5f, 0}, {0, 56}, {260, 68}, palette::GREEN, "OK", std::nullopt),
                 [self] { self->OnOkClicked(); });

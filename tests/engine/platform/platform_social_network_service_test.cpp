@@ -29,7 +29,8 @@ struct FakeSocialSheets : SocialSheets {
         signIns.push_back(accounts);
         signIn = std::move(done);
     }
-    void ShowInvite(const std::string&, const std::vector<std::string>& names, std::function<void(bool)> done) override {
+    void ShowInvite(const std::string&, const std::vector<std::string>& names,
+                    std::function<void(bool)> done) override {
         invites.push_back(names);
         invite = std::move(done);
     }

@@ -78,12 +78,15 @@ class SocialControllersTest : public testing_support::ProfileFixture {
         GameObject& hub = engine->CreateObject("SocialHub");
         facebook = &hub.AddComponent<FacebookController>();
         friends = &hub.AddComponent<FriendsController>();
-        facebook->Init({user, friends, network, &sdk,
-                        [this](std::string_view name, const AnalyticsParameters& parameters,
-                               std::optional<double> valueToSum) {
-                            events.push_back({std::string(name), parameters, valueToSum});
-                        },
-                        {}});
+        facebook->Init(
+            {user,
+             friends,
+             network,
+             &sdk,
+             [this](std::string_view name, const AnalyticsParameters& parameters, std::optional<double> valueToSum) {
+                 events.push_back({std::string(name), parameters, valueToSum});
+             },
+             {}});
         friends->Init({network, facebook, [this] { return user->GetUserId(); }});
     }
     // Signs in as social account `id`; the callback's answer is kept in `answers`.
@@ -196,11 +199,9 @@ TEST_F(SocialControllersTest, TheFriendsAnswerIsCleanedAndRankedBeforeItIsShown)
     GetFriendsResponseDTO answer;
     answer.salt = "77";
     answer.success = true;
-    answer.friends = {{"u-a", "a", "Ann", 100},
-                      {user->GetUserId(), "c", "Me", 500},  // the player itself
-                      {"u-x", "x", "Stranger", 900},        // an id the network did not list
-                      {"u-b", "b", "Ben", 200},
-                      {"u-a", "a", "Ann", 100},  // twice
+    answer.friends = {{"u-a", "a", "Ann", 100},      {user->GetUserId(), "c", "Me", 500},  // the player itself
+                      {"u-x", "x", "Stranger", 900},                            // an id the network did not list
+                      {"u-b", "b", "Ben", 200},      {"u-a", "a", "Ann", 100},  // twice
                       {"u-c", "c", "Cleo", 100}};
     AnswerSigned(ToJson(answer));
     Frame();
