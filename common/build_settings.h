@@ -23,7 +23,7 @@ struct PlatformSettings {
     std::string socialNetwork = "unavailable";
     std::string adNetworks = "unavailable";
     std::string analytics = "unavailable";
-    std::string notifications = "unavailable";
+    std::string notifications = "platform";
     // "server": the game's backend serves them (`/config/remote-settings`).
     std::string remoteSettings = "server";
     // The game's app id at the social network: the "aud" of its access tokens, which the backend's

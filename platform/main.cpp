@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    PlatformApp app(settings);
+    const std::int64_t clockOffset = settings.clockOffsetSeconds;
+    PlatformApp app(settings, [clockOffset] {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::seconds>(now).count() + clockOffset;
+    });
     if (!app.Open(&error)) {
         std::cerr << "zipkart-platform: " << error << "\n";
         return 1;

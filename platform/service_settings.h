@@ -2,6 +2,7 @@
 // Settings of zipkart-platform: one JSON file (`--settings FILE`), every key it lacks keeping the default
 // below. Each module keeps its own settings in a nested record of its name.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,11 +21,14 @@ struct ServiceSettings {
     // "debug", "info", "warning" or "error".
     std::string logLevel = "info";
     int threads = 2;
+    // A test setting: the platform's clock runs this many seconds ahead of the system's, so a test can
+    // restart it "later" and see what falls due by then (notifications, late deliveries). 0 in use.
+    std::int64_t clockOffsetSeconds = 0;
     StoreSettings store;
     NotificationsSettings notifications;
     SocialNetworkSettings social;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, store, notifications, social)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, social)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.

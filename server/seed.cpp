@@ -1,9 +1,12 @@
 #include "server/seed.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "common/crypto.h"
 #include "common/ghost_record.h"
@@ -38,6 +41,53 @@ std::uint32_t Word(const std::string& digest, std::size_t at) {
     return static_cast<std::uint32_t>(std::stoul(digest.substr(at, 8), nullptr, 16));
 }
 
+// Trophies by skill: within a level the slowest run gets 0 and the fastest `maxTrophy`, the rest on a
+// curve that keeps the slow half near the bottom, where new players start, and spreads the fast ones out.
+int TrophyForRank(std::size_t slowestFirst, std::size_t count, int maxTrophy) {
+    if (count < 2) return 0;
+    const double x = static_cast<double>(slowestFirst) / static_cast<double>(count - 1);
+    return static_cast<int>(std::lround(maxTrophy * x * x));
+}
+
+struct SeedRun {
+    std::string key;
+    std::string record;
+    int carId = 0;
+    int samples = 0;
+};
+
+// The plausible runs of one level folder; rejected files are logged and counted.
+std::vector<SeedRun> ReadLevelRuns(const std::filesystem::path& levelDir, const std::string& name,
+                                   const ServerSettings& settings, SeedReport& report) {
+    std::vector<SeedRun> runs;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(levelDir, ec)) {
+        if (file.path().extension() != ".json") continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string record = text.str();
+        while (!record.empty() && (record.back() == '\n' || record.back() == '\r' || record.back() == ' '))
+            record.pop_back();
+        auto run = ReadGhostRecord(record).record;
+        // A seed has no race time of its own: take the one its samples imply.
+        const int samples = GhostSampleCount(run);
+        std::string verdict =
+            CheckGhost(record, TypicalRaceTime(samples), run.carId, GhostLimitsFor(settings.match.maxCarSpeed));
+        if (verdict != "ok") {
+            log::Warning("seed ghost rejected file={} reason=\"{}\"", file.path().string(), verdict);
+            ++report.rejected;
+            continue;
+        }
+        runs.push_back({name + "/" + file.path().filename().string(), std::move(record), run.carId, samples});
+    }
+    // Slowest first (more samples, a longer race); the key settles ties, so the order is the same every time.
+    std::sort(runs.begin(), runs.end(), [](const SeedRun& a, const SeedRun& b) {
+        return a.samples != b.samples ? a.samples > b.samples : a.key < b.key;
+    });
+    return runs;
+}
+
 }  // namespace
 
 SeedReport LoadSeedGhosts(const std::filesystem::path& dir, MatchStore& store, const ServerSettings& settings,
@@ -51,36 +101,21 @@ SeedReport LoadSeedGhosts(const std::filesystem::path& dir, MatchStore& store, c
         auto level = ParseLevelFolder(name);
         if (!levelDir.is_directory() || !level) continue;
         auto [levelId, version] = *level;
-        for (const auto& file : std::filesystem::directory_iterator(levelDir.path(), ec)) {
-            if (file.path().extension() != ".json") continue;
-            std::ifstream in(file.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string record = text.str();
-            while (!record.empty() && (record.back() == '\n' || record.back() == '\r' || record.back() == ' '))
-                record.pop_back();
-            auto run = ReadGhostRecord(record).record;
-            // A seed has no race time of its own: take the one its samples imply.
-            std::string verdict = CheckGhost(record, TypicalRaceTime(GhostSampleCount(run)), run.carId,
-                                             GhostLimitsFor(settings.match.maxCarSpeed));
-            if (verdict != "ok") {
-                log::Warning("seed ghost rejected file={} reason=\"{}\"", file.path().string(), verdict);
-                ++report.rejected;
-                continue;
-            }
+        auto runs = ReadLevelRuns(levelDir.path(), name, settings, report);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
             SeedGhost ghost;
-            ghost.seedKey = name + "/" + file.path().filename().string();
+            ghost.seedKey = runs[i].key;
             std::string digest = crypto::Sha256Hex(ghost.seedKey);
             ghost.levelId = levelId;
             ghost.levelVersion = version;
-            ghost.trophy = static_cast<int>(Word(digest, 0) % static_cast<std::uint32_t>(maxTrophy));
+            ghost.trophy = TrophyForRank(i, runs.size(), maxTrophy);
             std::uint32_t n = Word(digest, 8);
             ghost.nickname = std::string(SYLLABLES[n % 14]) + SYLLABLES[(n / 14) % 14] + SYLLABLES[(n / 196) % 14];
             ghost.nickname[0] = static_cast<char>(ghost.nickname[0] - 'a' + 'A');
             ghost.nickname += std::to_string(Word(digest, 16) % 100);
             ghost.country = COUNTRIES[Word(digest, 24) % 16];
-            ghost.carId = run.carId;
-            ghost.record = record;
+            ghost.carId = runs[i].carId;
+            ghost.record = std::move(runs[i].record);
             if (store.AddSeedGhost(ghost, now))
                 ++report.added;
             else

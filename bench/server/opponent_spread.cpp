@@ -1,7 +1,7 @@
 // zk_opponent_spread: how far from a new player's trophies find-opponent reaches on a freshly seeded server.
 // Opens a server on a temporary database (it loads the seed ghosts at start), then picks opponents for a
 // 0-trophy player many times per level and racer count, as find-opponent does, and prints the highest
-// trophy total offered.
+// trophy total offered (bench/game/first-match-wins plays those first matches).
 
 #include <unistd.h>
 

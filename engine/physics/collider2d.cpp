@@ -78,7 +78,7 @@ void Collider2D::Rebuild() {
 
 void Collider2D::Build() {
     if (_proxy || !_system) return;
-    PhysicsWorld& world = _system->World();
+    PhysicsWorld* world = &_system->World();
     Frame frame{&Owner().GetTransform(), {}, 0, _offset};
     PhysicsBody* body = nullptr;
     if (Rigidbody2D* rigidbody = BodyFor(Owner())) {
@@ -86,6 +86,7 @@ void Collider2D::Build() {
         frame.bodyPosition = bt.Position().XY();
         frame.bodyAngleRadians = bt.Rotation() * DEG_TO_RAD;
         body = rigidbody->Body();
+        world = &body->World();
         _attached = rigidbody;
     } else {
         const Transform& t = Owner().GetTransform();
@@ -95,7 +96,7 @@ void Collider2D::Build() {
         settings.type = BodyType::Static;
         settings.position = {frame.bodyPosition.x, frame.bodyPosition.y};
         settings.angleRadians = frame.bodyAngleRadians;
-        _ownBody = world.CreateBody(settings);
+        _ownBody = world->CreateBody(settings);
         body = _ownBody;
         _seenPosition = t.Position();
         _seenRotation = t.Rotation();
@@ -110,38 +111,83 @@ void Collider2D::Build() {
         settings.layer = Owner().Layer();
         settings.user = this;
         settings.tag = Owner().Tag();
-        _proxy = world.CreateCollider(body, *shape, settings);
+        _proxy = world->CreateCollider(body, *shape, settings);
     }
     if (!_proxy) {
         // Nothing to collide with: give back what was taken.
-        if (_ownBody) world.DestroyBody(_ownBody);
+        if (_ownBody) world->DestroyBody(_ownBody);
         _ownBody = nullptr;
         _attached = nullptr;
         return;
     }
-    if (_attached) _attached->Attach(this);
-    if (_ownBody) _system->Register(this);
+    _world = world;
+    if (_attached) {
+        _attached->Attach(this);
+        for (const Rigidbody2D::Copy& copy : _attached->_copies) AddCopy(*copy.world, copy.body);
+    }
+    if (_ownBody) {
+        _system->Register(this);
+        for (PhysicsWorld* other : _system->OwnWorlds()) AddCopy(*other);
+    }
+}
+
+void Collider2D::AddCopy(PhysicsWorld& world, PhysicsBody* body) {
+    if (!_proxy) return;
+    PhysicsBody* ownBody = nullptr;
+    if (_ownBody) {
+        ownBody = world.CreateBodyLike(*_ownBody);
+        body = ownBody;
+    }
+    ColliderProxy* proxy = body ? world.CreateColliderLike(body, *_proxy) : nullptr;
+    if (!proxy) {
+        if (ownBody) world.DestroyBody(ownBody);
+        return;
+    }
+    _copies.push_back({&world, ownBody, proxy});
+}
+
+void Collider2D::ForgetCopy(const PhysicsWorld& world) {
+    std::erase_if(_copies, [&](const Copy& copy) { return copy.world == &world; });
+}
+
+void Collider2D::SyncOwnBodyFromTransform() {
+    if (!_ownBody) return;
+    const Transform& t = Owner().GetTransform();
+    Vec3 p = t.Position();
+    float r = t.Rotation();
+    if (p.x == _seenPosition.x && p.y == _seenPosition.y && r == _seenRotation) return;
+    _ownBody->Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+    for (const Copy& copy : _copies) copy.ownBody->Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+    _seenPosition = p;
+    _seenRotation = r;
 }
 
 void Collider2D::Unbuild() {
     if (!_system) return;
-    PhysicsWorld& world = _system->World();
+    for (const Copy& copy : _copies) {
+        if (copy.proxy->fixture) copy.proxy->tag = Owner().Tag();
+        copy.world->DestroyCollider(copy.proxy);
+        if (copy.ownBody) copy.world->DestroyBody(copy.ownBody);
+    }
+    _copies.clear();
     if (_proxy) {
         if (_proxy->fixture) _proxy->tag = Owner().Tag();  // the name events about it will carry
-        world.DestroyCollider(_proxy);
+        _world->DestroyCollider(_proxy);
         _proxy = nullptr;
     }
     if (_attached) _attached->Detach(this);
     _attached = nullptr;
     if (_ownBody) {
-        world.DestroyBody(_ownBody);
+        _world->DestroyBody(_ownBody);
         _ownBody = nullptr;
         _system->Unregister(this);
     }
+    _world = nullptr;
 }
 
 void Collider2D::RefreshFilter() {
-    if (_proxy) _system->World().SetColliderLayer(_proxy, Owner().Layer());
+    if (_proxy) _world->SetColliderLayer(_proxy, Owner().Layer());
+    for (const Copy& copy : _copies) copy.world->SetColliderLayer(copy.proxy, Owner().Layer());
 }
 
 void Collider2D::SetTrigger(bool isTrigger) {

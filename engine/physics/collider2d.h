@@ -7,6 +7,10 @@
 // The shape is built when the collider is enabled on an active object and removed when disabled;
 // changing a property rebuilds it (its contacts end and begin again). Set the object's layer before
 // adding colliders, or call RefreshFilter after changing it.
+//
+// A collider of scenery (with a static body of its own, or on a static or kinematic Rigidbody2D) has a
+// copy in every world of the physics system; the copies follow every change. Proxy() is the shared
+// world's, or the own world's of a body that has one.
 
 #include <string>
 #include <vector>
@@ -70,11 +74,25 @@ class Collider2D : public Component {
     friend class PhysicsSystem;
     void Build();
     void Unbuild();
+    // Scenery: a copy in `world`, on `body` (the attached body's copy there) or, for a collider with a
+    // static body of its own, on a new static body; and forgetting the copy of a world that ends.
+    void AddCopy(PhysicsWorld& world, PhysicsBody* body = nullptr);
+    void ForgetCopy(const PhysicsWorld& world);
+    // A collider with a static body of its own follows its object when game code moved it.
+    void SyncOwnBodyFromTransform();
+
+    struct Copy {
+        PhysicsWorld* world;
+        PhysicsBody* ownBody;  // the copy of _ownBody, or nullptr on an attached body
+        ColliderProxy* proxy;
+    };
 
     PhysicsSystem* _system = nullptr;
     Rigidbody2D* _attached = nullptr;
     PhysicsBody* _ownBody = nullptr;  // the static body of a collider without Rigidbody2D
     ColliderProxy* _proxy = nullptr;
+    PhysicsWorld* _world = nullptr;  // where _proxy is
+    std::vector<Copy> _copies;
     bool _isTrigger = false;
     float _friction = 0.4f;
     float _bounciness = 0;

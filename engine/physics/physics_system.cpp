@@ -11,7 +11,9 @@
 
 namespace zk {
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
+    _worlds.push_back(std::make_unique<PhysicsWorld>());
+}
 
 PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
     if (PhysicsSystem* system = engine.GetSystem<PhysicsSystem>()) return *system;
@@ -48,7 +50,7 @@ std::optional<RaycastHit2D> PhysicsSystem::Raycast(Vec2 from, Vec2 to, RaycastFi
     // Box2D refuses a ray of no length.
     if ((to - from).SqrLength() <= 1e-8f) return std::nullopt;
     NearestHit nearest(filter);
-    _world.Box2D().RayCast(&nearest, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
+    World().Box2D().RayCast(&nearest, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
     return nearest.hit;
 }
 
@@ -66,30 +68,65 @@ void PhysicsSystem::Unregister(Collider2D* staticCollider) {
                            _staticColliders.end());
 }
 
+void PhysicsSystem::SetLayersCollide(int layerA, int layerB, bool collide) {
+    for (auto& world : _worlds) world->SetLayersCollide(layerA, layerB, collide);
+}
+
+void PhysicsSystem::SetContinuousPhysics(bool on) {
+    for (auto& world : _worlds) world->Box2D().SetContinuousPhysics(on);
+}
+
+std::vector<PhysicsWorld*> PhysicsSystem::OwnWorlds() const {
+    std::vector<PhysicsWorld*> worlds;
+    for (std::size_t i = 1; i < _worlds.size(); ++i) worlds.push_back(_worlds[i].get());
+    return worlds;
+}
+
+PhysicsWorld& PhysicsSystem::CreateOwnWorld() {
+    _worlds.push_back(std::make_unique<PhysicsWorld>());
+    PhysicsWorld& world = *_worlds.back();
+    world.CopySettingsFrom(World());
+    // Registration order, so that the copy is made the same way whatever else the shared world holds.
+    for (Rigidbody2D* body : _bodies) {
+        if (body->IsScenery()) body->AddCopy(world);
+    }
+    for (Collider2D* collider : _staticColliders) collider->AddCopy(world);
+    return world;
+}
+
+void PhysicsSystem::DestroyOwnWorld(PhysicsWorld& world) {
+    auto it = std::find_if(_worlds.begin() + 1, _worlds.end(), [&](const auto& w) { return w.get() == &world; });
+    if (it == _worlds.end()) return;
+    for (Rigidbody2D* body : _bodies) body->ForgetCopy(world);
+    for (Collider2D* collider : _staticColliders) collider->ForgetCopy(world);
+    std::unique_ptr<PhysicsWorld> gone = std::move(*it);
+    _worlds.erase(it);
+    // Its events may be on their way to the components right now.
+    if (_delivering) _retired.push_back(std::move(gone));
+}
+
 void PhysicsSystem::FixedStep(float dt) {
     // 1. Teleports: objects moved by game code (or instantiated at a position) since the last step.
     for (Rigidbody2D* body : _bodies) body->SyncBodyFromTransform();
-    for (Collider2D* collider : _staticColliders) {
-        const Transform& t = collider->Owner().GetTransform();
-        Vec3 p = t.Position();
-        float r = t.Rotation();
-        if (p.x == collider->_seenPosition.x && p.y == collider->_seenPosition.y && r == collider->_seenRotation) {
-            continue;
-        }
-        collider->_ownBody->Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
-        collider->_seenPosition = p;
-        collider->_seenRotation = r;
-    }
-    // 2. The step.
-    _world.Step(dt);
+    for (Collider2D* collider : _staticColliders) collider->SyncOwnBodyFromTransform();
+    // 2. The steps.
+    for (auto& world : _worlds) world->Step(dt);
     // 3. Poses back to the objects; a sleeping body has not moved.
     for (Rigidbody2D* body : _bodies) {
         b2Body* b = body->Body()->Box2D();
         if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled()) body->SyncTransformFromBody();
     }
     ++_steps;
-    // 4. Callbacks.
-    _world.DeliverEvents([this](const ContactEvent& event) { Dispatch(event); });
+    // 4. Callbacks. A callback may make or end worlds: those made now have nothing to deliver yet.
+    std::vector<PhysicsWorld*> worlds;
+    for (auto& world : _worlds) worlds.push_back(world.get());
+    _delivering = true;
+    for (PhysicsWorld* world : worlds) {
+        bool alive = std::any_of(_worlds.begin(), _worlds.end(), [&](const auto& w) { return w.get() == world; });
+        if (alive) world->DeliverEvents([this](const ContactEvent& event) { Dispatch(event); });
+    }
+    _delivering = false;
+    _retired.clear();
 }
 
 void PhysicsSystem::Dispatch(const ContactEvent& event) {

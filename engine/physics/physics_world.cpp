@@ -243,6 +243,61 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     if (it != _bodies.end()) _bodies.erase(it);
 }
 
+PhysicsBody* PhysicsWorld::CreateBodyLike(const PhysicsBody& source) {
+    const b2Body& from = *source._body;
+    BodySettings settings;
+    switch (from.GetType()) {
+        case b2_staticBody:
+            settings.type = BodyType::Static;
+            break;
+        case b2_kinematicBody:
+            settings.type = BodyType::Kinematic;
+            break;
+        case b2_dynamicBody:
+            settings.type = BodyType::Dynamic;
+            break;
+    }
+    settings.position = from.GetPosition();
+    settings.angleRadians = from.GetAngle();
+    settings.gravityScale = from.GetGravityScale();
+    settings.linearDamping = from.GetLinearDamping();
+    settings.angularDamping = from.GetAngularDamping();
+    settings.fixedRotation = from.IsFixedRotation();
+    settings.bullet = from.IsBullet();
+    PhysicsBody* body = CreateBody(settings);
+    if (!body) return nullptr;
+    body->_body->SetLinearVelocity(from.GetLinearVelocity());
+    body->_body->SetAngularVelocity(from.GetAngularVelocity());
+    body->_body->SetEnabled(from.IsEnabled());
+    body->_moveTarget = source._moveTarget;
+    body->_rotateTarget = source._rotateTarget;
+    body->_freezeX = source._freezeX;
+    body->_freezeY = source._freezeY;
+    body->_frozenPosition = source._frozenPosition;
+    body->_mass = source._mass;
+    body->_centerOfMass = source._centerOfMass;
+    body->user = source.user;
+    return body;
+}
+
+ColliderProxy* PhysicsWorld::CreateColliderLike(PhysicsBody* body, const ColliderProxy& source) {
+    if (!source.fixture) return nullptr;
+    ColliderSettings settings;
+    settings.isTrigger = source.isTrigger;
+    settings.density = source.fixture->GetDensity();
+    settings.friction = source.fixture->GetFriction();
+    settings.restitution = source.fixture->GetRestitution();
+    settings.layer = source.layer;
+    settings.user = source.user;
+    settings.tag = source.tag;
+    return CreateCollider(body, *source.fixture->GetShape(), settings);
+}
+
+void PhysicsWorld::CopySettingsFrom(const PhysicsWorld& other) {
+    _layerMask = other._layerMask;
+    _world->SetContinuousPhysics(other._world->GetContinuousPhysics());
+}
+
 ColliderProxy* PhysicsWorld::CreateCollider(PhysicsBody* body, const b2Shape& shape, const ColliderSettings& settings) {
     if (!body) return nullptr;
     if (_world->IsLocked()) {

@@ -1,5 +1,6 @@
 #pragma once
-// The one Box2D world of a running game, without any knowledge of game objects or components.
+// One Box2D world, without any knowledge of game objects or components. A running game has a shared one
+// and, for bodies that must feel nothing else that moves, worlds of their own (PhysicsSystem).
 //
 // It owns the b2World, the per-body extras Box2D lacks (kinematic moves that carry what rests on a
 // platform, position freezing, a kept centre of mass and mass), the collision-layer matrix, and a
@@ -48,6 +49,7 @@ struct ColliderProxy {
 // A body and the extras the game expects of it. Owned by the world; stable address until destroyed.
 class PhysicsBody {
   public:
+    PhysicsWorld& World() const { return *_world; }
     b2Body* Box2D() const { return _body; }
 
     // Kinematic move: during the next step the body travels to `position` (and turns to `angle`) with
@@ -139,6 +141,13 @@ class PhysicsWorld {
     PhysicsBody* CreateBody(const BodySettings& settings);
     void DestroyBody(PhysicsBody* body);
     ColliderProxy* CreateCollider(PhysicsBody* body, const b2Shape& shape, const ColliderSettings& settings);
+    // Copies for another world: a body in the state `source` is in now (type, pose, velocities, damping,
+    // flags, freezing, mass settings, a kinematic move it still has to make; not its colliders), and a
+    // collider with `source`'s exact shape and settings. The copy starts awake.
+    PhysicsBody* CreateBodyLike(const PhysicsBody& source);
+    ColliderProxy* CreateColliderLike(PhysicsBody* body, const ColliderProxy& source);
+    // Takes `other`'s layer matrix and continuous-collision setting.
+    void CopySettingsFrom(const PhysicsWorld& other);
     void DestroyCollider(ColliderProxy* collider);
     // Changing a collider's layer or trigger flag after creation needs a refilter.
     void SetColliderLayer(ColliderProxy* collider, int layer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_system.h"
 
@@ -27,8 +28,11 @@ void Rigidbody2D::Awake() {
     _body = _system->World().CreateBody(settings);
     if (!_body) return;
     _body->user = this;
+    if (IsScenery()) {
+        for (PhysicsWorld* world : _system->OwnWorlds()) AddCopy(*world);
+    }
     // Added to an inactive object: no OnEnable comes until it is activated, so start switched off.
-    if (!IsActiveAndEnabled()) _body->Box2D()->SetEnabled(false);
+    if (!IsActiveAndEnabled()) ForEachBody([](PhysicsBody& b) { b.Box2D()->SetEnabled(false); });
     RememberTransform();
     _system->Register(this);
     // Colliders added before this body (on this object or children) had static bodies of their own.
@@ -45,25 +49,63 @@ void Rigidbody2D::Awake() {
 }
 
 void Rigidbody2D::OnEnable() {
-    if (_body) _body->Box2D()->SetEnabled(true);
+    ForEachBody([](PhysicsBody& b) { b.Box2D()->SetEnabled(true); });
 }
 
 void Rigidbody2D::OnDisable() {
     // Ends its contacts; the exits come with the next step.
-    if (_body) _body->Box2D()->SetEnabled(false);
+    ForEachBody([](PhysicsBody& b) { b.Box2D()->SetEnabled(false); });
 }
 
 void Rigidbody2D::OnDestroy() {
     if (!_body) return;
     std::vector<Collider2D*> colliders = _colliders;
     for (Collider2D* c : colliders) c->Unbuild();
-    _system->World().DestroyBody(_body);
+    for (const Copy& copy : _copies) copy.world->DestroyBody(copy.body);
+    _copies.clear();
+    _body->World().DestroyBody(_body);
     _body = nullptr;
+    if (_ownWorld) _system->DestroyOwnWorld(*_ownWorld);
+    _ownWorld = nullptr;
     _system->Unregister(this);
     // Colliders that outlive their body stand on static bodies of their own, as if never attached.
     for (Collider2D* c : colliders) {
         if (!c->IsBeingDestroyed()) c->Rebuild();
     }
+}
+
+void Rigidbody2D::StartOwnWorld() {
+    if (!_body) return;
+    if (IsScenery()) {
+        log::Warning("physics: StartOwnWorld on \"{}\", which is scenery and already in every world", Owner().Name());
+        return;
+    }
+    PhysicsWorld& world = _system->CreateOwnWorld();
+    PhysicsBody* moved = world.CreateBodyLike(*_body);
+    if (!moved) {
+        _system->DestroyOwnWorld(world);
+        return;
+    }
+    std::vector<Collider2D*> colliders = _colliders;
+    for (Collider2D* c : colliders) c->Unbuild();
+    _body->World().DestroyBody(_body);
+    if (_ownWorld) _system->DestroyOwnWorld(*_ownWorld);
+    _body = moved;
+    _ownWorld = &world;
+    for (Collider2D* c : colliders) c->Rebuild();
+}
+
+void Rigidbody2D::AddCopy(PhysicsWorld& world) {
+    if (!_body) return;
+    PhysicsBody* copy = world.CreateBodyLike(*_body);
+    if (!copy) return;
+    _copies.push_back({&world, copy});
+    for (Collider2D* c : _colliders) c->AddCopy(world, copy);
+}
+
+void Rigidbody2D::ForgetCopy(const PhysicsWorld& world) {
+    std::erase_if(_copies, [&](const Copy& copy) { return copy.world == &world; });
+    for (Collider2D* c : _colliders) c->ForgetCopy(world);
 }
 
 void Rigidbody2D::Attach(Collider2D* collider) {
@@ -94,8 +136,10 @@ void Rigidbody2D::SyncBodyFromTransform() {
     Vec3 p = t.Position();
     float r = t.Rotation();
     if (p.x == _seenPosition.x && p.y == _seenPosition.y && r == _seenRotation) return;
-    _body->Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
-    _body->Box2D()->SetAwake(true);
+    ForEachBody([&](PhysicsBody& b) {
+        b.Box2D()->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+        b.Box2D()->SetAwake(true);
+    });
     _seenPosition = p;
     _seenRotation = r;
 }
@@ -114,34 +158,33 @@ BodyType Rigidbody2D::Type() const {
 }
 
 void Rigidbody2D::SetType(BodyType type) {
-    if (_body) _system->World().SetBodyType(_body, type);
+    ForEachBody([&](PhysicsBody& b) { b.World().SetBodyType(&b, type); });
 }
 
 float Rigidbody2D::GravityScale() const {
     return _body ? _body->Box2D()->GetGravityScale() : 1;
 }
 void Rigidbody2D::SetGravityScale(float scale) {
-    if (_body) _body->Box2D()->SetGravityScale(scale);
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetGravityScale(scale); });
 }
 float Rigidbody2D::Drag() const {
     return _body ? _body->Box2D()->GetLinearDamping() : 0;
 }
 void Rigidbody2D::SetDrag(float drag) {
-    if (_body) _body->Box2D()->SetLinearDamping(drag);
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetLinearDamping(drag); });
 }
 float Rigidbody2D::AngularDrag() const {
     return _body ? _body->Box2D()->GetAngularDamping() : 0;
 }
 void Rigidbody2D::SetAngularDrag(float drag) {
-    if (_body) _body->Box2D()->SetAngularDamping(drag);
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetAngularDamping(drag); });
 }
 
 void Rigidbody2D::SetConstraints(unsigned constraints) {
     _constraints = constraints & FREEZE_ALL;
-    if (_body) {
-        _body->SetFreeze(_constraints & FREEZE_POSITION_X, _constraints & FREEZE_POSITION_Y,
-                         _constraints & FREEZE_ROTATION);
-    }
+    ForEachBody([&](PhysicsBody& b) {
+        b.SetFreeze(_constraints & FREEZE_POSITION_X, _constraints & FREEZE_POSITION_Y, _constraints & FREEZE_ROTATION);
+    });
 }
 
 float Rigidbody2D::Mass() const {
@@ -151,16 +194,16 @@ float Rigidbody2D::Inertia() const {
     return _body ? _body->Box2D()->GetInertia() : 0;
 }
 void Rigidbody2D::SetMass(float mass) {
-    if (_body) _body->SetMass(mass);
+    ForEachBody([&](PhysicsBody& b) { b.SetMass(mass); });
 }
 Vec2 Rigidbody2D::CenterOfMass() const {
     return _body ? V2(_body->Box2D()->GetLocalCenter()) : Vec2{};
 }
 void Rigidbody2D::SetCenterOfMass(Vec2 local) {
-    if (_body) _body->SetCenterOfMass(B2(local));
+    ForEachBody([&](PhysicsBody& b) { b.SetCenterOfMass(B2(local)); });
 }
 void Rigidbody2D::SetBullet(bool bullet) {
-    if (_body) _body->Box2D()->SetBullet(bullet);
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetBullet(bullet); });
 }
 
 Vec2 Rigidbody2D::Position() const {
@@ -172,8 +215,10 @@ Vec2 Rigidbody2D::Position() const {
 void Rigidbody2D::SetPosition(Vec2 position) {
     if (!_body) return;
     SyncBodyFromTransform();
-    _body->Box2D()->SetTransform(B2(position), _body->Box2D()->GetAngle());
-    _body->Box2D()->SetAwake(true);
+    ForEachBody([&](PhysicsBody& b) {
+        b.Box2D()->SetTransform(B2(position), b.Box2D()->GetAngle());
+        b.Box2D()->SetAwake(true);
+    });
     SyncTransformFromBody();
 }
 
@@ -186,8 +231,10 @@ float Rigidbody2D::Rotation() const {
 void Rigidbody2D::SetRotation(float degrees) {
     if (!_body) return;
     SyncBodyFromTransform();
-    _body->Box2D()->SetTransform(_body->Box2D()->GetPosition(), degrees * DEG_TO_RAD);
-    _body->Box2D()->SetAwake(true);
+    ForEachBody([&](PhysicsBody& b) {
+        b.Box2D()->SetTransform(b.Box2D()->GetPosition(), degrees * DEG_TO_RAD);
+        b.Box2D()->SetAwake(true);
+    });
     SyncTransformFromBody();
 }
 
@@ -198,14 +245,14 @@ void Rigidbody2D::SetVelocity(Vec2 velocity) {
     if (!_body) return;
     if (_constraints & FREEZE_POSITION_X) velocity.x = 0;
     if (_constraints & FREEZE_POSITION_Y) velocity.y = 0;
-    _body->Box2D()->SetLinearVelocity(B2(velocity));
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetLinearVelocity(B2(velocity)); });
 }
 float Rigidbody2D::AngularVelocity() const {
     return _body ? _body->Box2D()->GetAngularVelocity() * RAD_TO_DEG : 0;
 }
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!_body || (_constraints & FREEZE_ROTATION)) return;
-    _body->Box2D()->SetAngularVelocity(degreesPerSecond * DEG_TO_RAD);
+    ForEachBody([&](PhysicsBody& b) { b.Box2D()->SetAngularVelocity(degreesPerSecond * DEG_TO_RAD); });
 }
 
 Vec2 Rigidbody2D::GetRelativeVector(Vec2 local) const {
@@ -216,44 +263,47 @@ Vec2 Rigidbody2D::GetVector(Vec2 world) const {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-    if (!_body) return;
-    if (mode == ForceMode2D::Force) {
-        _body->Box2D()->ApplyForceToCenter(B2(force), true);
-    } else {
-        _body->Box2D()->ApplyLinearImpulseToCenter(B2(force), true);
-    }
+    ForEachBody([&](PhysicsBody& b) {
+        if (mode == ForceMode2D::Force) {
+            b.Box2D()->ApplyForceToCenter(B2(force), true);
+        } else {
+            b.Box2D()->ApplyLinearImpulseToCenter(B2(force), true);
+        }
+    });
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
-    if (!_body) return;
-    if (mode == ForceMode2D::Force) {
-        _body->Box2D()->ApplyForce(B2(force), B2(worldPoint), true);
-    } else {
-        _body->Box2D()->ApplyLinearImpulse(B2(force), B2(worldPoint), true);
-    }
+    ForEachBody([&](PhysicsBody& b) {
+        if (mode == ForceMode2D::Force) {
+            b.Box2D()->ApplyForce(B2(force), B2(worldPoint), true);
+        } else {
+            b.Box2D()->ApplyLinearImpulse(B2(force), B2(worldPoint), true);
+        }
+    });
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!_body) return;
-    if (mode == ForceMode2D::Force) {
-        _body->Box2D()->ApplyTorque(torque, true);
-    } else {
-        _body->Box2D()->ApplyAngularImpulse(torque, true);
-    }
+    ForEachBody([&](PhysicsBody& b) {
+        if (mode == ForceMode2D::Force) {
+            b.Box2D()->ApplyTorque(torque, true);
+        } else {
+            b.Box2D()->ApplyAngularImpulse(torque, true);
+        }
+    });
 }
 
 void Rigidbody2D::MovePosition(Vec2 position) {
-    if (_body) _body->MovePosition(B2(position));
+    ForEachBody([&](PhysicsBody& b) { b.MovePosition(B2(position)); });
 }
 void Rigidbody2D::MoveRotation(float degrees) {
-    if (_body) _body->MoveRotation(degrees * DEG_TO_RAD);
+    ForEachBody([&](PhysicsBody& b) { b.MoveRotation(degrees * DEG_TO_RAD); });
 }
 
 bool Rigidbody2D::IsAwake() const {
     return _body && _body->Box2D()->IsAwake();
 }
 void Rigidbody2D::WakeUp() {
-    if (_body) _body->Box2D()->SetAwake(true);
+    ForEachBody([](PhysicsBody& b) { b.Box2D()->SetAwake(true); });
 }
 
 }  // namespace zk

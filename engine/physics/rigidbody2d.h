@@ -4,6 +4,10 @@
 //
 // Units: metres, seconds, degrees (rotation counter-clockwise about z), kilograms, newtons.
 // Colliders on this object and on its children (that have no Rigidbody2D of their own) belong to it.
+//
+// A body made static or kinematic is scenery: it has a copy in every world of the physics system
+// (physics_system.h), and every change made here reaches all copies. A dynamic body lives in the shared
+// world until StartOwnWorld moves it into a world of its own.
 
 #include <optional>
 
@@ -94,7 +98,14 @@ class Rigidbody2D : public Component {
     bool IsAwake() const;
     void WakeUp();
 
-    // The world body; nullptr before Awake and after destruction.
+    // Moves this dynamic body into a new world of its own, holding nothing else that moves (the body's
+    // state and colliders go with it; a world it had before ends). Its contacts start afresh there: those
+    // it had end without exit events, and the touching scenery begins again with the next step.
+    void StartOwnWorld();
+    // Static or kinematic from the start: copied into every world.
+    bool IsScenery() const { return _initialType != BodyType::Dynamic; }
+
+    // The world body (the shared world's copy for scenery); nullptr before Awake and after destruction.
     PhysicsBody* Body() const { return _body; }
 
   private:
@@ -107,10 +118,27 @@ class Rigidbody2D : public Component {
     // Moves the body when game code moved the Transform since the last sync.
     void SyncBodyFromTransform();
     void RememberTransform();
+    // Scenery: a copy of the body and its colliders in another world, and forgetting one whose world ends.
+    void AddCopy(PhysicsWorld& world);
+    void ForgetCopy(const PhysicsWorld& world);
+    // Calls `change` on the body and every copy of it.
+    template <typename F>
+    void ForEachBody(F&& change) {
+        if (!_body) return;
+        change(*_body);
+        for (const Copy& copy : _copies) change(*copy.body);
+    }
+
+    struct Copy {
+        PhysicsWorld* world;
+        PhysicsBody* body;
+    };
 
     BodyType _initialType;
     PhysicsSystem* _system = nullptr;
     PhysicsBody* _body = nullptr;
+    std::vector<Copy> _copies;
+    PhysicsWorld* _ownWorld = nullptr;  // made by StartOwnWorld
     unsigned _constraints = CONSTRAINTS_NONE;
     std::vector<Collider2D*> _colliders;
     Vec3 _seenPosition;

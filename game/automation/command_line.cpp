@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "game/automation/game_run.h"
+#include "game/race/autopilot_handicap.h"
 
 namespace zk {
 
@@ -53,6 +54,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", line.automation.bot, "The autopilot drives the player's car");
     app.add_option("--script", scriptFile, "Play the steps of this automation script (see the README)");
+    raceOptions.push_back(app.add_option("--bot-handicap", race.botHandicap,
+                                         "With --bot: drive like a weaker player, 0 (the autopilot's best) to 4")
+                              ->check(CLI::Range(0, AutopilotHandicap::WORST)));
+    raceOptions.push_back(
+        app.add_option("--bot-seed", race.botSeed, "With --bot-handicap: seed of the handicapped driver's mistakes"));
     raceOptions.push_back(app.add_option("--max-seconds", race.maxSeconds,
                                          "Give up on a headless race after this many seconds of race time")
                               ->check(CLI::PositiveNumber));

@@ -3,7 +3,8 @@
 //   zipkart [--server URL] [--platform URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]]
 //           [--screenshot FILE] [--script FILE] [--bot]
 //           the whole game: start-up against the backend, menu, matches
-//   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]] [--bot]
+//   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]]
+//           [--bot [--bot-handicap 0-4 [--bot-seed S]]]
 //           (any of --dev-level, --car, --ghost, --record-out, --max-seconds asks for this race)
 //           [--screenshot FILE] [--script FILE]      a development race on one level
 //   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer

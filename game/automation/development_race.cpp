@@ -49,6 +49,7 @@ int RunDevelopmentRace(const DevelopmentRaceOptions& options, Automation automat
     race.level = options.level;
     race.carId = options.carId;
     race.bot = automation.bot;
+    race.botHandicap = AutopilotHandicap::OfLevel(options.botHandicap, options.botSeed);
     race.match = !options.ghostFiles.empty() || !options.recordOut.empty();
     for (const std::string& file : options.ghostFiles) {
         std::string text;

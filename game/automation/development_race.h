@@ -22,6 +22,8 @@ struct DevelopmentRaceOptions {
     bool headless = false;                // no window, no sound (offscreen with a screenshot or a script)
     bool fast = false;                    // frames back to back on a test clock (headless only)
     double maxSeconds = 900;              // headless: give up after this much race time
+    int botHandicap = 0;                  // with --bot: 0 (its best) to AutopilotHandicap::WORST
+    unsigned botSeed = 1;                 // with --bot: the handicap's random choices
 };
 
 // Runs the race to its end (or until the window closes, the script quits or a headless race gives up);

@@ -16,8 +16,35 @@ constexpr float PREDICTION_STEP = 0.04f;  // seconds per segment of the predicte
 constexpr int PREDICTION_SEGMENTS = 100;  // up to 4 s ahead
 // Turned this far or further past the landing angle, a car lands on its roof or its nose.
 constexpr float OVERTURN_DEGREES = 100.0f;
+constexpr int COAST_BURST_STEPS = 20;
+
+float Uniform(std::mt19937& random, float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+}
 
 }  // namespace
+
+AutopilotHandicap AutopilotHandicap::OfLevel(int level, std::uint32_t seed) {
+    // Rows: reaction steps, coast share, flip chance, aim error; each level a clear step slower.
+    struct Row {
+        int reaction;
+        float coast, flips, aim;
+    };
+    static constexpr Row ROWS[WORST + 1] = {
+        {0, 0.0f, 1.0f, 0.0f},   {3, 0.06f, 0.7f, 12.0f},  {6, 0.14f, 0.4f, 24.0f},
+        {9, 0.24f, 0.2f, 36.0f}, {12, 0.34f, 0.0f, 48.0f},
+    };
+    const Row& row = ROWS[Clamp(level, 0, WORST)];
+    return {row.reaction, row.coast, row.flips, row.aim, seed};
+}
+
+void Autopilot::SetHandicap(const AutopilotHandicap& handicap) {
+    _handicap = handicap;
+    _random.seed(handicap.seed);
+    _delayed.clear();
+    _coastStepsLeft = 0;
+    _aimError = 0;
+}
 
 Autopilot::Landing Autopilot::PredictLanding() const {
     Landing landing;
@@ -75,11 +102,16 @@ bool Autopilot::WantsPress() {
     if (!_wasInAir) {
         _wasInAir = true;
         _takeoffRotation = rotation;
-        _flipsWanted = landing.seconds > FLIP_AIRTIME ? 1 : 0;
+        const bool tries = _handicap.flipChance >= 1 || Uniform(_random, 0, 1) < _handicap.flipChance;
+        _flipsWanted = landing.seconds > FLIP_AIRTIME && tries ? 1 : 0;
+        _aimError = _handicap.aimErrorDegrees > 0
+                        ? Uniform(_random, -_handicap.aimErrorDegrees, _handicap.aimErrorDegrees)
+                        : 0.0f;
     }
     // Landing angles that are aligned with the slope: slope + 360 k. The car may turn (counter-clockwise
     // only) at most as far as the planned flips allow beyond its angle at take-off.
     const float freeLanding = rotation + freeTurn;
+    landing.slopeDegrees += _aimError;
     const float highest = _takeoffRotation + 360.0f * static_cast<float>(_flipsWanted) + 180.0f;
     float target =
         landing.slopeDegrees + 360.0f * std::ceil((freeLanding - LANDING_TOLERANCE - landing.slopeDegrees) / 360.0f);
@@ -92,6 +124,23 @@ bool Autopilot::WantsPress() {
     return wouldLandOnRoof || needed <= heldTurn + LANDING_TOLERANCE;
 }
 
+bool Autopilot::Handicapped(bool press) {
+    if (_handicap.None()) return press;
+    if (_car->TouchGroundCount() >= 1 && _handicap.coastShare > 0) {
+        if (_coastStepsLeft == 0 && Uniform(_random, 0, 1) < _handicap.coastShare / COAST_BURST_STEPS)
+            _coastStepsLeft = COAST_BURST_STEPS;
+        if (_coastStepsLeft > 0) {
+            --_coastStepsLeft;
+            press = false;
+        }
+    }
+    _delayed.push_back(press);
+    if (static_cast<int>(_delayed.size()) <= _handicap.reactionSteps) return _car->IsPressing();
+    const bool due = _delayed.front();
+    _delayed.pop_front();
+    return due;
+}
+
 void Autopilot::FixedUpdate() {
     if (!_car) {
         const RaceController* race = _race.Get();
@@ -99,7 +148,7 @@ void Autopilot::FixedUpdate() {
         _car = race->Cars()[0];
     }
     if (_car->Body() == nullptr || _car->Body()->Body() == nullptr) return;
-    bool press = WantsPress();
+    bool press = Handicapped(WantsPress());
     if (press && !_car->IsPressing()) _car->InputDown();
     if (!press && _car->IsPressing()) _car->InputUp();
 }

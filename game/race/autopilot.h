@@ -6,11 +6,15 @@
 // ever turns the car one way.
 //
 // Decides in its fixed step, after the car's; the car acts on the decision in the next step, as it
-// would on a touch between steps. Deterministic: the same level and car give the same run.
+// would on a touch between steps. Deterministic: the same level, car and handicap give the same run.
+
+#include <deque>
+#include <random>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/race/autopilot_handicap.h"
 
 namespace zk {
 
@@ -25,6 +29,8 @@ class Autopilot : public Component {
     static constexpr float FLIP_AIRTIME = 1.1f;
 
     void SetTarget(Car& car) { _car = &car; }
+    // Before the race starts; none by default.
+    void SetHandicap(const AutopilotHandicap& handicap);
     // Drives the player's car of `race` once the race has made it.
     void DriveMyCarOf(const RaceController& race) { _race = &race; }
     void FixedUpdate() override;
@@ -41,6 +47,8 @@ class Autopilot : public Component {
     };
     Landing PredictLanding() const;
     bool WantsPress();
+    // The decision as the handicapped driver carries it out.
+    bool Handicapped(bool press);
 
     Ref<Car> _car;
     Ref<const RaceController> _race;
@@ -49,6 +57,12 @@ class Autopilot : public Component {
     int _flipsWanted = 0;
     float _takeoffRotation = 0;
     bool _wasInAir = false;
+
+    AutopilotHandicap _handicap;
+    std::mt19937 _random{1};
+    float _aimError = 0;        // of the flight under way
+    int _coastStepsLeft = 0;    // of the burst under way
+    std::deque<bool> _delayed;  // decisions on their way to the button, oldest first
 };
 
 }  // namespace zk

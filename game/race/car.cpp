@@ -52,6 +52,8 @@ void Car::Awake() {
         return;
     }
     _body->SetCenterOfMass({0, 0});
+    // Out of the physics until the start: a car waits where it was placed, however long the countdown.
+    _body->SetEnabled(false);
 }
 
 void Car::Start() {
@@ -86,9 +88,26 @@ void Car::PlayRecord(const RecordDTO& record) {
     _replay->PlayRecord(record, *this);
 }
 
+void Car::PlayInputs(const RecordDTO& record) {
+    if (_replay == nullptr) {
+        log::Error("Car {} has no ReplayController; it cannot play inputs", _model.CarId);
+        return;
+    }
+    _isReplayPlaying = true;
+    _replay->PlayRecord(record, *this, false);
+}
+
 void Car::StartCar() {
     _inputBlocked = false;
     _startTrigger = true;
+    if (_body == nullptr) return;
+    // Each car races in a physics world of its own, made now from the level as it stands (its moving
+    // parts start in this same frame): from its start step on a car's run depends on its inputs alone,
+    // never on the other cars, so a run can be raced again from its record, alone, and come out the same.
+    _body->SetEnabled(true);
+    _body->StartOwnWorld();
+    _touchGroundCount = 0;  // its contacts start afresh in the new world
+    _touchAcceleratorCount = 0;
 }
 
 void Car::InputDown() {

@@ -59,9 +59,13 @@ class Car : public Component, public PhysicsCallbacks {
     // (or not at all) and a warning is logged.
     void InitOpponent(const OpponentDTO& opponent, int order, Car* myCar);
     void PlayRecord(const RecordDTO& record);
+    // Drives this car by `record`'s presses and releases alone, never snapped to its samples: the run
+    // raced again from its inputs (the car's own samples then show whether it comes out the same).
+    void PlayInputs(const RecordDTO& record);
 
     // ---- Control ----
-    // Unblocks input; the next fixed step is the start step (race step 0), which pushes nothing.
+    // Unblocks input and puts the car into the physics, in a world of its own (until then it stands
+    // where it was placed); the next fixed step is the start step (race step 0), which pushes nothing.
     void StartCar();
     void InputDown();
     void InputUp();

@@ -1,6 +1,7 @@
 #include "game/race/car_stuck_detector.h"
 
-#include "engine/core/engine.h"
+#include "common/ghost_record.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace zk {
@@ -13,27 +14,28 @@ Vec2 PositionOf(const Component& component) {
 
 void CarStuckDetector::Activate() {
     _isActivated = true;
-    ResetReference(PositionOf(*this), GetEngine().GetTime().GameTime());
+    ResetReference(PositionOf(*this));
 }
 
-void CarStuckDetector::Update() {
+void CarStuckDetector::FixedUpdate() {
+    ++_steps;
     if (!_isActivated) return;
     Vec2 position = PositionOf(*this);
-    double now = GetEngine().GetTime().GameTime();
     if ((position - _lastPosition).Length() < STUCK_DISTANCE) {
-        if (now - _lastPosTime > REQUIRED_STUCK_SECONDS && _foceAddedCount > REQUIRED_STUCK_FORCE_COUNT) {
+        const double held = static_cast<double>(_steps - _lastPosStep) / STEPS_PER_SECOND;
+        if (held > REQUIRED_STUCK_SECONDS && _foceAddedCount > REQUIRED_STUCK_FORCE_COUNT) {
             log::Info("Stuck");
-            ResetReference(position, now);
+            ResetReference(position);
             OnStuckDetected.Invoke();
         }
     } else {
-        ResetReference(position, now);
+        ResetReference(position);
     }
 }
 
-void CarStuckDetector::ResetReference(Vec2 position, double now) {
+void CarStuckDetector::ResetReference(Vec2 position) {
     _lastPosition = position;
-    _lastPosTime = now;
+    _lastPosStep = _steps;
     _foceAddedCount = 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Finds the player's car stuck: held within STUCK_DISTANCE of one point for more than
-// REQUIRED_STUCK_SECONDS of game time while more than REQUIRED_STUCK_FORCE_COUNT pushes were applied
-// (a little over 2 s of holding the button against a wall). The car subscribes its explosion to
-// OnStuckDetected. On every car, armed only on the player's.
+// REQUIRED_STUCK_SECONDS while more than REQUIRED_STUCK_FORCE_COUNT pushes were applied (a little over
+// 2 s of holding the button against a wall). The car subscribes its explosion to OnStuckDetected. On
+// every car, armed only on the player's.
+//
+// The test runs in every fixed step and counts time in steps, not in frames of game time: whether and
+// when a car explodes then follows from its run alone, so the run can be raced again from its record.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -24,13 +27,14 @@ class CarStuckDetector : public Component {
     void ForceAdded() { ++_foceAddedCount; }
     int ForceAddedCount() const { return _foceAddedCount; }
 
-    void Update() override;
+    void FixedUpdate() override;
 
   private:
-    void ResetReference(Vec2 position, double now);
+    void ResetReference(Vec2 position);
 
     Vec2 _lastPosition;
-    double _lastPosTime = 0;
+    int _steps = 0;        // fixed steps since the detector was made
+    int _lastPosStep = 0;  // step at which the reference was taken
     bool _isActivated = false;
     int _foceAddedCount = 0;
 };

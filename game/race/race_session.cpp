@@ -92,6 +92,7 @@ void RaceSession::BeginOnLevel(Level& level, const RaceSessionOptions& options) 
     if (options.bot) {
         _bot = &raceObject.AddComponent<Autopilot>();
         _bot->DriveMyCarOf(*_race);
+        _bot->SetHandicap(options.botHandicap);
     }
 }
 

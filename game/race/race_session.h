@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/race/autopilot_handicap.h"
 #include "game/race/race_controller.h"
 
 namespace zk {
@@ -29,6 +30,7 @@ struct RaceSessionOptions {
     // The opponents as the backend sent them (match only); taken instead of ghostRecords when not empty.
     std::vector<OpponentDTO> opponents;
     bool bot = false;  // the autopilot drives the player's car
+    AutopilotHandicap botHandicap;
     std::string nickname = "Player";
     std::string countryCode;
 };

@@ -5,8 +5,9 @@
 
 namespace zk {
 
-void ReplayController::PlayRecord(const RecordDTO& record, Car& car) {
+void ReplayController::PlayRecord(const RecordDTO& record, Car& car, bool correct) {
     _car = &car;
+    _correct = correct;
     _playback.Load(record);
 }
 
@@ -22,6 +23,7 @@ void ReplayController::SetInput(int raceStep) {
 }
 
 void ReplayController::SetPosition(Rigidbody2D& body, int raceStep) {
+    if (!_correct) return;
     std::optional<GhostSample> sample = _playback.SampleAt(raceStep);
     if (!sample) return;
     body.SetPosition({sample->x, sample->y});

@@ -15,8 +15,9 @@ class Rigidbody2D;
 
 class ReplayController : public Component {
   public:
-    // Remembers the record and the car it drives (the car on this object).
-    void PlayRecord(const RecordDTO& record, Car& car);
+    // Remembers the record and the car it drives (the car on this object). Without `correct` only the
+    // inputs are played and the car is never snapped to the samples: the run raced again from its inputs.
+    void PlayRecord(const RecordDTO& record, Car& car, bool correct = true);
     // Called by the ghost in every step before its input processing, with its race step.
     void SetInput(int raceStep);
     // Called by the ghost at every positive multiple of 50 race steps, after its own processing.
@@ -27,6 +28,7 @@ class ReplayController : public Component {
   private:
     GhostPlayback _playback;
     Car* _car = nullptr;
+    bool _correct = true;
 };
 
 }  // namespace zk

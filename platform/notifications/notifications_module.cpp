@@ -3,56 +3,12 @@
 #include <chrono>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
+#include "platform/module_json.h"
 #include "platform/notifications/desktop_notifier.h"
 #include "platform/service_settings.h"
 
 namespace zk::platform {
-namespace {
-
-using server::HttpRequest;
-using server::HttpResponse;
-using Json = nlohmann::ordered_json;
-
-constexpr std::size_t MAX_ID = 128;
-constexpr std::size_t MAX_TEXT = 1024;
-
-HttpResponse Answer(const Json& body) {
-    return HttpResponse{200, body.dump()};
-}
-
-HttpResponse BadRequest(std::string_view why) {
-    return HttpResponse{400, Json{{"error", why}}.dump()};
-}
-
-std::optional<Json> Body(const HttpRequest& request) {
-    Json body = Json::parse(request.body, nullptr, false);
-    if (!body.is_object()) return std::nullopt;
-    return body;
-}
-
-// A text of at most `limit` bytes without control characters (the JSON reader has checked it is UTF-8);
-// `required` texts must not be empty.
-std::optional<std::string> Text(const Json& body, const char* key, std::size_t limit, bool required) {
-    auto it = body.find(key);
-    if (it == body.end()) return required ? std::nullopt : std::optional<std::string>("");
-    if (!it->is_string()) return std::nullopt;
-    const auto& text = it->get_ref<const std::string&>();
-    if ((required && text.empty()) || text.size() > limit) return std::nullopt;
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return std::nullopt;
-    return text;
-}
-
-std::optional<std::int64_t> Integer(const Json& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<std::int64_t>();
-}
-
-}  // namespace
 
 NotificationsModule::NotificationsModule(const ModuleContext& context) : _context(context), _schedule(context.db) {}
 
@@ -95,21 +51,21 @@ void NotificationsModule::FireLoop() {
 }
 
 void NotificationsModule::Register(server::Router& router) {
-    router.Add("/notifications/permission", [this](const HttpRequest& request) {
+    router.Add("/notifications/permission", [this](const server::HttpRequest& request) {
         auto body = Body(request);
-        auto account = body ? Text(*body, "account", MAX_ID, true) : std::nullopt;
+        auto account = body ? Text(*body, "account", MAX_ID_BYTES, true) : std::nullopt;
         if (!account) return BadRequest("'account' must be a short text");
         return Answer({{"granted", _context.settings.notifications.grantPermission}});
     });
-    router.Add("/notifications/schedule", [this](const HttpRequest& request) {
+    router.Add("/notifications/schedule", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         if (!body) return BadRequest("the body must be a JSON object");
-        auto account = Text(*body, "account", MAX_ID, true);
-        auto id = Text(*body, "id", MAX_ID, true);
-        auto title = Text(*body, "title", MAX_TEXT, false);
-        auto text = Text(*body, "body", MAX_TEXT, true);
-        auto sound = Text(*body, "sound", MAX_TEXT, false);
-        auto data = Text(*body, "data", MAX_TEXT, false);
+        auto account = Text(*body, "account", MAX_ID_BYTES, true);
+        auto id = Text(*body, "id", MAX_ID_BYTES, true);
+        auto title = Text(*body, "title", MAX_TEXT_BYTES, false);
+        auto text = Text(*body, "body", MAX_TEXT_BYTES, true);
+        auto sound = Text(*body, "sound", MAX_TEXT_BYTES, false);
+        auto data = Text(*body, "data", MAX_TEXT_BYTES, false);
         auto fireAt = Integer(*body, "fireAtUnix");
         auto repeat =
             body->contains("repeatSeconds") ? Integer(*body, "repeatSeconds") : std::optional<std::int64_t>(0);
@@ -122,18 +78,18 @@ void NotificationsModule::Register(server::Router& router) {
                   *fireAt, *repeat);
         return Answer({{"scheduled", scheduled}});
     });
-    router.Add("/notifications/cancel", [this](const HttpRequest& request) {
+    router.Add("/notifications/cancel", [this](const server::HttpRequest& request) {
         auto body = Body(request);
-        auto account = body ? Text(*body, "account", MAX_ID, true) : std::nullopt;
-        auto id = body ? Text(*body, "id", MAX_ID, true) : std::nullopt;
+        auto account = body ? Text(*body, "account", MAX_ID_BYTES, true) : std::nullopt;
+        auto id = body ? Text(*body, "id", MAX_ID_BYTES, true) : std::nullopt;
         if (!account || !id) return BadRequest("'account' and 'id' must be short texts");
         const bool cancelled = _schedule.Cancel(*account, *id);
         log::Info("notification cancel id={} {}", *id, cancelled ? "cancelled" : "was not pending");
         return Answer({{"cancelled", cancelled}});
     });
-    router.Add("/notifications/pending", [this](const HttpRequest& request) {
+    router.Add("/notifications/pending", [this](const server::HttpRequest& request) {
         auto body = Body(request);
-        auto account = body ? Text(*body, "account", MAX_ID, true) : std::nullopt;
+        auto account = body ? Text(*body, "account", MAX_ID_BYTES, true) : std::nullopt;
         if (!account) return BadRequest("'account' must be a short text");
         Json list = Json::array();
         for (const auto& n : _schedule.Pending(*account))
@@ -144,9 +100,9 @@ void NotificationsModule::Register(server::Router& router) {
                             {"repeatSeconds", n.repeatSeconds}});
         return Answer({{"notifications", list}});
     });
-    router.Add("/notifications/shown", [this](const HttpRequest& request) {
+    router.Add("/notifications/shown", [this](const server::HttpRequest& request) {
         auto body = Body(request);
-        auto account = body ? Text(*body, "account", MAX_ID, true) : std::nullopt;
+        auto account = body ? Text(*body, "account", MAX_ID_BYTES, true) : std::nullopt;
         if (!account) return BadRequest("'account' must be a short text");
         Json list = Json::array();
         for (const auto& n : _schedule.Shown(*account))

@@ -1,44 +1,11 @@
 #include "platform/store/store_module.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
+#include "platform/module_json.h"
 #include "platform/service_settings.h"
 
 namespace zk::platform {
 namespace {
-
-using server::HttpRequest;
-using server::HttpResponse;
-using Json = nlohmann::ordered_json;
-
-constexpr std::size_t MAX_FIELD = 128;
-
-HttpResponse Answer(const Json& body) {
-    return HttpResponse{200, body.dump()};
-}
-
-HttpResponse BadRequest(std::string_view why) {
-    return HttpResponse{400, Json{{"error", why}}.dump()};
-}
-
-// The request's JSON object; none when the body is not one.
-std::optional<Json> Body(const HttpRequest& request) {
-    Json body = Json::parse(request.body, nullptr, false);
-    if (!body.is_object()) return std::nullopt;
-    return body;
-}
-
-// A text field of 1 to MAX_FIELD printable characters; none otherwise.
-std::optional<std::string> Text(const Json& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_string()) return std::nullopt;
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.empty() || text.size() > MAX_FIELD) return std::nullopt;
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return std::nullopt;
-    return text;
-}
 
 Json TransactionsJson(const std::vector<DeliveredTransaction>& transactions) {
     Json list = Json::array();
@@ -54,14 +21,14 @@ void StoreModule::Migrate(Database&) {
 }
 
 void StoreModule::Register(server::Router& router) {
-    router.Add("/store/catalogue", [this](const HttpRequest& request) {
+    router.Add("/store/catalogue", [this](const server::HttpRequest& request) {
         if (!Body(request)) return BadRequest("the body must be a JSON object");
         Json products = Json::array();
         for (const auto& p : _context.settings.store.products)
             products.push_back({{"id", p.id}, {"type", p.type}, {"title", p.title}, {"price", p.price}});
         return Answer({{"products", products}});
     });
-    router.Add("/store/purchase", [this](const HttpRequest& request) {
+    router.Add("/store/purchase", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         auto account = body ? Text(*body, "account") : std::nullopt;
         auto productId = body ? Text(*body, "productId") : std::nullopt;
@@ -75,7 +42,7 @@ void StoreModule::Register(server::Router& router) {
                        {"title", started->product->title},
                        {"price", started->product->price}});
     });
-    router.Add("/store/confirm", [this](const HttpRequest& request) {
+    router.Add("/store/confirm", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         auto purchaseId = body ? Text(*body, "purchaseId") : std::nullopt;
         auto buy = body ? body->find("buy") : Json::iterator{};
@@ -102,20 +69,20 @@ void StoreModule::Register(server::Router& router) {
                        {"productId", outcome.transaction->productId},
                        {"receipt", outcome.transaction->receipt}});
     });
-    router.Add("/store/pending", [this](const HttpRequest& request) {
+    router.Add("/store/pending", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         auto account = body ? Text(*body, "account") : std::nullopt;
         if (!account) return BadRequest("'account' must be a short text");
         return Answer(TransactionsJson(_ledger.Pending(*account)));
     });
-    router.Add("/store/finish", [this](const HttpRequest& request) {
+    router.Add("/store/finish", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         auto account = body ? Text(*body, "account") : std::nullopt;
         auto transactionId = body ? Text(*body, "transactionId") : std::nullopt;
         if (!account || !transactionId) return BadRequest("'account' and 'transactionId' must be short texts");
         return Answer({{"finished", _ledger.Finish(*account, *transactionId)}});
     });
-    router.Add("/store/restore", [this](const HttpRequest& request) {
+    router.Add("/store/restore", [this](const server::HttpRequest& request) {
         auto body = Body(request);
         auto account = body ? Text(*body, "account") : std::nullopt;
         if (!account) return BadRequest("'account' must be a short text");

@@ -160,6 +160,7 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
     _status.reset();
@@ -544,6 +545,24 @@ std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& datab
     return receipts;
 }
 
+std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database) {
+    std::vector<PlatformNotification> pending;
+    for (const auto& row : ReadOnlyDb(database).Query(
+             "SELECT title, body, fire_at FROM notifications WHERE state = 0 ORDER BY fire_at, id")) {
+        pending.push_back({row[0], row[1], std::stoll(row[2]), ""});
+    }
+    return pending;
+}
+
+std::vector<PlatformNotification> ReadPlatformShownNotifications(const std::filesystem::path& database) {
+    std::vector<PlatformNotification> shown;
+    for (const auto& row :
+         ReadOnlyDb(database).Query("SELECT title, body, shown_at, via FROM notifications_shown ORDER BY rowid")) {
+        shown.push_back({row[0], row[1], std::stoll(row[2]), row[3]});
+    }
+    return shown;
+}
+
 ClientState ReadClientState(const std::filesystem::path& dataDir) {
     ClientState state;
     KeyValueStore store(dataDir / "store.db");
@@ -581,7 +600,8 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     settings["serverUrl"] = _serverUrl;
     settings["geolocationUrl"] = _geolocationUrl;
     if (_platformUrl.empty()) {
-        settings["platform"]["purchases"] = "unavailable";
+        // No test reaches a platform it did not start.
+        for (const char* service : {"purchases", "notifications"}) settings["platform"][service] = "unavailable";
     } else {
         settings["platform"]["url"] = _platformUrl;
         settings["platform"]["account"] = _platformAccount;

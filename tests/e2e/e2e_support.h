@@ -185,6 +185,15 @@ std::optional<int> ReadTournamentCrowns(const std::filesystem::path& database, c
 
 // The receipts zipkart-platform's store has signed, oldest first.
 std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& database);
+// A notification in zipkart-platform's schedule, or one it has shown (`via` "desktop" or "log").
+struct PlatformNotification {
+    std::string title;
+    std::string body;
+    std::int64_t at = 0;  // fire time while pending, the platform's clock when shown
+    std::string via;
+};
+std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database);
+std::vector<PlatformNotification> ReadPlatformShownNotifications(const std::filesystem::path& database);
 
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {
@@ -202,8 +211,8 @@ ClientState ReadClientState(const std::filesystem::path& dataDir);
 class TestGame {
   public:
     TestGame(std::filesystem::path dataDir, std::string serverUrl, std::string geolocationUrl);
-    // Purchases through the platform at `url` as platform account `account`; without it the game's
-    // purchase service is "unavailable" (so no test reaches a platform it did not start).
+    // The platform's services at `url`, as platform account `account`; without it the game's platform
+    // services are "unavailable" (so no test reaches a platform it did not start).
     void UsePlatform(std::string url, std::string account) {
         _platformUrl = std::move(url);
         _platformAccount = std::move(account);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "server/features/context.h"
@@ -36,7 +37,7 @@ class MatchTest : public ServerFixture {
         request.participants = participants;
         return Verified<FindOpponentResponseDTO>(player, Signed(player, "/dune/find-opponent", request));
     }
-    // Writes seed files for a level and loads them.
+    // Writes seed files for a level and loads them: run i has 10 + i samples, so run 0 is the fastest.
     void Seed(int level, int count) {
         auto dir = _dir / "seeds" / ("level" + std::to_string(level));
         std::filesystem::create_directories(dir);
@@ -69,6 +70,32 @@ TEST_F(MatchTest, FreshServerAnswersFromSeedGhosts) {
     EXPECT_EQ(again.known, 3);
 }
 
+// A seed's trophies follow its skill: on each level the slowest run has 0, the fastest the top of the arena
+// table (+200), in order of race time, so a new player meets the slowest runs first.
+TEST_F(MatchTest, SeedTrophiesFollowRaceTimeWithinALevel) {
+    Seed(4, 6);
+    Seed(5, 1);
+    const int top = Settings().config.arenaConfigs.back().baseTrophy + 200;
+    auto seeds = App().Context().matches.SeedGhosts(4, 1, 0, 10);
+    ASSERT_EQ(seeds.size(), 6U);
+    std::map<int, int> trophyBySamples;
+    for (const auto& g : seeds) trophyBySamples[GhostSampleCount(ReadGhostRecord(g.record).record)] = g.trophy;
+    ASSERT_EQ(trophyBySamples.size(), 6U);
+    EXPECT_EQ(trophyBySamples.rbegin()->second, 0) << "the slowest run";
+    EXPECT_EQ(trophyBySamples.begin()->second, top) << "the fastest run";
+    int previous = top + 1;
+    for (const auto& [samples, trophy] : trophyBySamples) {
+        EXPECT_LT(trophy, previous) << samples << " samples";
+        previous = trophy;
+    }
+    // The slower half sits low, where new players start: a 0-trophy player meets no fast seed.
+    EXPECT_LE(trophyBySamples[13], top / 4);
+    // A level with a single seed gives it 0.
+    auto single = App().Context().matches.SeedGhosts(5, 1, 0, 10);
+    ASSERT_EQ(single.size(), 1U);
+    EXPECT_EQ(single[0].trophy, 0);
+}
+
 TEST_F(MatchTest, LevelWithoutAnyGhostIsRefused) {
     Player player = NewPlayer();
     EXPECT_EQ(Signed(player, "/dune/find-opponent", FindOpponentRequestDTO{{}, LevelDTO{7, 1}, 4}).status, 503);
@@ -77,7 +104,8 @@ TEST_F(MatchTest, LevelWithoutAnyGhostIsRefused) {
 }
 
 TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
-    Seed(2, 5);
+    // Six seeds: at 0, 104, 416, 936, 1664 and 2600 trophies (by race time, slowest lowest).
+    Seed(2, 6);
     auto wins = [](int n, int level) {
         std::vector<MatchResultDTO> results;
         for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
@@ -99,13 +127,13 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     ASSERT_EQ(one.opponents.size(), 1U);
     EXPECT_EQ(one.opponents[0].record, PlausibleRecord(31));
     EXPECT_EQ(one.opponents[0].trophy, 100);
-    // Two: the player at 100 and, as the seeds of level 2 include two at 110 and 131, one of those rather than
-    // the player 100 trophies away; never the one 900 away.
+    // Two: the player at 100 and, as the seeds of level 2 include one at 104, that one rather than the player
+    // 100 trophies away; never the one 900 away.
     for (int i = 0; i < 10; ++i) {
         auto two = Find(me, 2, 3);
         ASSERT_EQ(two.opponents.size(), 2U);
         EXPECT_EQ(two.opponents[0].record, PlausibleRecord(31)) << "players' runs before seeds in the band";
-        EXPECT_TRUE(two.opponents[1].trophy == 110 || two.opponents[1].trophy == 131) << two.opponents[1].trophy;
+        EXPECT_EQ(two.opponents[1].trophy, 104);
     }
     // Never the player's own run, even when nobody else is left: seeds fill in.
     auto many = Find(me, 2, 8);
@@ -165,6 +193,37 @@ TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
     EXPECT_EQ(Upload(player, {second}).trophy, 60) << "its answer lost: the same upload again";
 }
 
+// The game draws an id for each result it queues: a retry carries it again, a new race (even one equal byte
+// for byte to the last) carries a new one, so uploads may arrive in any order and results still apply once.
+TEST_F(MatchTest, ResultsWithIdsApplyExactlyOnceInWhateverOrderTheirUploadsArrive) {
+    Player player = NewPlayer();
+    auto withId = [](MatchResultDTO r, const char* id) {
+        r.resultId = id;
+        return r;
+    };
+    auto a = withId(Race(1, 4, 1, PlausibleRecord(10), false, 10), "a1");
+    auto twin = withId(Race(1, 4, 1, PlausibleRecord(10), false, 10), "a2");
+    auto c = withId(Race(1, 4, 1, PlausibleRecord(12), false, 12), "c1");
+    auto d = withId(Race(2, 4, 1, PlausibleRecord(13), false, 13), "d1");
+    MatchResultDTO forfeit;
+    forfeit.order = 4;
+    forfeit.participants = 4;
+    EXPECT_EQ(Upload(player, {a}).trophy, 20);
+    EXPECT_EQ(Upload(player, {twin}).trophy, 40) << "the same race again straight after: new";
+    EXPECT_EQ(Upload(player, {twin}).trophy, 40) << "its answer lost: the same upload again";
+    EXPECT_EQ(Upload(player, {c, d}).trophy, 70) << "a newer upload that overtook an older one in flight";
+    EXPECT_EQ(Upload(player, {c}).trophy, 70) << "the older upload arriving late";
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f1")}).trophy, 50);
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f2")}).trophy, 30) << "a second forfeit, no race start needed";
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f2")}).trophy, 30);
+    // A result queued by a game before results had ids, then one with an id behind its lost answer.
+    auto legacy = Race(1, 4, 1, PlausibleRecord(14), false, 14);
+    EXPECT_EQ(Upload(player, {legacy}).trophy, 50);
+    EXPECT_EQ(Upload(player, {legacy, withId(Race(2, 4, 1, PlausibleRecord(15), false, 15), "g1")}).trophy, 60);
+    Restart();
+    EXPECT_EQ(Upload(player, {c, withId(forfeit, "f1"), twin}).trophy, 60) << "remembered across a restart";
+}
+
 // Every field of every result is checked; one result the game cannot send refuses the whole upload and
 // nothing of it is stored.
 TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
@@ -176,7 +235,7 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         const char* what;
         std::function<void(Json&)> spoil;
     };
-    auto set = [](const char* key, Json value) { return [key, value](Json& r) { r[key] = value; }; };
+    auto set = [](const char* key, const Json& value) { return [key, value](Json& r) { r[key] = value; }; };
     const std::vector<Case> cases = {
         {"a null result", [](Json& r) { r = nullptr; }},
         {"an empty object", [](Json& r) { r = Json::object(); }},
@@ -202,6 +261,8 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         {"alone on a match level", set("participants", 1)},
         {"a forfeit with a race time", set("isCompleted", false)},
         {"completed as a number", set("isCompleted", 1)},
+        {"a result id past 64 characters", set("resultId", std::string(65, 'x'))},
+        {"a result id as a number", set("resultId", 7)},
     };
     const std::string before = StoredState();
     for (const auto& c : cases) {

@@ -30,6 +30,7 @@ extern char** environ;
 
 // libpqxx 6.4 leaks the result of a statement that fails because the server closed the connection (its error
 // path never frees it); the reconnect test below takes that path on purpose. Read by LeakSanitizer only.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks for.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libpqxx\n";
 }
@@ -85,6 +86,7 @@ Run RunServer(std::vector<std::string> args) {
     fs::create_directories(dir);
     args.insert(args.begin(), {ZK_SERVER_BINARY, "--data-dir", dir.string()});
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::string output = (dir / "output.txt").string();
@@ -146,6 +148,7 @@ TEST(PgServerTest, RunsOnAUrlWithAPasswordAndLogsItWithout) {
 TEST(PgMigrationsTest, ServersStartingTogetherMigrateOnce) {
     std::string url = TestCluster().CreateDatabase(false);
     std::vector<std::thread> servers;
+    servers.reserve(4);
     std::atomic<int> failures{0};
     for (int i = 0; i < 4; ++i)
         servers.emplace_back([&] {
@@ -215,6 +218,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
             matches = MakePgMatchStore(*_pg);
             leaderboard = MakePgLeaderboardStore(*_pg);
             tournaments = MakePgTournamentStore(*_pg);
+            salts = MakePgSaltStore(*_pg);
         } else {
             _file = fs::temp_directory_path() / ("zk-store-contract-" + std::to_string(std::random_device{}()) + ".db");
             _sqlite = std::make_unique<SqliteDatabase>(_file.string(), 8, "NORMAL");
@@ -223,6 +227,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
             matches = MakeSqliteMatchStore(*_sqlite);
             leaderboard = MakeSqliteLeaderboardStore(*_sqlite);
             tournaments = MakeSqliteTournamentStore(*_sqlite);
+            salts = MakeSqliteSaltStore(*_sqlite);
         }
     }
     void TearDown() override {
@@ -231,6 +236,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
         matches.reset();
         leaderboard.reset();
         tournaments.reset();
+        salts.reset();
         _pg.reset();
         _sqlite.reset();
         std::error_code ec;
@@ -252,6 +258,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     static void Together(int n, Fn fn) {
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;
+        threads.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             threads.emplace_back([&, i] {
                 ++ready;
@@ -267,6 +274,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     std::unique_ptr<MatchStore> matches;
     std::unique_ptr<LeaderboardStore> leaderboard;
     std::unique_ptr<TournamentStore> tournaments;
+    std::unique_ptr<SaltStore> salts;
 
   private:
     std::string _url;
@@ -274,6 +282,42 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     std::unique_ptr<PgDatabase> _pg;
     std::unique_ptr<SqliteDatabase> _sqlite;
 };
+
+// Servers sharing the database take one salt at once: exactly one of them gets it, until it expires; and
+// expired takes are forgotten as new ones come, so the table keeps about one lifetime's worth.
+TEST_P(StoreContractTest, ASaltIsTakenOnceAcrossConnectionsUntilItExpiresAndExpiredOnesAreForgotten) {
+    std::atomic<int> took{0};
+    Together(8, [&](int) {
+        if (salts->Take(0xfeedfacecafebeefULL, NOW + 100, NOW)) ++took;
+    });
+    EXPECT_EQ(took.load(), 1);
+    EXPECT_FALSE(salts->Take(0xfeedfacecafebeefULL, NOW + 200, NOW + 99)) << "still within its lifetime";
+    EXPECT_TRUE(salts->Take(0xfeedfacecafebeefULL, NOW + 300, NOW + 100)) << "expired: a new take";
+    EXPECT_FALSE(salts->Take(0xfeedfacecafebeefULL, NOW + 400, NOW + 101));
+    // 100 takes living 10 s each, one a second: the expired ones go as the later ones come.
+    for (std::uint64_t i = 1; i <= 100; ++i)
+        ASSERT_TRUE(
+            salts->Take(i, NOW + 1000 + static_cast<std::int64_t>(i) + 10, NOW + 1000 + static_cast<std::int64_t>(i)));
+    EXPECT_LE(salts->Count(), 12);
+}
+
+TEST_P(StoreContractTest, AccountsCreatedManyAtOnceSkipTakenIdsInPlace) {
+    NewAccount(0);  // "u<n>": take one id the batch then asks for again
+    auto existing = accounts->FindByKey(1);
+    ASSERT_TRUE(existing);
+    std::vector<zk::server::NewAccount> batch{{"many-1", "-", "M1", "de", 0, NOW, 30},
+                                              {existing->userId, "-", "Dup", "de", 0, NOW, 0},
+                                              {"many-2", "-", "M2", "fr", 0, NOW, 0}};
+    auto keys = accounts->CreateMany(batch);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_TRUE(keys[0] && keys[2]);
+    EXPECT_FALSE(keys[1]);
+    auto first = accounts->FindByKey(keys[0].value_or(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->trophy, 30);
+    EXPECT_EQ(first->cars, std::vector<int>{0});
+    EXPECT_EQ(accounts->FindByUserId(existing->userId)->nickname, existing->nickname);
+}
 
 TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditOnce) {
     std::int64_t key = NewAccount(1500);
@@ -350,6 +394,80 @@ TEST_P(StoreContractTest, ConcurrentUploadsOfOnePlayerApplyInOrderAndShowAfterCo
     EXPECT_EQ(account->trophy, UPLOADS);
     EXPECT_EQ(account->gold, 10 * UPLOADS);
     EXPECT_EQ(account->crownLevel, rules::MAX_CROWN_LEVEL);
+}
+
+// Many players' uploads at once (written together where the backend batches them): each lands whole, with
+// the run stored last per level as the ghost (its quotes and backslashes intact) and the crowns in the
+// player's tournament; an upload for an account that does not exist fails alone.
+TEST_P(StoreContractTest, UploadsOfManyPlayersAtOnceEachLandWholeAndAMissingAccountFailsAlone) {
+    constexpr int PLAYERS = 24;
+    ASSERT_TRUE(tournaments->Create(Tournament{"T1", NOW - 100, NOW + 1000}));
+    std::vector<std::int64_t> keys;
+    keys.reserve(PLAYERS);
+    for (int i = 0; i < PLAYERS; ++i) keys.push_back(NewAccount(5));
+    for (int i = 0; i < PLAYERS; i += 2) tournaments->Join("T1", keys[static_cast<std::size_t>(i)], 50, NOW - 50);
+    const std::int64_t missing = keys.back() + 1000;
+    RaceStarts starts;
+    std::atomic<int> failed{0};
+    auto run = [](int player, int race) {
+        return "{\"run\":\"p" + std::to_string(player) + " r" + std::to_string(race) + " \\\" '\"}";
+    };
+    auto uploadOf = [&](int i) {
+        std::vector<ResultToApply> upload;
+        for (int race = 0; race < 2; ++race) {
+            ResultToApply item;
+            item.digest = 7000 + static_cast<std::uint64_t>(race);
+            item.result.isCompleted = true;
+            item.result.record = run(i, race);
+            item.result.participants = 4;
+            item.result.order = 1 + race;
+            item.result.level = {1, 3};
+            item.result.carId = 2;
+            item.ghostVerdict = "ok";
+            upload.push_back(item);
+        }
+        return upload;
+    };
+    auto effect = [](const MatchResultDTO& r, int trophy) {
+        return ResultEffect{trophy + (r.order == 1 ? 30 : 10), 100 / r.order, 3 - r.order};
+    };
+    Together(PLAYERS + 1, [&](int i) {
+        const std::int64_t key = i < PLAYERS ? keys[static_cast<std::size_t>(i)] : missing;
+        try {
+            auto totals = ApplyResultsAndWait(*matches, key, uploadOf(i), effect, 64, NOW, starts);
+            EXPECT_EQ(totals.applied, 2);
+            EXPECT_EQ(totals.trophy, 40);
+        } catch (const DbError&) {
+            ++failed;
+            EXPECT_EQ(key, missing);
+        }
+    });
+    EXPECT_EQ(failed.load(), 1);
+    for (int i = 0; i < PLAYERS; ++i) {
+        const std::int64_t key = keys[static_cast<std::size_t>(i)];
+        auto account = accounts->FindByKey(key);
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->trophy, 40) << i;
+        EXPECT_EQ(account->gold, 5 + 100 + 50) << i;
+        EXPECT_EQ(account->crownLevel, 3) << i;
+        auto ghost = matches->FindGhost(key, 1, "");
+        ASSERT_TRUE(ghost) << i;
+        EXPECT_EQ(ghost->ghost.record, run(i, 1)) << i;
+        EXPECT_EQ(ghost->ghost.trophy, 30) << i;  // the trophies before its race
+        EXPECT_EQ(ghost->levelVersion, 3);
+        auto group = tournaments->GroupOf("T1", key);
+        EXPECT_EQ(group.has_value(), i % 2 == 0) << i;
+        if (!group) continue;
+        for (const auto& member : tournaments->Standings("T1", *group))
+            if (member.key == key) {
+                EXPECT_EQ(member.crowns, 3) << i;
+            }
+    }
+    // The same upload again (its answer lost) is recognised: nothing changes.
+    auto again = ApplyResultsAndWait(*matches, keys[0], uploadOf(0), effect, 64, NOW, starts);
+    EXPECT_EQ(again.applied, 0);
+    EXPECT_EQ(again.trophy, 40);
+    EXPECT_EQ(accounts->FindByKey(keys[0])->gold, 155);
 }
 
 TEST_P(StoreContractTest, ATournamentClaimAndASeasonClosePayNothingTwice) {

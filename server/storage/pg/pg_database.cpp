@@ -87,7 +87,7 @@ const std::string& PgTx::Prepared(const std::string& sql) {
     return _connection.prepared.emplace(sql, std::move(name)).first->second;
 }
 
-PgDatabase::PgDatabase(const std::string& url, int poolSize) {
+PgDatabase::PgDatabase(const std::string& url, int poolSize, std::string origin) : _origin(std::move(origin)) {
     std::string why;
     auto parsed = ParsePgUrl(url, &why);
     if (!parsed) throw DbError("bad database URL: " + why);
@@ -118,6 +118,14 @@ void PgDatabase::Connect(PgConnection& c) {
         std::string message = e.what();
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
         throw DbError("cannot connect to " + _url.shown + ": " + message);
+    }
+    if (_origin.empty()) return;
+    try {
+        pqxx::nontransaction tx(*c.connection);
+        tx.exec("SET zk.origin = " + tx.quote(_origin));
+    } catch (const pqxx::failure& e) {
+        c.connection.reset();
+        throw DbError(std::string("cannot name the connection: ") + e.what());
     }
 }
 
@@ -190,10 +198,8 @@ bool PgDatabase::Write(const std::function<bool(PgTx&)>& fn, const std::function
     return RunWrite(fn, afterCommit);
 }
 
-bool PgDatabase::WriteFor(std::int64_t player, const std::function<bool(PgTx&)>& fn,
-                          const std::function<void()>& afterCommit) {
+bool PgDatabase::WriteInTurn(const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit) {
     std::shared_lock all(_allPlayers);
-    std::lock_guard one(_players[static_cast<std::uint64_t>(player) % PLAYER_LOCKS]);
     return RunWrite(fn, afterCommit);
 }
 

@@ -11,15 +11,14 @@
 // function must therefore set its outputs afresh on every run.
 //
 // After-commit actions (the in-memory leaderboards mirror trophies) must run in commit order before any
-// later change of the same player. Writes of one player that carry such an action hold that player's lock
-// (one of a fixed set of mutexes, by key) from before the transaction until after the action; a write
-// that changes many players at once (a season's end) holds all of them. The order is kept within this
-// process only: several servers on one database each keep their own mirror.
+// later change of the same player. Writes of players that carry such an action run in turn (WriteInTurn),
+// their caller keeping one player's writes in order (one thread per player, see PgUploadWriter); a write
+// that changes many players at once (a season's end) waits for those in progress and holds off the rest.
+// The order is kept within this process only: other servers on the database learn of changes by notices.
 //
 // Errors inside this layer are thrown as DbError (never with the password) and caught at the service
 // boundary.
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -79,8 +78,10 @@ class PgConnection {
 class PgDatabase {
   public:
     // Connects `poolSize` connections to `url` and runs the migrations. Throws DbError (naming the URL
-    // without its password) when the URL is malformed or the database cannot be reached.
-    PgDatabase(const std::string& url, int poolSize);
+    // without its password) when the URL is malformed or the database cannot be reached. `origin` names this
+    // server in the change notices its writes send (the `zk.origin` setting of its connections), so that it
+    // can skip its own (see PgChangeFeed).
+    PgDatabase(const std::string& url, int poolSize, std::string origin = {});
     ~PgDatabase();
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
@@ -104,13 +105,16 @@ class PgDatabase {
     // Runs `fn` in one transaction, committed when it returns true and undone otherwise; rethrows what it
     // threw (DbError for database failures). `afterCommit` runs after a successful commit.
     bool Write(const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit = {});
-    // The same, holding `player`'s lock until `afterCommit` has run (see above).
-    bool WriteFor(std::int64_t player, const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit);
-    // The same, holding every player's lock.
+    // The same, as a turn of some players' writes: never beside a WriteForAll (see above).
+    bool WriteInTurn(const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit);
+    // The same, alone: no WriteInTurn runs until `afterCommit` has run.
     bool WriteForAll(const std::function<bool(PgTx&)>& fn, const std::function<void()>& afterCommit);
 
     int SchemaVersion();
+    int PoolSize() const { return static_cast<int>(_connections.size()); }
     const std::string& ShownUrl() const { return _url.shown; }
+    const PgUrl& Url() const { return _url; }
+    const std::string& Origin() const { return _origin; }
 
   private:
     struct Lease {
@@ -125,15 +129,14 @@ class PgDatabase {
     void Connect(PgConnection& c);
 
     PgUrl _url;
+    std::string _origin;
     std::mutex _poolMutex;
     std::condition_variable _poolFree;
     std::vector<std::unique_ptr<PgConnection>> _connections;
     std::vector<PgConnection*> _free;
 
-    static constexpr std::size_t PLAYER_LOCKS = 256;
-    // Shared by writes of one player, exclusive for writes of all players.
+    // Shared by turns of some players' writes, exclusive for writes of all players.
     std::shared_mutex _allPlayers;
-    std::array<std::mutex, PLAYER_LOCKS> _players;
 };
 
 }  // namespace zk::server

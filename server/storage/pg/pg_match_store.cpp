@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "server/storage/pg/pg_stores.h"
-#include "server/storage/upload_plan.h"
+#include "server/storage/pg/pg_upload_writer.h"
 
 namespace zk::server {
 
@@ -59,107 +59,29 @@ const std::string PLAYER_GHOSTS =
 const std::string SEED_GHOSTS = WithLimit(
     TwoSided("level_id = $1 AND level_version = $2 AND account IS NULL", "trophy >= $3", "trophy < $3"), "$4");
 
-// The player's row for an upload, and the running tournament they joined ('' when none).
-constexpr const char* APPLY_READ =
-    "SELECT trophy, gold, crown_level, max_trophy, nickname, country, recent_results, "
-    "COALESCE((SELECT m.tournament_id FROM tournaments t JOIN tournament_members m ON m.tournament_id = t.id "
-    "WHERE t.starts_at <= $2 AND t.ends_at > $2 AND m.account = $1 ORDER BY t.starts_at DESC LIMIT 1), '') "
-    "FROM users WHERE id = $1 FOR UPDATE";
-
-// Everything one applied result writes, in one round trip: the stored result, the race gold's ledger row (when
-// it brought gold; $15 the balance after it), the crowns to the tournament ($16, '' when none), and the run as
-// the player's ghost of the level when its verdict ($13) is "ok" ($17 the trophies before the race).
-constexpr const char* APPLY_ONE =
-    "WITH ledger_row AS (INSERT INTO ledger (account, delta, balance, reason, ref, at) "
-    "SELECT $1, $11::INTEGER, $15, 'race', '', $14 WHERE $11::INTEGER > 0), "
-    "tournament_crowns AS (UPDATE tournament_members SET crowns = crowns + $12 "
-    "WHERE $12 > 0 AND tournament_id = $16 AND account = $1), "
-    "ghost AS (INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, car_id, record, at) "
-    "SELECT $1, $5, $6, $17, $18, $19, $7, $20, $14 WHERE $13 = 'ok' "
-    "ON CONFLICT (account, level_id) DO UPDATE SET level_version = excluded.level_version, trophy = "
-    "excluded.trophy, nickname = excluded.nickname, country = excluded.country, car_id = excluded.car_id, "
-    "record = excluded.record, at = excluded.at) "
-    "INSERT INTO match_results (account, race_time, place, participants, level_id, level_version, car_id, "
-    "completed, video, trophy_delta, gold, crowns, ghost_verdict, at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11::INTEGER, $12, $13, $14)";
-
 class PgMatchStore final : public MatchStore {
   public:
-    explicit PgMatchStore(PgDatabase& db) : _db(db) {}
+    // Half the pool writes uploads (PgUploadWriter's lanes), the rest is left to reads and other writes.
+    explicit PgMatchStore(PgDatabase& db) : _db(db), _uploads(db, std::max(1, db.PoolSize() / 2), UPLOAD_BATCH) {}
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt, RaceStarts& starts,
                       std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
-        PlayerTotals totals;
-        try {
-            totals = Apply(key, *results, effect, remembered, now, starts, afterCommit);
-        } catch (...) {
-            done({}, std::current_exception());
-            return;
-        }
-        done(std::move(totals), nullptr);
+        auto upload = std::make_unique<PgUpload>();
+        upload->key = key;
+        upload->results = std::move(results);
+        upload->effect = std::move(effect);
+        upload->remembered = remembered;
+        upload->now = now;
+        upload->salt = salt;
+        upload->starts = &starts;
+        upload->afterCommit = std::move(afterCommit);
+        upload->done = std::move(done);
+        _uploads.Queue(std::move(upload));
     }
 
-    bool ApplyResultsWaits() const override { return true; }
-
-  private:
-    // The upload in one transaction, on the calling thread.
-    PlayerTotals Apply(std::int64_t key, const std::vector<ResultToApply>& results, const ResultEffectFn& effect,
-                       int remembered, std::int64_t now, RaceStarts& starts,
-                       const std::function<void(const PlayerTotals&)>& afterCommit) {
-        PlayerTotals totals;
-        // Taken inside the player's turn (the row lock), so two uploads of one player never both use one race
-        // start; kept across a run again of the transaction.
-        RaceStartClaim claim;
-        try {
-            _db.WriteFor(
-                key,
-                [&](PgTx& tx) {
-                    // The player's row (locked: uploads of one player take turns) and the running tournament
-                    // they joined, in one round trip.
-                    auto user = tx.Exec(APPLY_READ, key, now);
-                    if (user.empty()) throw DbError("no such account");
-                    const auto& u = user[0];
-                    PlayerBeforeUpload player;
-                    player.trophy = u[0].as<int>();
-                    player.gold = u[1].as<std::int64_t>();
-                    player.crownLevel = u[2].as<int>();
-                    player.maxTrophy = u[3].as<int>();
-                    player.nickname = u[4].as<std::string>();
-                    player.country = u[5].as<std::string>();
-                    player.history = DecodeHistory(pqxx::binarystring(u[6]).str());
-                    UploadPlan plan = PlanUpload(key, player, results, effect, remembered, starts, claim);
-                    totals = std::move(plan.totals);
-                    if (plan.applied.empty()) return false;  // nothing new: change nothing
-
-                    std::string tournamentId = u[7].as<std::string>();
-                    for (const auto& applied : plan.applied) {
-                        const auto& item = *applied.item;
-                        const auto& r = item.result;
-                        const auto& e = applied.effect;
-                        tx.Exec(APPLY_ONE, key, r.time, r.order, r.participants, r.level.id, r.level.version, r.carId,
-                                r.isCompleted, r.isVideoWatched, e.trophyAfter - applied.trophyBefore, e.gold, e.crowns,
-                                item.ghostVerdict, now, applied.goldAfter, tournamentId, applied.trophyBefore,
-                                player.nickname, player.country, applied.storesGhost ? r.record : std::string());
-                    }
-                    // One write of the player's row for the whole upload.
-                    tx.Exec(
-                        "UPDATE users SET trophy = $1, max_trophy = $2, crown_level = $3, gold = $4, "
-                        "recent_results = $5 WHERE id = $6",
-                        totals.trophy, plan.maxTrophy, totals.crownLevel, static_cast<std::int64_t>(totals.gold),
-                        PgTx::Bytes(EncodeHistory(plan.history)), key);
-                    return true;
-                },
-                [&] {
-                    if (afterCommit) afterCommit(totals);
-                });
-        } catch (...) {
-            claim.Settle(starts, key, false);
-            throw;
-        }
-        claim.Settle(starts, key, totals.applied > 0);
-        return totals;
-    }
+    bool ApplyResultsWaits() const override { return false; }
+    void FinishQueued() override { _uploads.Flush(); }
 
   public:
     std::vector<Ghost> PlayerGhosts(int levelId, int levelVersion, std::int64_t exclude, int low, int high, int around,
@@ -301,7 +223,10 @@ class PgMatchStore final : public MatchStore {
     }
 
   private:
+    // Uploads written in one transaction at most (their runs, ~10 KB each, travel in its one statement).
+    static constexpr std::size_t UPLOAD_BATCH = 64;
     PgDatabase& _db;
+    PgUploadWriter _uploads;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -51,7 +52,7 @@ class PhysicsComponents : public ::testing::Test {
 
     GameObject& Ground(float y = 0, std::string tag = "Untagged") {
         GameObject& ground = engine.CreateObject("ground");
-        ground.SetTag(tag);
+        ground.SetTag(std::move(tag));
         ground.GetTransform().SetPosition({0, y, 0});
         // Right to left: the colliding side is up.
         ground.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{50, 0}, {0, 0}, {-50, 0}});
@@ -308,6 +309,98 @@ std::uint64_t HashComponentScene() {
 
 TEST(PhysicsComponentDeterminism, SameSceneSameInputsSameBits) {
     EXPECT_EQ(HashComponentScene(), HashComponentScene());
+}
+
+// One car in a world of its own, on hills with a moving platform, beside `others` cars in the shared world
+// (all on one layer, so in one world they would collide); the hash of the car's own states.
+std::uint64_t HashCarInOwnWorld(int others, std::size_t* worldsWhileRacing = nullptr) {
+    TestClock clock;
+    Engine engine{clock};
+    engine.RunFrame();
+    GameObject& ground = engine.CreateObject("ground");
+    std::vector<Vec2> hills;
+    for (int i = 80; i >= -20; --i) hills.push_back({float(i), std::sin(i * 0.4f)});
+    ground.AddComponent<EdgeCollider2D>(hills);
+    GameObject& platform = engine.CreateObject("platform");
+    platform.GetTransform().SetPosition({12, 1.5f, 0});
+    auto& platformBody = platform.AddComponent<Rigidbody2D>(BodyType::Kinematic);
+    platform.AddComponent<BoxCollider2D>(Vec2{4, 0.3f});
+    auto makeCar = [&](float x) -> Rigidbody2D& {
+        GameObject& car = engine.CreateObject("car");
+        car.GetTransform().SetPosition({x, 3, 0});
+        auto& body = car.AddComponent<Rigidbody2D>();
+        car.AddComponent<BoxCollider2D>(Vec2{2, 0.5f});
+        car.AddComponent<CircleCollider2D>(0.35f, Vec2{-0.8f, -0.4f});
+        car.AddComponent<CircleCollider2D>(0.35f, Vec2{0.8f, -0.4f});
+        return body;
+    };
+    for (int i = 0; i < others; ++i) makeCar(-1.0f + 1.5f * float(i)).StartOwnWorld();
+    Rigidbody2D& mine = makeCar(0);
+    mine.StartOwnWorld();
+    for (int i = 0; i < others; ++i) makeCar(0.5f + 1.2f * float(i));  // these stay in the shared world
+    if (worldsWhileRacing != nullptr) *worldsWhileRacing = PhysicsSystem::Of(engine).WorldCount();
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    for (int step = 0; step < 400; ++step) {
+        mine.AddForce({15, 0});
+        platformBody.MovePosition({12 + 3 * std::sin(float(step) * 0.05f), 1.5f});
+        clock.AdvanceSeconds(0.02);
+        engine.RunFrame();
+        for (float f : {mine.Position().x, mine.Position().y, mine.Rotation(), mine.Velocity().x}) mix(f);
+    }
+    return hash;
+}
+
+TEST(PhysicsComponentDeterminism, ABodyInItsOwnWorldStepsTheSameWhateverElseMoves) {
+    const std::uint64_t alone = HashCarInOwnWorld(0);
+    for (int others : {1, 3, 7}) {
+        std::size_t worlds = 0;
+        EXPECT_EQ(HashCarInOwnWorld(others, &worlds), alone) << others << " other cars";
+        EXPECT_EQ(worlds, static_cast<std::size_t>(2 + others)) << "the shared world and one per started car";
+    }
+}
+
+TEST(PhysicsOwnWorld, TheSceneryIsInEveryWorldAndAWorldEndsWithItsBody) {
+    TestClock clock;
+    Engine engine{clock};
+    engine.RunFrame();
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.AdvanceSeconds(0.02);
+            engine.RunFrame();
+        }
+    };
+    GameObject& floor = engine.CreateObject("floor");
+    floor.AddComponent<BoxCollider2D>(Vec2{40, 1});
+    GameObject& crate = engine.CreateObject("crate");
+    crate.GetTransform().SetPosition({0, 3, 0});
+    auto& body = crate.AddComponent<Rigidbody2D>();
+    crate.AddComponent<BoxCollider2D>();
+    body.StartOwnWorld();
+    PhysicsSystem& physics = PhysicsSystem::Of(engine);
+    ASSERT_EQ(physics.WorldCount(), 2u);
+    // Scenery made after the world lands in it too: the crate rests on a shelf made later, not on the floor.
+    GameObject& shelf = engine.CreateObject("shelf");
+    shelf.GetTransform().SetPosition({0, 1.5f, 0});
+    shelf.AddComponent<BoxCollider2D>(Vec2{4, 0.2f});
+    step(80);
+    EXPECT_NEAR(body.Position().y, 2.1f, 0.03f);
+    // Moved by game code, the shelf moves in every world: the crate falls to the floor.
+    shelf.GetTransform().SetPosition({10, 1.5f, 0});
+    body.WakeUp();
+    step(80);
+    EXPECT_NEAR(body.Position().y, 1.0f, 0.03f);
+    // The shared world's ray casts see the scenery, never the crate in its world.
+    EXPECT_FALSE(physics.Raycast({0, 5}, {0, 1.2f}).has_value());
+    engine.Destroy(crate);
+    step(1);
+    EXPECT_EQ(physics.WorldCount(), 1u);
+    engine.Destroy(shelf);
+    step(1);
 }
 
 }  // namespace

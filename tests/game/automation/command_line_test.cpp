@@ -53,6 +53,13 @@ TEST_F(CommandLineTest, TheSeedGhostRaceWritesTheBotsRecord) {
     EXPECT_EQ(read.record.carId, 3);
     EXPECT_GT(GhostSampleCount(read.record), 0);
     EXPECT_FALSE(read.record.df.empty()) << "the bot pressed the button";
+
+    // A weaker driver's seed: the handicap and its seed reach the race.
+    line = CommandLine{};
+    ASSERT_EQ(Parse({"--dev-level", "2", "--bot", "--bot-handicap", "3", "--bot-seed", "7"}), std::nullopt);
+    EXPECT_EQ(line.run, CommandLine::Run::DevelopmentRace);
+    EXPECT_EQ(line.race.botHandicap, 3);
+    EXPECT_EQ(line.race.botSeed, 7U);
 }
 
 TEST_F(CommandLineTest, AHeadlessRaceGivesUpAfterItsMaximumTime) {
@@ -71,10 +78,11 @@ TEST_F(CommandLineTest, AHeadlessRaceGivesUpAfterItsMaximumTime) {
 
 TEST_F(CommandLineTest, BadCommandLinesEndTheRunWithTheUsageStatus) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--fast"},              // a test clock needs --headless
-        {"--car", "16"},         // no such car
-        {"--dev-level", "9"},    // no such level
-        {"--max-seconds", "0"},  // must be positive
+        {"--fast"},                        // a test clock needs --headless
+        {"--car", "16"},                   // no such car
+        {"--dev-level", "9"},              // no such level
+        {"--max-seconds", "0"},            // must be positive
+        {"--bot", "--bot-handicap", "5"},  // handicaps go up to 4
         {"--no-such-option"},
         {"--settings", "/nonexistent/settings.json"},
         {"--script", "/nonexistent/script.txt"},

@@ -62,7 +62,7 @@ struct BotRun {
 };
 
 // Runs one autopilot race to its end; fails the test when it does not finish in `seconds` of game time.
-std::optional<BotRun> RunBot(RaceTestWorld& world, RaceSessionOptions options, double seconds = 240) {
+std::optional<BotRun> RunBot(RaceTestWorld& world, const RaceSessionOptions& options, double seconds = 240) {
     RaceSession session(world.engine, world.garage, world.config);
     std::string error;
     if (!session.Begin(options, error)) {
@@ -159,6 +159,33 @@ TEST(Autopilot, TurnsAKnockedCarOnRoundToItsWheels) {
         EXPECT_FALSE(car.IsExploded()) << "spin " << c.spin << " landed at " << car.RotationDegrees();
         EXPECT_GE(car.TouchGroundCount(), 1) << "spin " << c.spin;
     }
+}
+
+// The seed ghosts of weaker players: the worst handicap still finishes, clearly slower than the autopilot's
+// best; the same handicap and seed drive the same run again, another seed a different one.
+TEST(Autopilot, HandicappedDriverFinishesSlowerAndRepeatsItsRun) {
+    for (int level : {1, 5, 6}) {
+        auto run = [level](int handicap, std::uint32_t seed) {
+            RaceTestWorld world;
+            RaceSessionOptions options;
+            options.level = level;
+            options.match = true;
+            options.bot = true;
+            options.botHandicap = AutopilotHandicap::OfLevel(handicap, seed);
+            return RunBot(world, options, 280);
+        };
+        std::optional<BotRun> best = run(0, 1);
+        std::optional<BotRun> worst = run(AutopilotHandicap::WORST, 1);
+        ASSERT_TRUE(best && worst) << "level " << level;
+        EXPECT_GT(worst->result.time, best->result.time * 11 / 10) << "level " << level;
+        std::optional<BotRun> again = run(AutopilotHandicap::WORST, 1);
+        std::optional<BotRun> other = run(AutopilotHandicap::WORST, 2);
+        ASSERT_TRUE(again && other);
+        EXPECT_EQ(again->result.record, worst->result.record) << "level " << level;
+        EXPECT_NE(other->result.record, worst->result.record) << "level " << level;
+    }
+    EXPECT_TRUE(AutopilotHandicap::OfLevel(0).None());
+    EXPECT_FALSE(AutopilotHandicap::OfLevel(1).None());
 }
 
 }  // namespace

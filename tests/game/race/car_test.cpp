@@ -56,17 +56,21 @@ class CarTest : public ::testing::Test {
 TEST_F(CarTest, PressDuringTheCountdownIsReportedAtRaceStepZeroAndPushesFromTheNextStep) {
     Car& car = CarOnGround();
     Record(car);
-    ASSERT_GE(car.TouchGroundCount(), 1);
+    // Until its start a car waits where it was placed, out of the physics.
+    const Vec2 placed = car.Position();
+    EXPECT_EQ(car.TouchGroundCount(), 0);
     car.InputDown();  // still blocked: nothing happens before the start
     world.Step(5);
     EXPECT_TRUE(changes.empty());
-    EXPECT_NEAR(car.Velocity().x, 0.0f, 0.05f);
+    EXPECT_EQ(car.Position().x, placed.x);
+    EXPECT_EQ(car.Position().y, placed.y);
 
     car.StartCar();
-    world.Step();  // the start step
+    world.Step();  // the start step: the wheels meet the ground in it
     EXPECT_EQ(changes, (std::vector<InputChange>{{0, true}}));
     EXPECT_NEAR(car.Velocity().x, 0.0f, 0.05f);
     EXPECT_FALSE(car.IsAccelerating());
+    EXPECT_GE(car.TouchGroundCount(), 1);
 
     world.Step();
     EXPECT_TRUE(car.IsAccelerating());

@@ -104,7 +104,7 @@ std::vector<std::string> TunnelledSurfaces(int level, bool continuous, float* sp
     const std::string file = level == 0 ? "tutorial.tmj" : fmt::format("level{}.tmj", level);
     EXPECT_TRUE(LoadLevelMapFile((DefaultLevelsDir() / file).string(), map, error)) << error;
     BuildLevel(world.engine, map);
-    PhysicsSystem::Of(world.engine).World().Box2D().SetContinuousPhysics(continuous);
+    PhysicsSystem::Of(world.engine).SetContinuousPhysics(continuous);
     const float speed = HighestSpeed(world, map);
     if (speedUsed != nullptr) *speedUsed = speed;
 
@@ -122,7 +122,8 @@ std::vector<std::string> TunnelledSurfaces(int level, bool continuous, float* sp
             shots.push_back({&world.MakeCar(15, {start.x, start.y}, rotation), &s});
         }
     }
-    world.Step();  // the cars exist in the physics world now
+    for (auto [car, s] : shots) car->StartCar();
+    world.Step();  // the cars are in the physics now, each in its own world
     for (auto [car, s] : shots) car->Body()->SetVelocity(Vec2{-s->normal.x, -s->normal.y} * speed);
     world.Step(10);  // 0.2 s: every car has reached its surface within three steps
 

@@ -171,6 +171,7 @@ namespace {
 GameplayTutorialUI& StartTutorial(RaceTestWorld& world, Car& car) {
     auto& tutorial = world.engine.CreateObject("tutorial").AddComponent<GameplayTutorialUI>();
     tutorial.SetTarget(car);
+    car.StartCar();
     world.Step();
     car.OnTutorialPart.Invoke(1);
     return tutorial;
