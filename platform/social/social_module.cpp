@@ -8,6 +8,7 @@
 
 #include "common/crypto.h"
 #include "engine/core/log.h"
+#include "platform/module_json.h"
 #include "platform/service_settings.h"
 #include "platform/social/social_picture.h"
 
@@ -16,36 +17,14 @@ namespace {
 
 using server::HttpRequest;
 using server::HttpResponse;
-using Json = nlohmann::ordered_json;
 
-constexpr std::size_t MAX_SOCIAL_FIELD = 128;
-constexpr std::size_t MAX_TOKEN = 1024;
-constexpr std::size_t MAX_MESSAGE = 1024;
+constexpr std::size_t MAX_TOKEN_BYTES = 1024;
+constexpr std::size_t MAX_NAME_BYTES = 64;
 constexpr std::size_t MAX_RECIPIENTS = 200;
 
-HttpResponse SocialAnswer(const Json& body) {
-    return HttpResponse{200, body.dump()};
-}
-
-HttpResponse SocialRefusal(int status, std::string_view why) {
+// A refusal other than a malformed request's: 401 for a token, 404 for what is not there.
+HttpResponse Refusal(int status, std::string_view why) {
     return HttpResponse{status, Json{{"error", why}}.dump()};
-}
-
-std::optional<Json> SocialBody(const HttpRequest& request) {
-    Json body = Json::parse(request.body, nullptr, false);
-    if (!body.is_object()) return std::nullopt;
-    return body;
-}
-
-// A text field of 1 to `limit` bytes without control characters; none otherwise.
-std::optional<std::string> SocialText(const Json& body, const char* key, std::size_t limit = MAX_SOCIAL_FIELD) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_string()) return std::nullopt;
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.empty() || text.size() > limit) return std::nullopt;
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return std::nullopt;
-    return text;
 }
 
 Json AccountJson(const SocialAccount& account) {
@@ -86,103 +65,102 @@ void SocialModule::Migrate(Database&) {
 
 void SocialModule::Register(server::Router& router) {
     router.Add("/social/accounts", [this](const HttpRequest& request) {
-        if (!SocialBody(request)) return SocialRefusal(400, "the body must be a JSON object");
+        if (!Body(request)) return BadRequest("the body must be a JSON object");
         Json accounts = Json::array();
         for (const auto& a : _directory.Accounts()) accounts.push_back(AccountJson(a));
-        return SocialAnswer({{"accounts", accounts}});
+        return Answer({{"accounts", accounts}});
     });
     router.Add("/social/create-account", [this](const HttpRequest& request) {
-        auto body = SocialBody(request);
-        if (!body) return SocialRefusal(400, "the body must be a JSON object");
+        auto body = Body(request);
+        if (!body) return BadRequest("the body must be a JSON object");
         std::string name;
         if (body->contains("name")) {
-            auto given = SocialText(*body, "name", 64);
-            if (!given) return SocialRefusal(400, "'name' must be a short text");
+            auto given = Text(*body, "name", MAX_NAME_BYTES);
+            if (!given) return BadRequest("'name' must be a short text");
             name = *given;
         }
         const SocialAccount account = _directory.Create(name);
         log::Info("social account made id={}", account.id);
-        return SocialAnswer(AccountJson(account));
+        return Answer(AccountJson(account));
     });
     router.Add("/social/sign-in", [this](const HttpRequest& request) {
-        auto body = SocialBody(request);
-        auto account = body ? SocialText(*body, "account") : std::nullopt;
-        auto appId = body ? SocialText(*body, "appId") : std::nullopt;
-        auto socialId = body ? SocialText(*body, "socialId") : std::nullopt;
-        if (!account || !appId || !socialId)
-            return SocialRefusal(400, "'account', 'appId' and 'socialId' must be short texts");
+        auto body = Body(request);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto appId = body ? Text(*body, "appId") : std::nullopt;
+        auto socialId = body ? Text(*body, "socialId") : std::nullopt;
+        if (!account || !appId || !socialId) return BadRequest("'account', 'appId' and 'socialId' must be short texts");
         const auto& apps = _context.settings.social.appIds;
-        if (std::find(apps.begin(), apps.end(), *appId) == apps.end()) return SocialRefusal(400, "unknown app");
+        if (std::find(apps.begin(), apps.end(), *appId) == apps.end()) return BadRequest("unknown app");
         auto session = _directory.SignIn(*account, *appId, *socialId);
-        if (!session) return SocialRefusal(404, "no such social account");
+        if (!session) return Refusal(404, "no such social account");
         log::Info("social sign-in app={} social={}", *appId, session->socialId);
-        return SocialAnswer(SessionJson(*session));
+        return Answer(SessionJson(*session));
     });
     router.Add("/social/session", [this](const HttpRequest& request) {
-        auto body = SocialBody(request);
-        auto account = body ? SocialText(*body, "account") : std::nullopt;
-        auto appId = body ? SocialText(*body, "appId") : std::nullopt;
-        if (!account || !appId) return SocialRefusal(400, "'account' and 'appId' must be short texts");
+        auto body = Body(request);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto appId = body ? Text(*body, "appId") : std::nullopt;
+        if (!account || !appId) return BadRequest("'account' and 'appId' must be short texts");
         auto session = _directory.Session(*account, *appId);
-        if (!session) return SocialAnswer({{"signedIn", false}});
+        if (!session) return Answer({{"signedIn", false}});
         Json answer = SessionJson(*session);
         answer["signedIn"] = true;
-        return SocialAnswer(answer);
+        return Answer(answer);
     });
     router.Add("/social/sign-out", [this](const HttpRequest& request) {
-        auto body = SocialBody(request);
-        auto account = body ? SocialText(*body, "account") : std::nullopt;
-        auto appId = body ? SocialText(*body, "appId") : std::nullopt;
-        if (!account || !appId) return SocialRefusal(400, "'account' and 'appId' must be short texts");
+        auto body = Body(request);
+        auto account = body ? Text(*body, "account") : std::nullopt;
+        auto appId = body ? Text(*body, "appId") : std::nullopt;
+        if (!account || !appId) return BadRequest("'account' and 'appId' must be short texts");
         const bool ended = _directory.SignOut(*account, *appId);
         if (ended) log::Info("social sign-out app={}", *appId);
-        return SocialAnswer({{"signedOut", ended}});
+        return Answer({{"signedOut", ended}});
     });
     router.Add("/social/graph", [this](const HttpRequest& request) { return Graph(request); });
     router.Add("/social/app-request", [this](const HttpRequest& request) {
-        auto body = SocialBody(request);
-        auto token = body ? SocialText(*body, "accessToken", MAX_TOKEN) : std::nullopt;
-        auto message = body ? SocialText(*body, "message", MAX_MESSAGE) : std::nullopt;
+        auto body = Body(request);
+        auto token = body ? Text(*body, "accessToken", MAX_TOKEN_BYTES) : std::nullopt;
+        auto message = body ? Text(*body, "message", MAX_TEXT_BYTES) : std::nullopt;
         auto to = body ? body->find("to") : Json::iterator{};
         if (!token || !message || to == body->end() || !to->is_array() || to->empty() || to->size() > MAX_RECIPIENTS)
-            return SocialRefusal(400, "'accessToken' and 'message' must be texts and 'to' a list of friends' ids");
+            return BadRequest("'accessToken' and 'message' must be texts and 'to' a list of friends' ids");
         std::vector<std::string> recipients;
         for (const auto& id : *to) {
-            if (!id.is_string()) return SocialRefusal(400, "'to' must hold ids");
+            if (!id.is_string()) return BadRequest("'to' must hold ids");
             recipients.push_back(id.get<std::string>());
         }
         std::string appId;
         auto sender = _directory.Holder(*token, &appId);
-        if (!sender) return SocialRefusal(401, "the access token is not valid");
+        if (!sender) return Refusal(401, "the access token is not valid");
         std::vector<std::string> friends;
         for (bool usingApp : {true, false})
             for (const auto& f : _directory.Friends(sender->id, appId, usingApp)) friends.push_back(f.id);
         for (const auto& id : recipients)
             if (std::find(friends.begin(), friends.end(), id) == friends.end())
-                return SocialRefusal(400, "'to' names someone who is not a friend");
+                return BadRequest("'to' names someone who is not a friend");
         const std::string id = _directory.RecordAppRequest(sender->id, appId, *message, recipients);
         log::Info("social app request id={} app={} from={} recipients={}", id, appId, sender->id, recipients.size());
-        return SocialAnswer({{"request", id}, {"to", recipients}});
+        return Answer({{"request", id}, {"to", recipients}});
     });
 }
 
 HttpResponse SocialModule::Graph(const HttpRequest& request) {
-    auto body = SocialBody(request);
-    auto token = body ? SocialText(*body, "accessToken", MAX_TOKEN) : std::nullopt;
-    auto path = body ? SocialText(*body, "path") : std::nullopt;
-    if (!token || !path) return SocialRefusal(400, "'accessToken' and 'path' must be texts");
+    auto body = Body(request);
+    auto token = body ? Text(*body, "accessToken", MAX_TOKEN_BYTES) : std::nullopt;
+    auto path = body ? Text(*body, "path") : std::nullopt;
+    if (!token || !path) return BadRequest("'accessToken' and 'path' must be texts");
     std::string appId;
     auto me = _directory.Holder(*token, &appId);
-    if (!me) return SocialRefusal(401, "the access token is not valid");
-    if (*path == "me") return SocialAnswer(AccountJson(*me));
-    if (*path == "me/friends") return SocialAnswer(ListJson(_directory.Friends(me->id, appId, true)));
-    if (*path == "me/invitable_friends") return SocialAnswer(ListJson(_directory.Friends(me->id, appId, false)));
+    if (!me) return Refusal(401, "the access token is not valid");
+    if (*path == "me") return Answer(AccountJson(*me));
+    if (*path == "me/friends") return Answer(ListJson(_directory.Friends(me->id, appId, true)));
+    if (*path == "me/invitable_friends") return Answer(ListJson(_directory.Friends(me->id, appId, false)));
     auto picture = PicturePath(*path);
-    if (!picture) return SocialRefusal(400, "unknown graph path");
+    if (!picture) return BadRequest("unknown graph path");
     const std::string id = picture->first == "me" ? me->id : picture->first;
-    if (id != me->id && !_directory.Find(id)) return SocialRefusal(404, "no such social account");
+    if (id != me->id && !_directory.Find(id)) return Refusal(404, "no such social account");
     const int size = std::clamp(picture->second, MIN_PICTURE_SIZE, MAX_PICTURE_SIZE);
-    return SocialAnswer(
+    return Answer(
         {{"picture", {{"width", size}, {"height", size}, {"png", crypto::Base64Encode(ProfilePicturePng(id, size))}}}});
 }
 
