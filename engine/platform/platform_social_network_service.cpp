@@ -58,7 +58,7 @@ void PlatformSocialNetworkService::Initialize(std::function<void(bool ready)> do
                    });
 }
 
-void PlatformSocialNetworkService::Fail(LoginDone done, std::string error) {
+void PlatformSocialNetworkService::Fail(const LoginDone& done, std::string error) {
     _signingIn = false;
     SocialLoginResult result;
     result.error = std::move(error);

@@ -39,7 +39,7 @@ class PlatformSocialNetworkService final : public SocialNetworkService {
     void SignInAs(const std::string& socialId, LoginDone done);
     // Takes a session answer (sign-in or kept session); false when it holds none.
     bool TakeSession(const Json& answer);
-    void Fail(LoginDone done, std::string error);
+    void Fail(const LoginDone& done, std::string error);
 
     PlatformClient _platform;
     std::string _account;

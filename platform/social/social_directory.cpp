@@ -227,7 +227,7 @@ std::string SocialDirectory::RecordAppRequest(const std::string& from, const std
                                               const std::string& message, const std::vector<std::string>& to) {
     auto bytes = crypto::RandomBytes(8);
     if (!bytes) throw std::runtime_error("no random bytes");
-    const std::string id = "R" + crypto::HexEncode(*bytes);
+    std::string id = "R" + crypto::HexEncode(*bytes);
     _context.db.Transaction([&](sqlite3* db) {
         Statement insert(db,
                          "INSERT INTO social_app_requests (id, from_id, app_id, message, recipients, created) "

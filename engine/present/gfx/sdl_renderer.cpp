@@ -126,8 +126,8 @@ bool SdlRenderer::ResizeFrame() {
     int pixelWidth = 0;
     int pixelHeight = 0;
     SDL_GetRendererOutputSize(_renderer, &pixelWidth, &pixelHeight);
-    int width = std::max(1, static_cast<int>(static_cast<float>(pixelWidth) * _scale + 0.5f));
-    int height = std::max(1, static_cast<int>(static_cast<float>(pixelHeight) * _scale + 0.5f));
+    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelWidth) * _scale)));
+    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelHeight) * _scale)));
     if (_frame != nullptr && width == _width && height == _height) {
         return true;
     }

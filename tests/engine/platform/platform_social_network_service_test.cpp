@@ -162,7 +162,7 @@ TEST_F(PlatformSocialNetworkServiceTest, InvitationsGoToTheFriendsWhoDoNotPlayOn
                     return SocialSignInChoice{SocialSignInChoice::Kind::Account, seeded[0].id};
                 }).success);
     std::optional<std::pair<bool, std::string>> sent;
-    service->AppRequest("Come and Race with me!", [&](bool ok, std::string raw) { sent = {ok, raw}; });
+    service->AppRequest("Come and Race with me!", [&](bool ok, const std::string& raw) { sent = {ok, raw}; });
     Until([&] { return !sheets.invites.empty(); });
     ASSERT_EQ(sheets.invites.size(), 1u);
     EXPECT_EQ(sheets.invites[0], (std::vector<std::string>{seeded[1].name, seeded[2].name}));
@@ -172,7 +172,7 @@ TEST_F(PlatformSocialNetworkServiceTest, InvitationsGoToTheFriendsWhoDoNotPlayOn
     EXPECT_EQ(nlohmann::json::parse(sent->second)["to"], nlohmann::json::array({seeded[1].id, seeded[2].id}));
 
     sent.reset();
-    service->AppRequest("Come and Race with me!", [&](bool ok, std::string raw) { sent = {ok, raw}; });
+    service->AppRequest("Come and Race with me!", [&](bool ok, const std::string& raw) { sent = {ok, raw}; });
     Until([&] { return sheets.invites.size() == 2; });
     sheets.invite(false);
     Until([&] { return sent.has_value(); });

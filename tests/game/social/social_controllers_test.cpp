@@ -242,7 +242,7 @@ TEST_F(SocialControllersTest, AFailedFriendsQueryAnswersFalse) {
 }
 
 TEST(FriendLeaderboardTest, ThePlayerStandsBeforeTheFirstFriendWithNoMoreTrophies) {
-    auto friendsWith = [](std::vector<int> trophies) {
+    auto friendsWith = [](const std::vector<int>& trophies) {
         std::vector<FriendPtr> list;
         for (int t : trophies) list.push_back(std::make_shared<Friend>(Friend{"", "", "f" + std::to_string(t), t, {}}));
         return list;
