@@ -22,16 +22,21 @@ struct PlatformSettings {
     std::string purchases = "platform";
     std::string socialNetwork = "unavailable";
     std::string adNetworks = "unavailable";
-    std::string analytics = "unavailable";
+    std::string analytics = "platform";
     std::string notifications = "platform";
     // "server": the game's backend serves them (`/config/remote-settings`).
     std::string remoteSettings = "server";
+    // Analytics events each channel keeps on disk while the collector cannot be reached; beyond it the
+    // oldest are dropped (and counted).
+    int analyticsQueueCapacity = 1000;
+    // Seconds an event waits for others to go out with it in one batch.
+    double analyticsFlushSeconds = 2;
     // The game's app id at the social network: the "aud" of its access tokens, which the backend's
     // `social.appId` must equal.
     std::string socialAppId = "zipkart";
 };
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
-          remoteSettings, socialAppId)
+          remoteSettings, analyticsQueueCapacity, analyticsFlushSeconds, socialAppId)
 
 struct BuildSettings {
     // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").

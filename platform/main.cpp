@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <iostream>
 
 #include "engine/core/log.h"
+#include "platform/analytics/analytics_report.h"
+#include "platform/analytics/event_files.h"
 #include "platform/platform_app.h"
 #include "platform/social/social_directory.h"
 
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
         ->required()
         ->check(CLI::Range(1, 1000));
     socialSeed->add_flag("--friends", seedFriends, "make the new accounts all friends of each other");
+    auto* analyticsReport = cli.add_subcommand(
+        "analytics-report", "print the analytics collector's events of one day: counts, funnel, drops; and exit");
+    std::string reportDay;
+    analyticsReport->add_option("--day", reportDay, "the day as YYYY-MM-DD (UTC; default today)");
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -46,6 +53,20 @@ int main(int argc, char** argv) {
     if (!ValidateServiceSettings(settings, &error)) {
         std::cerr << "zipkart-platform: settings: " << error << "\n";
         return 2;
+    }
+    if (*analyticsReport) {
+        if (reportDay.empty()) reportDay = UtcDay(std::time(nullptr));
+        if (!IsUtcDay(reportDay)) {
+            std::cerr << "zipkart-platform: --day must be YYYY-MM-DD\n";
+            return 2;
+        }
+        try {
+            std::cout << FormatAnalyticsReport(ReadAnalyticsReport(DataDirOf(settings), reportDay));
+        } catch (const std::exception& e) {
+            std::cerr << "zipkart-platform: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
     zk::log::Open(DataDirOf(settings), "zipkart-platform.log");
