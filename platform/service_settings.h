@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/record.h"
+#include "platform/ads/ads_settings.h"
 #include "platform/analytics/analytics_settings.h"
 #include "platform/notifications/notifications_settings.h"
 #include "platform/social/social_settings.h"
@@ -28,9 +29,10 @@ struct ServiceSettings {
     StoreSettings store;
     NotificationsSettings notifications;
     AnalyticsSettings analytics;
+    AdNetworksSettings ads;
     SocialNetworkSettings social;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics,
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics, ads,
           social)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,

@@ -24,10 +24,12 @@ namespace zk {
 class Engine;
 class HttpClient;
 class PurchaseSheet;
+class AdPresenter;
 class SocialSheets;
 
-// What the implementations may need of the machine. `http` and `sheet` must outlive the services; a
-// service chosen as "platform" needs `http` (and purchases the sheet the player confirms on).
+// What the implementations may need of the machine. `http`, `sheet` and `adPresenter` must outlive the
+// services; a service chosen as "platform" needs `http` (purchases also the sheet the player confirms on, the
+// ad networks the presenter their ads are drawn by).
 struct PlatformContext {
     PlatformSettings settings;
     HttpClient* http = nullptr;
@@ -37,6 +39,7 @@ struct PlatformContext {
     // The game's data folder, where services keep what must survive a restart (analytics' queues); empty
     // (tools) leaves those services "unavailable".
     std::filesystem::path dataDir;
+    AdPresenter* adPresenter = nullptr;
     // The sheets the social network signs in and invites on; must outlive the services. A social network
     // chosen as "platform" needs them.
     SocialSheets* socialSheets = nullptr;
