@@ -31,9 +31,12 @@ struct PlatformSettings {
     int analyticsQueueCapacity = 1000;
     // Seconds an event waits for others to go out with it in one batch.
     double analyticsFlushSeconds = 2;
+    // The game's app id at the social network: the "aud" of its access tokens, which the backend's
+    // `social.appId` must equal.
+    std::string socialAppId = "zipkart";
 };
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
-          remoteSettings, analyticsQueueCapacity, analyticsFlushSeconds)
+          remoteSettings, analyticsQueueCapacity, analyticsFlushSeconds, socialAppId)
 
 // The game's identifiers at the two ad networks: the first network's application and units (banner,
 // rewarded video and interstitial, each with a second unit for advertising group 1, and the three units of the

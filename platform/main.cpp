@@ -11,6 +11,7 @@
 #include "platform/analytics/analytics_report.h"
 #include "platform/analytics/event_files.h"
 #include "platform/platform_app.h"
+#include "platform/social/social_directory.h"
 
 int main(int argc, char** argv) {
     using namespace zk::platform;
@@ -23,6 +24,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
     auto* publicKeys = cli.add_subcommand(
         "public-keys", "print the zipkart-server settings that trust this platform's signatures, and exit");
+    int seedAccounts = 0;
+    bool seedFriends = false;
+    auto* socialSeed = cli.add_subcommand(
+        "social-seed", "make social accounts on this machine (listed after those there are) for tests and demos");
+    socialSeed->add_option("--accounts", seedAccounts, "how many accounts to make")
+        ->required()
+        ->check(CLI::Range(1, 1000));
+    socialSeed->add_flag("--friends", seedFriends, "make the new accounts all friends of each other");
     auto* analyticsReport = cli.add_subcommand(
         "analytics-report", "print the analytics collector's events of one day: counts, funnel, drops; and exit");
     std::string reportDay;
@@ -79,6 +88,16 @@ int main(int argc, char** argv) {
     }
     if (*publicKeys) {
         std::cout << app.TrustSettingsText() << "\n";
+        return 0;
+    }
+    if (*socialSeed) {
+        try {
+            for (const auto& account : SocialDirectory(app.Context()).Seed(seedAccounts, seedFriends))
+                std::cout << account.id << " " << account.name << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "zipkart-platform: social-seed: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     if (!app.Start(&error)) {

@@ -3,6 +3,7 @@
 #include "platform/ads/ads_module.h"
 #include "platform/analytics/analytics_module.h"
 #include "platform/notifications/notifications_module.h"
+#include "platform/social/social_module.h"
 #include "platform/store/store_module.h"
 
 namespace zk::platform {
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<Module>> MakeModules(const ModuleContext& context) {
     modules.push_back(std::make_unique<StoreModule>(context));
     modules.push_back(std::make_unique<NotificationsModule>(context));
     modules.push_back(std::make_unique<AdsModule>(context));
+    modules.push_back(std::make_unique<SocialModule>(context));
     modules.push_back(std::make_unique<AnalyticsModule>(context));
     return modules;
 }

@@ -116,6 +116,10 @@ std::uint16_t PlatformApp::Port() const {
     return _parts && _parts->http ? _parts->http->Port() : 0;
 }
 
+const ModuleContext& PlatformApp::Context() const {
+    return *_parts->context;
+}
+
 std::string PlatformApp::TrustSettingsText() const {
     const std::string key = _parts ? _parts->key->PublicKeyHex() : std::string();
     // One key signs both the store's receipts and the social network's access tokens.

@@ -11,6 +11,8 @@
 
 namespace zk::platform {
 
+struct ModuleContext;
+
 class PlatformApp {
   public:
     // `clock` gives Unix seconds; empty means the system clock.
@@ -26,6 +28,9 @@ class PlatformApp {
     // Stops accepting, lets requests in progress finish, closes everything. Safe to call twice.
     void Stop();
     std::uint16_t Port() const;
+
+    // What the modules share (settings, database, key, clock), for the operator's subcommands. Needs Open().
+    const ModuleContext& Context() const;
 
     // The server settings (JSON text) that trust this platform's signatures. Needs Open().
     std::string TrustSettingsText() const;

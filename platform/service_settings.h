@@ -10,6 +10,7 @@
 #include "platform/ads/ads_settings.h"
 #include "platform/analytics/analytics_settings.h"
 #include "platform/notifications/notifications_settings.h"
+#include "platform/social/social_settings.h"
 #include "platform/store/store_settings.h"
 
 namespace zk::platform {
@@ -29,8 +30,10 @@ struct ServiceSettings {
     NotificationsSettings notifications;
     AnalyticsSettings analytics;
     AdNetworksSettings ads;
+    SocialNetworkSettings social;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics, ads)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics, ads,
+          social)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.

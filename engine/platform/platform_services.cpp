@@ -9,6 +9,7 @@
 #include "engine/platform/platform_analytics_channel.h"
 #include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
+#include "engine/platform/platform_social_network_service.h"
 #include "engine/platform/server_remote_settings_service.h"
 #include "engine/platform/unavailable_services.h"
 
@@ -69,8 +70,15 @@ bool PlatformServices::ChoosePurchases(const PlatformContext& context, std::stri
 }
 
 bool PlatformServices::ChooseSocialNetwork(const PlatformContext& context, std::string* error) {
-    if (context.settings.socialNetwork == UNAVAILABLE) return true;
-    return UnknownChoice("socialNetwork", error);
+    const std::string& choice = context.settings.socialNetwork;
+    if (choice == UNAVAILABLE) return true;
+    if (choice != PLATFORM) return UnknownChoice("socialNetwork", error);
+    // Without sheets to sign in on (a build without presentation) nobody can sign in.
+    if (!context.http || !context.socialSheets) return true;
+    _socialNetwork = std::make_unique<PlatformSocialNetworkService>(context.settings.url, context.settings.account,
+                                                                    context.settings.socialAppId, *context.http,
+                                                                    *context.socialSheets, _answers);
+    return true;
 }
 
 bool PlatformServices::ChooseAdNetworks(const PlatformContext& context, std::string* error) {

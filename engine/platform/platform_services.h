@@ -25,6 +25,7 @@ class Engine;
 class HttpClient;
 class PurchaseSheet;
 class AdPresenter;
+class SocialSheets;
 
 // What the implementations may need of the machine. `http`, `sheet` and `adPresenter` must outlive the
 // services; a service chosen as "platform" needs `http` (purchases also the sheet the player confirms on, the
@@ -39,6 +40,9 @@ struct PlatformContext {
     // (tools) leaves those services "unavailable".
     std::filesystem::path dataDir;
     AdPresenter* adPresenter = nullptr;
+    // The sheets the social network signs in and invites on; must outlive the services. A social network
+    // chosen as "platform" needs them.
+    SocialSheets* socialSheets = nullptr;
 };
 
 class PlatformServices : public EngineSystem {

@@ -1,13 +1,11 @@
 #pragma once
 // The phone platform's social network: sign-in that hands the game an access token the backend can check,
-// graph queries (the player, friends, pictures), the invitation dialog, and app events. Answers arrive
-// later on the main thread, never from inside the call. Lives for the whole process.
+// graph queries (the player, friends, pictures), and the invitation dialog. The network's app events go
+// through its analytics channel (analytics_channel.h). Answers arrive later on the main thread, never from
+// inside the call. Lives for the whole process.
 
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zk {
@@ -23,29 +21,29 @@ struct SocialLoginResult {
 struct SocialGraphResult {
     bool success = false;
     std::string error;
-    std::string body;  // the answer's JSON text
+    std::string body;     // the answer's JSON text
+    std::string picture;  // a picture query's PNG bytes; empty for other queries
 };
-
-using SocialEventParameters = std::map<std::string, std::string>;
 
 class SocialNetworkService {
   public:
     virtual ~SocialNetworkService() = default;
-    // Answers `done` with whether the service can be used from now on.
+    // Answers `done` with whether the service can be used from now on; a session kept from an earlier run
+    // is signed in again by then.
     virtual void Initialize(std::function<void(bool ready)> done) = 0;
     virtual bool IsInitialized() const = 0;
+    // A signed-in session whose token has not expired.
     virtual bool IsLoggedIn() const = 0;
     // The current access token; empty when not signed in.
     virtual std::string AccessToken() const = 0;
+    // The platform's sign-in sheet; `readPermissions` are the grants the game asks for.
     virtual void LogIn(std::vector<std::string> readPermissions, std::function<void(SocialLoginResult)> done) = 0;
     virtual void LogOut() = 0;
-    // A graph query such as "me/friends?fields=id,name".
+    // A graph query: "me", "me/friends", "<id>/picture?height=100" (the picture in `picture`).
     virtual void GraphRequest(std::string query, std::function<void(SocialGraphResult)> done) = 0;
-    // The invitation dialog; `done` tells whether an invitation went out.
-    virtual void AppRequest(std::string message, std::string title, std::function<void(bool sent)> done) = 0;
-    virtual void LogAppEvent(std::string_view name, std::optional<double> valueToSum,
-                             const SocialEventParameters& parameters) = 0;
-    virtual void LogPurchase(double amount, std::string_view currency, const SocialEventParameters& parameters) = 0;
+    // The invitation dialog with `message`; `done` tells whether an invitation went out, with the dialog's
+    // raw result text.
+    virtual void AppRequest(std::string message, std::function<void(bool sent, std::string result)> done) = 0;
 };
 
 }  // namespace zk

@@ -45,9 +45,9 @@ void UnavailableSocialNetworkService::GraphRequest(std::string, std::function<vo
     });
 }
 
-void UnavailableSocialNetworkService::AppRequest(std::string, std::string, std::function<void(bool sent)> done) {
+void UnavailableSocialNetworkService::AppRequest(std::string, std::function<void(bool, std::string)> done) {
     _answers.Post([done = std::move(done)] {
-        if (done) done(false);
+        if (done) done(false, R"({"error":"no social network on this platform"})");
     });
 }
 

@@ -39,9 +39,7 @@ class UnavailableSocialNetworkService final : public SocialNetworkService {
     void LogIn(std::vector<std::string> readPermissions, std::function<void(SocialLoginResult)> done) override;
     void LogOut() override {}
     void GraphRequest(std::string query, std::function<void(SocialGraphResult)> done) override;
-    void AppRequest(std::string message, std::string title, std::function<void(bool sent)> done) override;
-    void LogAppEvent(std::string_view, std::optional<double>, const SocialEventParameters&) override {}
-    void LogPurchase(double, std::string_view, const SocialEventParameters&) override {}
+    void AppRequest(std::string message, std::function<void(bool sent, std::string result)> done) override;
 
   private:
     AnswerQueue& _answers;

@@ -177,6 +177,14 @@ gfx::TexturePtr PresentSystem::LoadTexture(const std::filesystem::path& file) {
     return texture;
 }
 
+gfx::TexturePtr PresentSystem::TextureFromPng(std::string_view png) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!gfx::DecodeRgbaPng(png, width, height, pixels)) return nullptr;
+    return _renderer->CreateTexture(width, height, pixels);
+}
+
 void PresentSystem::InjectMouse(PointerAction action, Vec2 screen) {
     SDL_Event event{};
     int x = 0;

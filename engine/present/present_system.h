@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_system.h"
@@ -88,6 +89,8 @@ class PresentSystem final : public EngineSystem {
     // A picture from a PNG file (flags, generated art), loaded once and kept for the run; null (and
     // logged once) when the file cannot be read. Headless runs get a texture of the right size.
     gfx::TexturePtr LoadTexture(const std::filesystem::path& file);
+    // A picture from PNG bytes (not kept: the caller holds it); null when the bytes are not a PNG.
+    gfx::TexturePtr TextureFromPng(std::string_view png);
 
     void SetResolutionScale(float scale);
     // Headless and offscreen: changes the frame size (a stand-in for a resized window).

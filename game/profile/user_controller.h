@@ -63,6 +63,10 @@ class UserController : public Component, public PlayerIdentity {
     // Writes the record and its digest; with `forceSave` also flushes the store to persistent storage.
     void SaveCurrentUser(bool forceSave);
 
+    // The player's own social-network picture (PNG bytes), kept in memory for the run; empty until the social
+    // popup has fetched it, and again after a social sign-out.
+    std::string ProfilePicture;
+
     // ---- Account lifecycle ----
     // Loads the record and brings the player to a logged-in state; `callback(true)` when done (never false:
     // failures are retried without end).

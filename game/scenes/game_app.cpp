@@ -10,6 +10,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/platform/present/screen_ad_presenter.h"
 #include "engine/platform/present/screen_purchase_sheet.h"
+#include "engine/platform/present/screen_social_sheets.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_system.h"
 #include "engine/store/credential_store.h"
@@ -56,11 +57,13 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
     game->_adPresenter = std::make_unique<ScreenAdPresenter>(*engine);
+    game->_socialSheets = std::make_unique<ScreenSocialSheets>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
     PlatformContext platformContext{options.settings.platform, &http, game->_purchaseSheet.get(),
                                     options.settings.serverUrl, options.dataDir};
     platformContext.adPresenter = game->_adPresenter.get();
+    platformContext.socialSheets = game->_socialSheets.get();
     if (!platform.Configure(platformContext, &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
@@ -104,8 +107,9 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 
 Game::~Game() {
     log::SetBreadcrumbListener({});
-    // The sheet and the ads take their objects away while the engine is still there.
+    // The sheets and the ads take their objects away while the engine is still there.
     _purchaseSheet.reset();
+    _socialSheets.reset();
     _adPresenter.reset();
     // Scenes first: their components hold pointers into the stores.
     _engine.reset();

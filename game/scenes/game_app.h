@@ -20,6 +20,7 @@ namespace zk {
 class Engine;
 class AdPresenter;
 class PurchaseSheet;
+class SocialSheets;
 
 struct GameOptions {
     std::filesystem::path dataDir;
@@ -68,6 +69,7 @@ class Game {
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PurchaseSheet> _purchaseSheet;
     std::unique_ptr<AdPresenter> _adPresenter;
+    std::unique_ptr<SocialSheets> _socialSheets;
     std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
     GameServices _services;

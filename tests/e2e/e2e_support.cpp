@@ -429,6 +429,16 @@ std::string TestPlatform::TrustSettings() {
     return ReadText(out);
 }
 
+bool TestPlatform::SocialSeed(int accounts, bool friends, std::string& output) {
+    ChildProcess seed;
+    const auto out = _dir / "social-seed.txt";
+    std::vector<std::string> args{"--data-dir", _dir.string(), "social-seed", "--accounts", std::to_string(accounts)};
+    if (friends) args.emplace_back("--friends");
+    const bool ok = seed.Start(PlatformBinary(), args, _dir, out, _dir / "social-seed-err.txt") && seed.Wait(60) == 0;
+    output = ok ? ReadText(out) : ReadText(_dir / "social-seed-err.txt");
+    return ok;
+}
+
 std::string TestPlatform::AnalyticsReport(const std::string& day) {
     ChildProcess report;
     const auto out = _dir / "analytics-report.txt";

@@ -138,6 +138,9 @@ class TestPlatform {
     void Stop();
     // The zipkart-server settings that trust it (`zipkart-platform public-keys`); empty on failure.
     std::string TrustSettings();
+    // Makes `accounts` social accounts (`zipkart-platform social-seed`), all friends of each other with
+    // `friends`; their lines ("ID NAME") in `output`, or why it failed.
+    bool SocialSeed(int accounts, bool friends, std::string& output);
     // What `zipkart-platform analytics-report [--day DAY]` prints for its data; empty on failure.
     std::string AnalyticsReport(const std::string& day = "");
     std::filesystem::path Dir() const { return _dir; }

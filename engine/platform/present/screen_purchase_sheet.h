@@ -20,8 +20,6 @@ class ScreenPurchaseSheet final : public PurchaseSheet {
     ~ScreenPurchaseSheet() override;
     void Show(const PurchaseSheetRequest& request, std::function<void(bool buy)> done) override;
 
-    static constexpr int SORTING_ORDER = 10000;
-
   private:
     void Answer(bool buy);
     Engine& _engine;

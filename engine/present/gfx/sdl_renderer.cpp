@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -689,16 +690,18 @@ bool SaveRgbaPng(const std::filesystem::path& file, int width, int height, std::
     return saved;
 }
 
-bool LoadRgbaPng(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+namespace {
+
+// A loaded picture as RGBA rows; `loaded` is freed. False (and logged, naming `what`) on failure.
+bool ToRgba(SDL_Surface* loaded, const std::string& what, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     if (loaded == nullptr) {
-        log::Error("present: cannot read {}: {}", file.string(), IMG_GetError());
+        log::Error("present: cannot read {}: {}", what, IMG_GetError());
         return false;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (converted == nullptr) {
-        log::Error("present: cannot convert {}: {}", file.string(), SDL_GetError());
+        log::Error("present: cannot convert {}: {}", what, SDL_GetError());
         return false;
     }
     width = converted->w;
@@ -712,6 +715,19 @@ bool LoadRgbaPng(const std::filesystem::path& file, int& width, int& height, std
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
     return true;
+}
+
+}  // namespace
+
+bool LoadRgbaPng(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    return ToRgba(IMG_Load(file.string().c_str()), file.string(), width, height, rgba);
+}
+
+bool DecodeRgbaPng(std::string_view png, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    if (png.empty() || png.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    // IMG_Load_RW closes the source (its second argument).
+    SDL_RWops* source = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    return ToRgba(IMG_Load_RW(source, 1), "a PNG in memory", width, height, rgba);
 }
 
 }  // namespace zk::gfx

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/present/gfx/renderer.h"
@@ -75,5 +76,7 @@ class SdlRenderer final : public Renderer {
 bool SaveRgbaPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba);
 // Reads a PNG into RGBA rows. False (and logged) on failure.
 bool LoadRgbaPng(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba);
+// Reads PNG bytes (a picture that came over the network) into RGBA rows. False (and logged) on failure.
+bool DecodeRgbaPng(std::string_view png, int& width, int& height, std::vector<std::uint8_t>& rgba);
 
 }  // namespace zk::gfx

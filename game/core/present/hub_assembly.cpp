@@ -51,6 +51,7 @@
 #include "game/race/tutorial_controller.h"
 #include "game/social/facebook_controller.h"
 #include "game/social/friends_controller.h"
+#include "game/social/present/social_layouts.h"
 #include "game/ui/present/menu_layout.h"
 #include "game/ui/present/popup_controller.h"
 #include "game/ui/present/rank_badges.h"
@@ -144,8 +145,11 @@ void BuildSettingsPopups(Engine& engine, ControllerManager& hub, const BuildSett
     };
     s.signOutSocial = [social] { social->LogoutToFacebook(); };
     s.userId = [user] { return user->GetUserId(); };
-    // Hook: the social-account alert comes with the social popup.
-    s.showSocialAlert = [](const FbConnectResponseDTO&) { log::Info("ShowFacebookAlertPopup: not built yet"); };
+    zk::PopupController* popups = hub.PopupController;
+    s.showSocialAlert = [popups, social](const FbConnectResponseDTO& answer) {
+        popups->ShowFacebookAlertPopup(social->AccessTokenString, answer.userId, answer.password, answer.nickname,
+                                       answer.trophy);
+    };
     s.developmentBuild = build.developmentBuild;
 
     SuggestionPopup::Links& support = links.suggestion;
@@ -218,6 +222,9 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     RegisterLeaderboardPopup(engine, popups,
                              {hub.LeaderboardController, hub.TournamentController, user, hub.CountryFlagController});
     BuildSettingsPopups(engine, hub, services.settings);
+    ControllerManager* manager = &hub;
+    RegisterSocialPopups(engine, popups,
+                         {hub.FacebookController, user, hub.FriendsController, [manager] { manager->RestartGame(); }});
     if (GameObject* canvas = popups.PopupCanvas.Get()) {
         canvas->AddComponent<UltraWideScreenScaler>();
         hub.KeepWithHub(*canvas);
@@ -334,7 +341,18 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     zk::PopupController* popups = hub.PopupController;
     hub.TournamentController->Init({user, [popups] { popups->ShowLeaderboardPopup(); }, hub.NetworkController,
                                     hub.TimeController, hub.NotificationController});
-    hub.FacebookController->Init({user, hub.FriendsController});
+    {
+        // The social network's app events go down its analytics channel.
+        AnalyticsChannel* socialEvents = &PlatformServices::Of(engine).Analytics(AnalyticsChannelId::Social);
+        hub.FacebookController->Init(
+            {user, hub.FriendsController, hub.NetworkController, &PlatformServices::Of(engine).SocialNetwork(),
+             [socialEvents](std::string_view name, const AnalyticsParameters& parameters,
+                            std::optional<double> valueToSum) { socialEvents->LogEvent(name, parameters, valueToSum); },
+             [socialEvents](double amount, std::string_view currency, const AnalyticsParameters& parameters) {
+                 socialEvents->LogPurchase(amount, currency, true, parameters);
+             }});
+    }
+    hub.FriendsController->Init({hub.NetworkController, hub.FacebookController, [user] { return user->GetUserId(); }});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     {
         PlatformServices& platform = PlatformServices::Of(engine);

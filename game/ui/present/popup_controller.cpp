@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/ui/present/account_switch_popup.h"
 #include "game/ui/present/car_id_popup.h"
 #include "game/ui/present/nickname_popup.h"
 #include "game/ui/present/participant_popup.h"
@@ -134,6 +135,18 @@ void PopupController::ShowCarInfoPopup(int carID) {
             log::Error("PopupController: the car information template is not a car popup");
         }
     });
+}
+
+void PopupController::ShowFacebookAlertPopup(const std::string& accessToken, const std::string& userId,
+                                             const std::string& password, const std::string& nickname, int trophy) {
+    ShowPopup("ShowFacebookAlertPopup", FacebookAlertPopup,
+              [accessToken, userId, password, nickname, trophy](Popup& popup) {
+                  if (auto* alert = dynamic_cast<AccountSwitchPopup*>(&popup)) {
+                      alert->Init(accessToken, userId, password, nickname, trophy);
+                  } else {
+                      log::Error("PopupController: the social-account alert template is not an alert");
+                  }
+              });
 }
 
 void PopupController::ShowFindOpponentPopup(int participantCount) {

@@ -92,8 +92,10 @@ class PopupController : public Component {
     // The car information popup of the garage: template CarInfoPopup, set up with Init(carID).
     void ShowCarInfoPopup(int carID);
 
-    // Hooks for the kinds whose set-up belongs to their own popups; each will be one ShowPopup call:
-    //   ShowFacebookAlertPopup(token, userId, password, nickname, trophy) — Init with the five values.
+    // The social-account alert (template FacebookAlertPopup, an AccountSwitchPopup), set up with Init and
+    // the same five values.
+    void ShowFacebookAlertPopup(const std::string& accessToken, const std::string& userId, const std::string& password,
+                                const std::string& nickname, int trophy);
 
     // What every show operation does: writes `operation` as a breadcrumb line, closes the active popup
     // (backdrop kept), then — with `backdrop` — switches the backdrop on, creates `templateName` under
