@@ -33,7 +33,7 @@ UploadPlan PlanUpload(std::int64_t key, const PlayerBeforeUpload& player, const 
     }
     const std::size_t skip = recognition.alreadyApplied;
     if (skip == results.size()) return plan;         // nothing new: the totals as they are
-    if (!claim.took) claim.took = starts.Take(key);  // any applied upload uses it up
+    if (!claim.took) claim.took = starts.UseUp(key);  // any applied upload uses it up
     claim.asked = true;
 
     std::int64_t gold = player.gold;
