@@ -60,6 +60,7 @@ struct ServerApp::Parts {
     std::unique_ptr<TournamentStore> tournaments;
     std::unique_ptr<SupportStore> support;
     std::unique_ptr<KeyStore> keys;
+    std::unique_ptr<SaltStore> usedSalts;
     std::unique_ptr<GeoLookup> geo;
     std::unique_ptr<JwtSigner> jwt;
     std::unique_ptr<SaltRegistry> salts;
@@ -133,6 +134,7 @@ void ServerApp::OpenSqlite() {
     p.tournaments = MakeSqliteTournamentStore(*p.db);
     p.support = MakeSqliteSupportStore(*p.db);
     p.keys = MakeSqliteKeyStore(*p.db);
+    p.usedSalts = MakeSqliteSaltStore(*p.db);
 }
 
 void ServerApp::OpenPostgres() {
@@ -154,6 +156,7 @@ void ServerApp::OpenPostgres() {
     p.tournaments = MakePgTournamentStore(*p.pg);
     p.support = MakePgSupportStore(*p.pg);
     p.keys = MakePgKeyStore(*p.pg);
+    p.usedSalts = MakePgSaltStore(*p.pg);
 }
 
 bool ServerApp::Open(std::string* error) {
@@ -210,6 +213,9 @@ bool ServerApp::Open(std::string* error) {
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
         SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get()};
+        api.takeStoredSalt = [store = p.usedSalts.get()](std::uint64_t key, std::int64_t expiresAt, std::int64_t now) {
+            return store->Take(key, expiresAt, now);
+        };
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,

@@ -21,8 +21,7 @@ namespace {
 // Fades `group` to `alpha`; the group is the tween's target.
 Tween FadeTo(TweenRunner& tweens, const Ref<zk::CanvasGroup>& group, float alpha, double seconds) {
     if (!group) return {};
-    Ref<zk::CanvasGroup> target = group;
-    return tweens.FromTo<float>(group.Get(), group->alpha, alpha, seconds, [target](const float& a) {
+    return tweens.FromTo<float>(group.Get(), group->alpha, alpha, seconds, [target = group](const float& a) {
         if (target) target->alpha = a;
     });
 }

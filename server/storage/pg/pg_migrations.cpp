@@ -219,9 +219,16 @@ CREATE TRIGGER ghosts_updated AFTER UPDATE ON ghosts REFERENCING NEW TABLE AS ne
     FOR EACH STATEMENT EXECUTE FUNCTION zk_ghosts_changed();
 )SQL";
 
+// Version 3: the salts of signed requests that changed something (see SaltStore).
+constexpr const char* PG_SCHEMA_V3 = R"SQL(
+CREATE TABLE used_salts (key BIGINT PRIMARY KEY, expires_at BIGINT NOT NULL);
+CREATE INDEX used_salts_expiry ON used_salts (expires_at);
+)SQL";
+
 constexpr std::array PG_MIGRATIONS{
     PgMigration{1, PG_SCHEMA_V1},
     PgMigration{2, PG_SCHEMA_V2},
+    PgMigration{3, PG_SCHEMA_V3},
 };
 
 class PgMigrationSteps final : public MigrationSteps {
