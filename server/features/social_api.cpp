@@ -11,10 +11,10 @@
 #include "common/wire/support_dto.h"
 #include "server/features/context.h"
 #include "server/http/rate_limit.h"
-#include "server/storage/redis/redis_shared.h"
 #include "server/http/router.h"
 #include "server/protocol/password_hash.h"
 #include "server/protocol/signature.h"
+#include "server/storage/redis/redis_shared.h"
 
 namespace zk::server {
 

@@ -22,8 +22,8 @@ class RateLimit {
 
     // Counts one event of a key in the window that began at `windowStart`, in a count every server shares;
     // the count with it, or none when that count cannot be had (then this process counts alone).
-    using SharedCount = std::function<std::optional<std::int64_t>(const std::string& key, std::int64_t windowStart,
-                                                                  int windowSeconds)>;
+    using SharedCount =
+        std::function<std::optional<std::int64_t>(const std::string& key, std::int64_t windowStart, int windowSeconds)>;
     // Counts in `shared` from now on (windows then begin at multiples of the window's length). Called before
     // any Allow.
     void Share(SharedCount shared) { _shared = std::move(shared); }
