@@ -97,14 +97,26 @@ TEST(RedisUrlTest, ReadsHostAndPortAndRefusesTheRest) {
     }
 }
 
+// Two servers' race starts, each with its own client of one Redis.
+struct TwoServers {
+    explicit TwoServers(const RedisAddress& address)
+        : clientA(address), clientB(address), sharedA(clientA), sharedB(clientB) {
+        a.Share(&sharedA);
+        b.Share(&sharedB);
+    }
+    RedisClient clientA, clientB;
+    RedisRaceStarts sharedA, sharedB;
+    RaceStarts a, b;
+};
+
 TEST(RedisSharedTest, ARaceStartedThroughOneServerVouchesOnceThroughAnother) {
     RedisServer redis;
     ASSERT_TRUE(redis.Running()) << "redis-server is needed (scripts/setup-deps installs it)";
-    RedisClient clientA(redis.Address()), clientB(redis.Address());
-    RedisRaceStarts sharedA(clientA), sharedB(clientB);
-    RaceStarts a, b;
-    a.Share(&sharedA);
-    b.Share(&sharedB);
+    TwoServers servers(redis.Address());
+    RedisClient& clientA = servers.clientA;
+    RedisClient& clientB = servers.clientB;
+    RaceStarts& a = servers.a;
+    RaceStarts& b = servers.b;
     a.Started(7);
     EXPECT_TRUE(Eventually([&] { return clientB.Integer({"EXISTS", "zk:race:7"}) == 1; }));
     EXPECT_TRUE(b.Take(7));
@@ -121,11 +133,11 @@ TEST(RedisSharedTest, ARaceStartedThroughOneServerVouchesOnceThroughAnother) {
 TEST(RedisSharedTest, EachServerGoesOnAloneWhileRedisIsAwayAndSharesAgainAfterItsRestart) {
     RedisServer redis;
     ASSERT_TRUE(redis.Running()) << "redis-server is needed (scripts/setup-deps installs it)";
-    RedisClient clientA(redis.Address()), clientB(redis.Address());
-    RedisRaceStarts sharedA(clientA), sharedB(clientB);
-    RaceStarts a, b;
-    a.Share(&sharedA);
-    b.Share(&sharedB);
+    TwoServers servers(redis.Address());
+    RedisClient& clientA = servers.clientA;
+    RedisClient& clientB = servers.clientB;
+    RaceStarts& a = servers.a;
+    RaceStarts& b = servers.b;
     redis.Stop();
     a.Started(5);
     EXPECT_TRUE(a.Take(5));  // this server's own knowledge answers
