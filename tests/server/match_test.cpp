@@ -108,6 +108,7 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     Seed(2, 6);
     auto wins = [](int n, int level) {
         std::vector<MatchResultDTO> results;
+        results.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
         return results;
     };
