@@ -213,8 +213,8 @@ bool ServerApp::Open(std::string* error) {
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
         SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get(),
-                      [store = p.usedSalts.get()](std::uint64_t saltKey, std::int64_t expiresAt, std::int64_t now) {
-                          return store->Take(saltKey, expiresAt, now);
+                      [store = p.usedSalts.get()](std::uint64_t salt, std::int64_t expiresAt, std::int64_t now) {
+                          return store->Take(salt, expiresAt, now);
                       }};
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
