@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -32,10 +34,22 @@ bool Eventually(const std::function<bool()>& done) {
     return done();
 }
 
-// A throwaway redis-server on a loopback port, nothing kept on disk.
+int FreeLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    const bool found = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0) close(fd);
+    return found ? ntohs(address.sin_port) : 0;
+}
+
+// A throwaway redis-server on a free loopback port, nothing kept on disk; not Running when it did not start.
 class RedisServer {
   public:
-    RedisServer() : _port(20000 + static_cast<int>(std::random_device{}() % 20000)) { Start(); }
+    RedisServer() : _port(FreeLoopbackPort()) { Start(); }
     ~RedisServer() { Stop(); }
     void Start() {
         std::vector<std::string> args = {"redis-server", "--bind", "127.0.0.1",    "--port", std::to_string(_port),
@@ -50,7 +64,7 @@ class RedisServer {
             return;
         }
         RedisClient probe(RedisAddress{"127.0.0.1", _port});
-        Eventually([&] { return probe.Integer({"EXISTS", "probe"}).has_value(); });
+        if (!Eventually([&] { return probe.Integer({"EXISTS", "probe"}).has_value(); })) Stop();  // not ours
     }
     void Stop() {
         if (_pid == 0) return;
