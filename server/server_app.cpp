@@ -16,6 +16,7 @@
 #include "server/storage/pg/pg_change_feed.h"
 #include "server/storage/pg/pg_leader_lease.h"
 #include "server/storage/pg/pg_stores.h"
+#include "server/storage/redis/redis_shared.h"
 #include "server/storage/sqlite/sqlite_stores.h"
 
 namespace zk::server {
@@ -67,6 +68,10 @@ struct ServerApp::Parts {
     Metrics metrics;
     std::unique_ptr<Router> router;
     std::unique_ptr<TopRowsCache> topRows;
+    // Setting `redis`: the race starts and rate limits the servers of the database share (before `raceStarts`,
+    // which uses them, and the upload lanes in `storedMatches`, which use that).
+    std::unique_ptr<RedisClient> redis;
+    std::unique_ptr<RedisRaceStarts> sharedStarts;
     RaceStarts raceStarts;
     PlayerDirectory directory;
     std::unique_ptr<GhostPool> ghosts;
@@ -174,6 +179,15 @@ bool ServerApp::Open(std::string* error) {
             if (key.size() < 32) throw DbError("cannot make a session-token key");
         }
         p.jwt = std::make_unique<JwtSigner>(key, _settings.jwtLifetimeSeconds);
+        if (!_settings.redis.empty()) {
+            std::string why;
+            auto address = ParseRedisUrl(_settings.redis, &why);
+            if (!address) throw DbError("setting redis: " + why);
+            p.redis = std::make_unique<RedisClient>(*address);
+            p.sharedStarts = std::make_unique<RedisRaceStarts>(*p.redis);
+            p.raceStarts.Share(p.sharedStarts.get());
+            log::Info("sharing race starts and rate limits in redis {}:{}", address->host, address->port);
+        }
         p.geo = std::make_unique<GeoLookup>(_settings.geo.databasePath, _settings.geo.privateCountryCode);
 
         int players = 0;
@@ -206,7 +220,7 @@ bool ServerApp::Open(std::string* error) {
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
                                           *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows,
-                                          p.raceStarts, p.directory, *p.ghosts, p.season});
+                                          p.raceStarts, p.directory, *p.ghosts, p.season, p.redis.get()});
         auto& router = *p.router;
         RegisterAccountApi(router, *p.context);
         RegisterMatchApi(router, *p.context);

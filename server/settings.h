@@ -164,6 +164,9 @@ struct ServerSettings {
     int clockOffsetSeconds = 0;
     // Requests from these addresses may name the client in X-Forwarded-For (a trusted proxy).
     std::vector<std::string> trustedProxies;
+    // "redis://HOST:PORT" of the Redis every server of one database shares (race starts, rate limits); empty:
+    // this process keeps them itself (one server per database).
+    std::string redis;
     EconomySettings economy;
     LeaderboardSettings leaderboard;
     TournamentSettings tournament;
@@ -178,7 +181,7 @@ struct ServerSettings {
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
           jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate,
-          iOSAdmobRate, clockOffsetSeconds, trustedProxies, economy, leaderboard, tournament, match, social, geo,
+          iOSAdmobRate, clockOffsetSeconds, trustedProxies, redis, economy, leaderboard, tournament, match, social, geo,
           support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the

@@ -78,13 +78,24 @@ std::vector<std::uint64_t> DecodeHistory(std::string_view stored) {
 }
 
 void RaceStarts::Started(std::int64_t key) {
+    if (_shared) _shared->Put(key);
     std::lock_guard lock(_mutex);
     _started.insert(key);
 }
 
 bool RaceStarts::Take(std::int64_t key) {
+    std::optional<bool> shared = _shared ? _shared->Take(key) : std::nullopt;
     std::lock_guard lock(_mutex);
-    return _started.erase(key) > 0;
+    const bool mine = _started.erase(key) > 0;
+    return shared.value_or(mine);
+}
+
+bool RaceStarts::UseUp(std::int64_t key) {
+    if (!_shared) return Take(key);
+    _shared->Drop(key);
+    std::lock_guard lock(_mutex);
+    _started.erase(key);
+    return false;
 }
 
 void RaceStarts::GiveBack(std::int64_t key) {

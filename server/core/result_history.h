@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -57,17 +58,38 @@ std::vector<bool> AppliedBefore(const std::vector<std::uint64_t>& history, const
 std::string EncodeHistory(const std::vector<std::uint64_t>& history);
 std::vector<std::uint64_t> DecodeHistory(std::string_view stored);
 
-// Players who were handed opponents since their last applied upload. In memory only: after a restart a
-// player's next forfeit that follows another is taken for a repeat until they start a race. Thread-safe.
+// Where the race starts are kept when the servers of one database share them (Redis), so that a race
+// started through one server vouches for its forfeit uploaded through another.
+class SharedRaceStarts {
+  public:
+    virtual ~SharedRaceStarts() = default;
+    // Not waited for.
+    virtual void Put(std::int64_t key) = 0;
+    // Whether there was one (it is gone now); none when the shared store cannot be reached.
+    virtual std::optional<bool> Take(std::int64_t key) = 0;
+    // Not waited for.
+    virtual void Drop(std::int64_t key) = 0;
+};
+
+// Players who were handed opponents since their last applied upload. In memory, or shared (Share): after a
+// restart of what holds them a player's next forfeit that follows another is taken for a repeat until they
+// start a race. Thread-safe.
 class RaceStarts {
   public:
+    // Keeps the starts in `shared` from now on; this process's own set answers only while it cannot be
+    // reached. Called before any other call.
+    void Share(SharedRaceStarts* shared) { _shared = shared; }
     void Started(std::int64_t key);
     // Uses up the player's race start; false when there is none.
     bool Take(std::int64_t key);
+    // Uses up the player's race start when it matters not whether there was one (any applied upload): a
+    // shared one without waiting, and then false (nothing to give back).
+    bool UseUp(std::int64_t key);
     // Undoes a Take whose upload was not applied after all.
     void GiveBack(std::int64_t key);
 
   private:
+    SharedRaceStarts* _shared = nullptr;
     std::mutex _mutex;
     std::unordered_set<std::int64_t> _started;
 };

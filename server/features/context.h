@@ -20,6 +20,7 @@
 #include "server/storage/leaderboard_store.h"
 #include "server/storage/match_store.h"
 #include "server/storage/misc_store.h"
+#include "server/storage/redis/redis_client.h"
 #include "server/storage/tournament_store.h"
 
 namespace zk::server {
@@ -46,6 +47,8 @@ struct ServerContext {
     PlayerDirectory& directory;
     GhostPool& ghosts;
     SeasonCache& season;
+    // The Redis the servers of one database share (rate limits), or none (setting `redis` empty).
+    RedisClient* redis = nullptr;
 };
 
 // The caller's account, looked up here for every handler: a token whose account does not exist is

@@ -14,6 +14,7 @@
 #include "server/http/router.h"
 #include "server/protocol/password_hash.h"
 #include "server/protocol/signature.h"
+#include "server/storage/redis/redis_shared.h"
 
 namespace zk::server {
 
@@ -114,6 +115,15 @@ struct SupportGuard {
 
 void RegisterSupportApi(Router& router, ServerContext& ctx) {
     auto guard = std::make_shared<SupportGuard>(ctx.settings.support, router.RequestMetrics());
+    if (RedisClient* redis = ctx.redis) {
+        // Counted across the servers of the database.
+        guard->byAddress.Share([redis](const std::string& key, std::int64_t start, int seconds) {
+            return RedisCountOne(*redis, "support-address", key, start, seconds);
+        });
+        guard->bySender.Share([redis](const std::string& key, std::int64_t start, int seconds) {
+            return RedisCountOne(*redis, "support-sender", key, start, seconds);
+        });
+    }
     router.Add("/base/support-ticket", [&ctx, guard](const HttpRequest& http) {
         if (http.method != "POST") return Failure(HttpStatus::MethodNotAllowed);
         SupportDTO ticket;

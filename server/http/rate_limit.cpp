@@ -8,6 +8,9 @@ RateLimit::RateLimit(int limit, int windowSeconds, std::size_t maxKeys)
     : _limit(limit), _window(std::max(windowSeconds, 1)), _maxKeys(std::max<std::size_t>(maxKeys, 1)) {}
 
 bool RateLimit::Allow(const std::string& key, std::int64_t now) {
+    if (_shared) {
+        if (auto count = _shared(key, now - now % _window, _window)) return *count <= _limit;
+    }
     std::lock_guard lock(_mutex);
     auto found = _windows.find(key);
     if (found == _windows.end()) {

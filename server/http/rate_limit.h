@@ -5,7 +5,9 @@
 // Thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,12 +20,21 @@ class RateLimit {
     // Counts one event of `key` and says whether it is within the limit.
     bool Allow(const std::string& key, std::int64_t now);
 
+    // Counts one event of a key in the window that began at `windowStart`, in a count every server shares;
+    // the count with it, or none when that count cannot be had (then this process counts alone).
+    using SharedCount =
+        std::function<std::optional<std::int64_t>(const std::string& key, std::int64_t windowStart, int windowSeconds)>;
+    // Counts in `shared` from now on (windows then begin at multiples of the window's length). Called before
+    // any Allow.
+    void Share(SharedCount shared) { _shared = std::move(shared); }
+
   private:
     struct Window {
         std::int64_t start = 0;
         int count = 0;
     };
 
+    SharedCount _shared;
     int _limit;
     int _window;
     std::size_t _maxKeys;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "common/service_error.h"
 #include "engine/core/log.h"
 
 namespace zk::server {
@@ -13,10 +14,14 @@ namespace {
 
 const std::string OTHER_ENDPOINT = "other";
 
-// The answer when a handler threw: logged, and a 500 without details.
+// The answer when a handler threw: logged, and a 500 without details, or a 503 when what failed is away for
+// now (try again).
 HttpResponse Failed(const std::string& path) {
     try {
         throw;
+    } catch (const ServiceError& error) {
+        log::Error("request failed endpoint={} error=\"{}\"", path, error.what());
+        if (error.unavailable) return HttpResponse{503, R"({"success":false})"};
     } catch (const std::exception& error) {
         log::Error("request failed endpoint={} error=\"{}\"", path, error.what());
     } catch (...) {

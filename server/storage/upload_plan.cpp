@@ -35,8 +35,8 @@ UploadPlan PlanUpload(std::int64_t key, const PlayerBeforeUpload& player, const 
     }
     const std::vector<bool> appliedBefore = AppliedBefore(player.history, digests, identified, recognition);
     if (std::all_of(appliedBefore.begin(), appliedBefore.end(), [](bool before) { return before; }))
-        return plan;                                 // nothing new: the totals as they are
-    if (!claim.took) claim.took = starts.Take(key);  // any applied upload uses it up
+        return plan;                                  // nothing new: the totals as they are
+    if (!claim.took) claim.took = starts.UseUp(key);  // any applied upload uses it up
     claim.asked = true;
 
     std::int64_t gold = player.gold;

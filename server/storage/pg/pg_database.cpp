@@ -117,7 +117,7 @@ void PgDatabase::Connect(PgConnection& c) {
         // libpq's message names host and port, never the password.
         std::string message = e.what();
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        throw DbError("cannot connect to " + _url.shown + ": " + message);
+        throw DbError("cannot connect to " + _url.shown + ": " + message, true);
     }
     if (_origin.empty()) return;
     try {
@@ -178,10 +178,10 @@ bool PgDatabase::RunWrite(const std::function<bool(PgTx&)>& fn, const std::funct
                     tx.abort();
             } catch (const pqxx::in_doubt_error& e) {
                 lease.broken = true;
-                throw DbError(std::string("commit outcome unknown: ") + e.what());
+                throw DbError(std::string("commit outcome unknown: ") + e.what(), true);
             } catch (const pqxx::broken_connection& e) {
                 lease.broken = true;
-                throw DbError(std::string("database connection lost: ") + e.what());
+                throw DbError(std::string("database connection lost: ") + e.what(), true);
             } catch (const pqxx::sql_error& e) {
                 if (attempt < WRITE_ATTEMPTS && IsRetryable(e)) continue;
                 throw DbError(e.what());

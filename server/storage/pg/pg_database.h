@@ -96,7 +96,7 @@ class PgDatabase {
             return fn(pg);
         } catch (const pqxx::broken_connection& e) {
             lease.broken = true;
-            throw DbError(std::string("database connection lost: ") + e.what());
+            throw DbError(std::string("database connection lost: ") + e.what(), true);
         } catch (const pqxx::failure& e) {
             throw DbError(e.what());
         }
