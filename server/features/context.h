@@ -10,6 +10,7 @@
 #include "server/mirror/ghost_pool.h"
 #include "server/mirror/leaderboards.h"
 #include "server/mirror/player_directory.h"
+#include "server/mirror/run_checks.h"
 #include "server/mirror/season_cache.h"
 #include "server/mirror/top_rows_cache.h"
 #include "server/protocol/jwt.h"
@@ -46,6 +47,8 @@ struct ServerContext {
     PlayerDirectory& directory;
     GhostPool& ghosts;
     SeasonCache& season;
+    // Re-simulates plausible uploaded runs before they become ghosts; null when re-simulation is off.
+    RunChecks* runChecks = nullptr;
 };
 
 // The caller's account, looked up here for every handler: a token whose account does not exist is
