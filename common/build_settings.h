@@ -22,13 +22,18 @@ struct PlatformSettings {
     std::string purchases = "platform";
     std::string socialNetwork = "unavailable";
     std::string adNetworks = "unavailable";
-    std::string analytics = "unavailable";
+    std::string analytics = "platform";
     std::string notifications = "platform";
     // "server": the game's backend serves them (`/config/remote-settings`).
     std::string remoteSettings = "server";
+    // Analytics events each channel keeps on disk while the collector cannot be reached; beyond it the
+    // oldest are dropped (and counted).
+    int analyticsQueueCapacity = 1000;
+    // Seconds an event waits for others to go out with it in one batch.
+    double analyticsFlushSeconds = 2;
 };
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
-          remoteSettings)
+          remoteSettings, analyticsQueueCapacity, analyticsFlushSeconds)
 
 struct BuildSettings {
     // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <iostream>
 
 #include "engine/core/log.h"
+#include "platform/analytics/analytics_report.h"
+#include "platform/analytics/event_files.h"
 #include "platform/platform_app.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--print-default-settings", printDefaults, "print the built-in settings as JSON and exit");
     auto* publicKeys = cli.add_subcommand(
         "public-keys", "print the zipkart-server settings that trust this platform's signatures, and exit");
+    auto* analyticsReport = cli.add_subcommand(
+        "analytics-report", "print the analytics collector's events of one day: counts, funnel, drops; and exit");
+    std::string reportDay;
+    analyticsReport->add_option("--day", reportDay, "the day as YYYY-MM-DD (UTC; default today)");
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -37,6 +44,20 @@ int main(int argc, char** argv) {
     if (!ValidateServiceSettings(settings, &error)) {
         std::cerr << "zipkart-platform: settings: " << error << "\n";
         return 2;
+    }
+    if (*analyticsReport) {
+        if (reportDay.empty()) reportDay = UtcDay(std::time(nullptr));
+        if (!IsUtcDay(reportDay)) {
+            std::cerr << "zipkart-platform: --day must be YYYY-MM-DD\n";
+            return 2;
+        }
+        try {
+            std::cout << FormatAnalyticsReport(ReadAnalyticsReport(DataDirOf(settings), reportDay));
+        } catch (const std::exception& e) {
+            std::cerr << "zipkart-platform: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
     zk::log::Open(DataDirOf(settings), "zipkart-platform.log");

@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
     players->add_option("--country", playerOptions.country, "their country code (default us)");
     players->add_option("--top-trophy", playerOptions.topTrophy, "trophies of the first (default 5000)");
     players->add_option("--step", playerOptions.step, "trophies fewer for each next one (default 1)");
+    players->add_flag("--population", playerOptions.population,
+                      "trophies drawn like players': --zero-share at 0, the rest exponential with --mean-trophy, "
+                      "at most --top-trophy");
+    players->add_option("--zero-share", playerOptions.zeroShare, "with --population: share at 0 (default 0.4)");
+    players->add_option("--mean-trophy", playerOptions.meanTrophy, "with --population: mean of the rest (default 400)");
+    players->add_option("--ghost-every", playerOptions.ghostEvery, "every Nth player gets a ghost (default 0: none)");
+    players->add_option("--ghost-dir", playerOptions.ghostDir,
+                        "the runs handed out as their ghosts (level<N>/ folders)");
+    players->add_option("--password", playerOptions.password, "one password they all log in with (benchmarks, tests)");
     auto* stats = cli.add_subcommand("stats", "print counts of players, ghosts, tickets");
     auto* admin = cli.add_subcommand("admin", "support tools: look at a player, change a player's gold");
     admin->require_subcommand(1);
@@ -128,8 +137,10 @@ int main(int argc, char** argv) {
         return added ? 0 : 1;
     }
     if (*players) {
-        int added = CreateSeedPlayers(app.Context().accounts, playerOptions, now());
-        std::cout << "seed players: added " << added << " of " << playerOptions.count << "\n";
+        auto& ctx = app.Context();
+        auto report = CreateSeedPlayers(ctx.accounts, ctx.matches, settings, playerOptions, now());
+        std::cout << "seed players: added " << report.added << " of " << playerOptions.count << ", ghosts "
+                  << report.ghosts << "\n";
         return 0;
     }
     if (*stats) {

@@ -10,9 +10,12 @@
 #include "server/features/context.h"
 #include "server/http/http_server.h"
 #include "server/http/router.h"
+#include "server/mirror/change_follower.h"
 #include "server/mirror/mirrored_match_store.h"
 #include "server/resimulation_check.h"
 #include "server/seed.h"
+#include "server/storage/pg/pg_change_feed.h"
+#include "server/storage/pg/pg_leader_lease.h"
 #include "server/storage/pg/pg_stores.h"
 #include "server/storage/sqlite/sqlite_stores.h"
 
@@ -36,6 +39,15 @@ HttpResponse GeoAnswer(const GeoLookup& geo, const HttpRequest& request) {
     return HttpResponse{200, ToJson(answer)};
 }
 
+std::string ChangeMetricsText(const PgChangeFeed* changes, const ChangeFollower* follower) {
+    if (!changes || !follower) return {};
+    return "# TYPE zipkart_change_notices_total counter\nzipkart_change_notices_total " +
+           std::to_string(changes->Heard()) + "\n# TYPE zipkart_change_items_applied_total counter\n" +
+           "zipkart_change_items_applied_total " + std::to_string(follower->Applied()) +
+           "\n# TYPE zipkart_change_notice_gaps_total counter\nzipkart_change_notice_gaps_total " +
+           std::to_string(changes->Gaps()) + "\n";
+}
+
 }  // namespace
 
 struct ServerApp::Parts {
@@ -48,6 +60,7 @@ struct ServerApp::Parts {
     std::unique_ptr<TournamentStore> tournaments;
     std::unique_ptr<SupportStore> support;
     std::unique_ptr<KeyStore> keys;
+    std::unique_ptr<SaltStore> usedSalts;
     std::unique_ptr<GeoLookup> geo;
     std::unique_ptr<JwtSigner> jwt;
     std::unique_ptr<SaltRegistry> salts;
@@ -60,6 +73,11 @@ struct ServerApp::Parts {
     std::unique_ptr<GhostPool> ghosts;
     std::unique_ptr<MatchStore> storedMatches;  // wrapped by `matches`, which keeps `ghosts` current
     SeasonCache season;
+    // PostgreSQL only: what other servers on the database change reaches the copies above through these,
+    // and one server of them leads the timed rollovers.
+    std::unique_ptr<PgLeaderLease> lease;
+    std::unique_ptr<ChangeFollower> follower;
+    std::unique_ptr<PgChangeFeed> changes;  // after `follower`, so that it goes first
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HttpServer> geoHttp;
@@ -116,12 +134,21 @@ void ServerApp::OpenSqlite() {
     p.tournaments = MakeSqliteTournamentStore(*p.db);
     p.support = MakeSqliteSupportStore(*p.db);
     p.keys = MakeSqliteKeyStore(*p.db);
+    p.usedSalts = MakeSqliteSaltStore(*p.db);
 }
 
 void ServerApp::OpenPostgres() {
     auto& p = *_parts;
-    p.pg = std::make_unique<PgDatabase>(_settings.db, _settings.dbConnections);
-    log::Info("database url={} schema={}", p.pg->ShownUrl(), p.pg->SchemaVersion());
+    // This process's name in the change notices its writes send.
+    const std::string origin = crypto::HexEncode(crypto::RandomBytes(8).value_or(std::string()));
+    if (origin.empty()) throw DbError("cannot make a server name for change notices");
+    p.pg = std::make_unique<PgDatabase>(_settings.db, _settings.dbConnections, origin);
+    log::Info("database url={} schema={} origin={}", p.pg->ShownUrl(), p.pg->SchemaVersion(), origin);
+    // Listening before the in-memory copies are built, so no change committed after their reads is missed.
+    p.changes = std::make_unique<PgChangeFeed>(
+        p.pg->Url(), origin, [&p](std::string_view items) { p.follower->Apply(items); },
+        [&p] { p.follower->ReadEverything(); });
+    p.lease = std::make_unique<PgLeaderLease>(p.pg->Url(), ROLLOVER_LEASE_KEY);
     p.accounts = MakePgAccountStore(*p.pg);
     p.economy = MakePgEconomyStore(*p.pg);
     p.storedMatches = MakePgMatchStore(*p.pg);
@@ -129,6 +156,7 @@ void ServerApp::OpenPostgres() {
     p.tournaments = MakePgTournamentStore(*p.pg);
     p.support = MakePgSupportStore(*p.pg);
     p.keys = MakePgKeyStore(*p.pg);
+    p.usedSalts = MakePgSaltStore(*p.pg);
 }
 
 bool ServerApp::Open(std::string* error) {
@@ -165,6 +193,9 @@ bool ServerApp::Open(std::string* error) {
         p.ghosts = std::make_unique<GhostPool>(POOLED_GHOSTS_PER_TROPHY,
                                                static_cast<std::size_t>(_settings.match.ghostPoolBytes));
         p.matches = std::make_unique<MirroredMatchStore>(*p.storedMatches, *p.ghosts);
+        if (p.changes)
+            p.follower = std::make_unique<ChangeFollower>(p.boards, p.directory, *p.ghosts, *p.matches, *p.accounts,
+                                                          *p.leaderboardStore);
         auto pooled = p.ghosts->Count();
         log::Info("ghost pool built players={} seeds={} cached={} bytes={} budget={}", pooled.playerGhosts,
                   pooled.seedGhosts, pooled.cachedTexts, pooled.jsonBytes, p.ghosts->BudgetBytes());
@@ -185,6 +216,9 @@ bool ServerApp::Open(std::string* error) {
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
         SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get()};
+        api.takeStoredSalt = [store = p.usedSalts.get()](std::uint64_t key, std::int64_t expiresAt, std::int64_t now) {
+            return store->Take(key, expiresAt, now);
+        };
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
@@ -209,6 +243,7 @@ bool ServerApp::Open(std::string* error) {
                    [&p](const HttpRequest&) {
                        return HttpResponse{200,
                                            p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText() +
+                                               ChangeMetricsText(p.changes.get(), p.follower.get()) +
                                                (p.runChecks ? p.runChecks->MetricsText() : std::string()),
                                            "text/plain; version=0.0.4"};
                    },
@@ -251,12 +286,18 @@ bool ServerApp::Start(std::string* error) {
         options, [router](const HttpRequest& r, const Reply& reply) { router->Dispatch(r, reply); },
         [router](const std::string& path) { return router->Placement(path); });
     ServerContext* context = p.context.get();
+    // On PostgreSQL the timed rollovers are the leading server's; requests still close what they find due.
+    PgLeaderLease* lease = p.lease.get();
+    auto leads = [lease] { return !lease || lease->Held(); };
     try {
-        RollOver(*context);  // what came due while the server was stopped
+        if (leads()) RollOver(*context);  // what came due while the server was stopped
     } catch (const std::exception& e) {
         log::Error("rollover failed error=\"{}\"", e.what());
     }
-    p.http->RunEvery(ROLLOVER_INTERVAL, [context] { RollOver(*context); });
+    p.http->RunEvery(ROLLOVER_INTERVAL, [context, leads] {
+        if (leads()) RollOver(*context);
+    });
+    if (p.changes) p.changes->Start();
     MirroredMatchStore* matches = p.matches.get();
     p.http->RunEvery(SEED_CHECK_INTERVAL, [matches] {
         if (matches->RefreshSeeds()) log::Info("seed ghosts reloaded");
@@ -297,6 +338,7 @@ void ServerApp::Stop() {
     if (_parts->geoHttp) _parts->geoHttp->Stop();
     // Writes answered later may still be queued: they use the in-memory parts, which go before the database.
     if (_parts->matches) _parts->matches->FinishQueued();
+    _parts->changes.reset();  // its thread changes the in-memory parts
     if (_parts->db) _parts->db->Flush();
 }
 

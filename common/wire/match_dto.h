@@ -45,9 +45,12 @@ struct MatchResultDTO {
     bool isCompleted = false;
     int participants = 0;
     bool isDailyGoldLimitReached = false;
+    // Drawn by the game when it queues the result (random, unique): tells a retry of this result from a new
+    // race that happens to be byte for byte the same. Empty from a game that does not send one.
+    std::string resultId;
 };
 ZK_RECORD(MatchResultDTO, time, order, isVideoWatched, record, carId, level, isCompleted, participants,
-          isDailyGoldLimitReached)
+          isDailyGoldLimitReached, resultId)
 
 // `result`: every result the server has not yet accepted, oldest first. `version`: the client's
 // version number.

@@ -40,6 +40,7 @@ struct State {
     std::filesystem::path crumbPath;
     std::ofstream crumbFile;
     std::size_t crumbFileLines = 0;
+    std::function<void(std::string_view)> crumbListener;
 
     State() {
         console->set_level(spdlog::level::info);
@@ -52,6 +53,19 @@ struct State {
         logger->set_level(spdlog::level::trace);
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         logger->flush_on(spdlog::level::warn);
+    }
+    // Keeps `line` in the ring and the file.
+    void AddCrumb(std::string_view line) {
+        crumbs.emplace_back(line);
+        if (crumbs.size() > BREADCRUMB_CAPACITY) crumbs.pop_front();
+        if (!crumbFile.is_open()) return;
+        if (crumbFileLines >= 2 * BREADCRUMB_CAPACITY) {
+            CompactCrumbFile();
+        } else {
+            crumbFile << line << '\n';
+            crumbFile.flush();
+            ++crumbFileLines;
+        }
     }
     // Rewrites the file with just the ring, so it never grows past twice the capacity.
     void CompactCrumbFile() {
@@ -125,17 +139,19 @@ void Write(Level level, std::string_view message) {
 
 void Breadcrumb(std::string_view line) {
     auto& s = S();
-    std::lock_guard lock(s.mutex);
-    s.crumbs.emplace_back(line);
-    if (s.crumbs.size() > BREADCRUMB_CAPACITY) s.crumbs.pop_front();
-    if (!s.crumbFile.is_open()) return;
-    if (s.crumbFileLines >= 2 * BREADCRUMB_CAPACITY) {
-        s.CompactCrumbFile();
-    } else {
-        s.crumbFile << line << '\n';
-        s.crumbFile.flush();
-        ++s.crumbFileLines;
+    std::function<void(std::string_view)> listener;
+    {
+        std::lock_guard lock(s.mutex);
+        listener = s.crumbListener;
+        s.AddCrumb(line);
     }
+    if (listener) listener(line);
+}
+
+void SetBreadcrumbListener(std::function<void(std::string_view line)> listener) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.crumbListener = std::move(listener);
 }
 
 std::vector<std::string> Breadcrumbs() {

@@ -6,6 +6,7 @@
 // Never log a secret (password, token, key); callers are responsible for what they pass.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,8 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
 void Breadcrumb(std::string_view line);
 // The ring's lines, oldest first.
 std::vector<std::string> Breadcrumbs();
+// Also hands every later breadcrumb to `listener` (the crash reporter's channel), on the thread that wrote it
+// and outside the log's lock; an empty function stops that.
+void SetBreadcrumbListener(std::function<void(std::string_view line)> listener);
 
 }  // namespace zk::log

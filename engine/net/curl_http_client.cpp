@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
@@ -31,7 +32,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 long Milliseconds(double seconds) {
-    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
+    return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
 }
 
 }  // namespace
@@ -153,7 +154,8 @@ void CurlHttpClient::Send(HttpRequest request, HttpCompletion onComplete) {
         }
         bool hasContentType = false;
         for (const auto& [name, value] : r.headers) {
-            std::string line = value.empty() ? name + ";" : name + ": " + value;  // "Name;" sends an empty header
+            std::string line = name;
+            line += value.empty() ? ";" : ": " + value;  // "Name;" sends an empty header
             transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
             hasContentType = hasContentType || EqualsIgnoreCase(name, "Content-Type");
         }

@@ -16,7 +16,7 @@ void PlatformNotificationService::RequestPermission(std::function<void(bool gran
 }
 
 std::string PlatformNotificationService::Schedule(const LocalNotification& notification) {
-    const std::string id = fmt::format("{:016x}{:016x}", _ids(), _ids());
+    std::string id = fmt::format("{:016x}{:016x}", _ids(), _ids());
     _platform.Post("notifications/schedule", PlatformClient::Json{{"account", _account},
                                                                   {"id", id},
                                                                   {"title", notification.title},

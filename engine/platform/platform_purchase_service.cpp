@@ -38,7 +38,8 @@ void PlatformPurchaseService::Initialize(std::vector<ProductDefinition> products
     if (_state != State::Idle) return;
     _state = State::Initializing;
     _definitions = std::move(products);
-    _platform.Post("store/catalogue", Json::object(), [this](std::optional<Json> answer) { OnCatalogue(answer); });
+    _platform.Post("store/catalogue", Json::object(),
+                   [this](const std::optional<Json>& answer) { OnCatalogue(answer); });
 }
 
 void PlatformPurchaseService::OnCatalogue(const std::optional<Json>& answer) {

@@ -1,6 +1,11 @@
 #include "engine/platform/platform_services.h"
 
+#include <algorithm>
+
+#include "common/analytics_wire.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform_analytics_channel.h"
 #include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
 #include "engine/platform/server_remote_settings_service.h"
@@ -39,6 +44,10 @@ PlatformServices& PlatformServices::Of(Engine& engine) {
     return engine.AddSystem<PlatformServices>();
 }
 
+void PlatformServices::OnApplicationQuit() {
+    for (auto& channel : _analytics) channel->SendNow();
+}
+
 bool PlatformServices::Configure(const PlatformContext& context, std::string* error) {
     if (ChoosePurchases(context, error) && ChooseSocialNetwork(context, error) && ChooseAdNetworks(context, error) &&
         ChooseAnalytics(context, error) && ChooseNotifications(context, error) && ChooseRemoteSettings(context, error))
@@ -70,7 +79,23 @@ bool PlatformServices::ChooseAdNetworks(const PlatformContext& context, std::str
 
 bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::string* error) {
     if (context.settings.analytics == UNAVAILABLE) return true;
-    return UnknownChoice("analytics", error);
+    if (context.settings.analytics != PLATFORM) return UnknownChoice("analytics", error);
+    if (!context.http || context.dataDir.empty()) return true;
+    const auto folder = context.dataDir / "analytics";
+    const AnalyticsSource source{context.settings.account, AnalyticsInstallationId(folder / "installation"),
+                                 NewAnalyticsSessionId()};
+    PlatformAnalyticsChannel::Options options;
+    options.queueCapacity = static_cast<std::size_t>(std::max(1, context.settings.analyticsQueueCapacity));
+    options.flushSeconds = std::max(0.0, context.settings.analyticsFlushSeconds);
+    for (int i = 0; i < ANALYTICS_CHANNEL_COUNT; ++i) {
+        const auto channel = static_cast<AnalyticsChannelId>(i);
+        _analytics[i] = std::make_unique<PlatformAnalyticsChannel>(
+            channel, context.settings.url, source,
+            folder / (std::string(analytics::CHANNEL_NAMES[static_cast<std::size_t>(i)]) + ".queue"), *context.http,
+            _answers, options);
+    }
+    log::Info("analytics: installation {} session {}", source.installation, source.session);
+    return true;
 }
 
 bool PlatformServices::ChooseNotifications(const PlatformContext& context, std::string* error) {

@@ -5,6 +5,7 @@
 // services' answers run on the main thread each frame, before the components' Update.
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ struct PlatformContext {
     PurchaseSheet* sheet = nullptr;
     // The backend's base address (BuildSettings::serverUrl), for services the backend serves.
     std::string serverUrl;
+    // The game's data folder, where services keep what must survive a restart (analytics' queues); empty
+    // (tools) leaves those services "unavailable".
+    std::filesystem::path dataDir;
 };
 
 class PlatformServices : public EngineSystem {
@@ -62,6 +66,8 @@ class PlatformServices : public EngineSystem {
     AnswerQueue& Answers() { return _answers; }
     // Runs the posted answers (the engine calls it once per frame; tests call it directly).
     void ProcessInput() override { _answers.RunPosted(); }
+    // The analytics channels send what waits at once.
+    void OnApplicationQuit() override;
 
   private:
     void MakeAllUnavailable();

@@ -49,6 +49,8 @@ std::string_view ToString(AnalyticsChannelId channel) {
             return "Firebase";
         case AnalyticsChannelId::CrashReporter:
             return "CrashReporter";
+        case AnalyticsChannelId::Social:
+            return "Social";
     }
     return "Unknown";
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/unavailable_services.h"
 
+#include "common/analytics_wire.h"
+
 namespace zk {
 
 void UnavailablePurchaseService::Initialize(std::vector<ProductDefinition>, PurchaseListener* listener) {
@@ -74,7 +76,9 @@ void UnavailableAdNetworkService::Show(AdFormat, std::string, std::function<void
 
 void UnavailableAnalyticsChannel::CheckDependencies(std::function<void(int status, std::string statusName)> done) {
     _answers.Post([done = std::move(done)] {
-        if (done) done(ANALYTICS_AVAILABLE + 1, "Unavailable");
+        if (done)
+            done(analytics::DEPENDENCIES_UNAVAILABLE_OTHER,
+                 std::string(analytics::DependencyStatusName(analytics::DEPENDENCIES_UNAVAILABLE_OTHER)));
     });
 }
 

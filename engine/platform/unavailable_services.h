@@ -68,8 +68,8 @@ class UnavailableAnalyticsChannel final : public AnalyticsChannel {
     explicit UnavailableAnalyticsChannel(AnswerQueue& answers) : _answers(answers) {}
     // Answers a status other than available, named "Unavailable".
     void CheckDependencies(std::function<void(int status, std::string statusName)> done) override;
-    void LogEvent(std::string_view, const AnalyticsParameters&) override {}
-    void LogPurchase(double, std::string_view, bool) override {}
+    void LogEvent(std::string_view, const AnalyticsParameters&, std::optional<double>) override {}
+    void LogPurchase(double, std::string_view, bool, const AnalyticsParameters&) override {}
     void Breadcrumb(std::string_view) override {}
 
   private:

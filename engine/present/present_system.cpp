@@ -57,7 +57,7 @@ PresentMode ChoosePresentMode(bool headless, bool screenshot) {
     return PresentMode::Window;
 }
 
-PresentSystem::PresentSystem(Engine& engine, PresentSettings settings) : _engine(engine), _mode(settings.mode) {
+PresentSystem::PresentSystem(Engine& engine, const PresentSettings& settings) : _engine(engine), _mode(settings.mode) {
     if (_mode == PresentMode::Window) {
         _video = std::make_unique<VideoSession>();
         if (_video->Ok()) {

@@ -71,7 +71,7 @@ PresentMode ChoosePresentMode(bool headless, bool screenshot);
 
 class PresentSystem final : public EngineSystem {
   public:
-    PresentSystem(Engine& engine, PresentSettings settings = {});
+    PresentSystem(Engine& engine, const PresentSettings& settings = {});
     ~PresentSystem() override;
 
     PresentMode Mode() const { return _mode; }

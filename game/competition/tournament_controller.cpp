@@ -19,7 +19,7 @@ void TournamentController::OpenTournamentPopup() {
     if (_links.showLeaderboardPopup) _links.showLeaderboardPopup();
 }
 
-void TournamentController::JoinActiveTournament(std::function<void()> onComplete) {
+void TournamentController::JoinActiveTournament(const std::function<void()>& onComplete) {
     if (!_links.network) {
         if (onComplete) onComplete();
         return;
@@ -38,7 +38,7 @@ void TournamentController::JoinActiveTournament(std::function<void()> onComplete
 }
 
 void TournamentController::GetTournament(const std::string& tournamentId, const std::string& groupId,
-                                         std::function<void()> onComplete) {
+                                         const std::function<void()>& onComplete) {
     if (!_links.network) {
         if (onComplete) onComplete();
         return;
@@ -60,7 +60,7 @@ void TournamentController::GetTournament(const std::string& tournamentId, const 
                                          });
 }
 
-void TournamentController::ClaimTournament(std::function<void(int)> onComplete) {
+void TournamentController::ClaimTournament(const std::function<void(int)>& onComplete) {
     if (!_links.network || !_links.user) {
         if (onComplete) onComplete(0);
         return;

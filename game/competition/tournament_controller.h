@@ -47,13 +47,14 @@ class TournamentController : public Component {
 
     // "join-tournament": a successful answer with an id becomes the last joined tournament, the active id,
     // the end time and the standings, and schedules the reminder. `onComplete` runs in every case.
-    void JoinActiveTournament(std::function<void()> onComplete);
+    void JoinActiveTournament(const std::function<void()>& onComplete);
     // "get-tournament": a successful answer without an id forgets the last joined tournament; one with an
     // id replaces the standings (and the end time, for the active tournament). `onComplete` in every case.
-    void GetTournament(const std::string& tournamentId, const std::string& groupId, std::function<void()> onComplete);
+    void GetTournament(const std::string& tournamentId, const std::string& groupId,
+                       const std::function<void()>& onComplete);
     // "claim-tournament" for the last joined tournament: a success forgets it and adds the reward to the
     // gold. `onComplete(reward)` in every case, 0 after a failure.
-    void ClaimTournament(std::function<void(int reward)> onComplete);
+    void ClaimTournament(const std::function<void(int reward)>& onComplete);
 
     // Seconds until the end in server time; negative after it.
     int GetTournamentRemainingTimestamp() const;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/store_products.h"
 #include "common/wire/economy_dto.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -35,13 +36,13 @@ struct GameProduct {
 
 class PurchaseController : public Component {
   public:
-    static constexpr const char* ProductRemoveAdsId = "cliffdash.removeads";
-    static constexpr const char* ProductGold1Id = "zipkart.gold1";
-    static constexpr const char* ProductGold2Id = "zipkart.gold2";
-    static constexpr const char* ProductGold3Id = "zipkart.gold3";
-    static constexpr const char* ProductGold4Id = "zipkart.gold4";
-    static constexpr const char* ProductGold5Id = "zipkart.gold5";
-    static constexpr const char* ProductGold6Id = "zipkart.gold6";
+    static constexpr const char* ProductRemoveAdsId = store_products::REMOVE_ADS;
+    static constexpr const char* ProductGold1Id = store_products::GOLD_1;
+    static constexpr const char* ProductGold2Id = store_products::GOLD_2;
+    static constexpr const char* ProductGold3Id = store_products::GOLD_3;
+    static constexpr const char* ProductGold4Id = store_products::GOLD_4;
+    static constexpr const char* ProductGold5Id = store_products::GOLD_5;
+    static constexpr const char* ProductGold6Id = store_products::GOLD_6;
     static constexpr int GOLD_PACKS = 6;
     static constexpr double REQUEST_LOOP_PAUSE_SECONDS = 2;
     // The id of gold pack `type` (1..6); empty for any other value.

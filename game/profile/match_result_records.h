@@ -20,9 +20,12 @@ struct MatchResultSaveDTO {
     int CarId = 0;
     int ParticipantCount = 4;
     bool IsDailyGoldLimitReached = false;
+    // Drawn when the result is queued (32 hexadecimal digits) and sent with it every time, so the server
+    // applies it once however often or late an upload of it arrives. Empty in queues stored before.
+    std::string ResultId;
 };
 ZK_RECORD(MatchResultSaveDTO, MyOrder, IsVideoWatched, Record, Level, IsCompleted, Time, CarId, ParticipantCount,
-          IsDailyGoldLimitReached)
+          IsDailyGoldLimitReached, ResultId)
 
 struct MatchResultCollectionDTO {
     std::vector<MatchResultSaveDTO> MatchResults;  // oldest first

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/crypto.h"
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 #include "game/net/network_controller.h"
@@ -12,6 +13,12 @@ namespace zk {
 namespace {
 
 constexpr float SYNC_LONGEST_WAIT_SECONDS = 1.0e9F;
+
+// Empty when the system has no randomness to give: the server then tells repeats by content alone.
+std::string NewResultId() {
+    auto bytes = crypto::RandomBytes(16);
+    return bytes ? crypto::HexEncode(*bytes) : std::string();
+}
 
 }  // namespace
 
@@ -40,6 +47,7 @@ MatchResultDTO SyncController::ToUpload(const MatchResultSaveDTO& saved) {
     upload.isCompleted = saved.IsCompleted;
     upload.participants = saved.ParticipantCount;
     upload.isDailyGoldLimitReached = saved.IsDailyGoldLimitReached;
+    upload.resultId = saved.ResultId;
     return upload;
 }
 
@@ -58,6 +66,7 @@ void SyncController::SyncMatchResult(int myOrder, bool isVideoWatched, const std
     entry.Time = time;
     entry.CarId = carId;
     entry.ParticipantCount = participantCount;
+    entry.ResultId = NewResultId();
     _matchResultCollection.MatchResults.push_back(std::move(entry));
     _entryIds.push_back(_nextEntryId++);
     Store();

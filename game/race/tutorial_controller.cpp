@@ -16,4 +16,11 @@ bool TutorialController::IsFirstGameplayTutorialCompleted() {
     return false;
 }
 
+bool TutorialController::IsFirstMatchHintDue(int maxReachedTrophy) {
+    if (maxReachedTrophy != 0 || _store.HasKey(FIRST_GAMEPLAY_TUTORIAL_KEY) || _store.HasKey(FIRST_MATCH_HINTS_KEY))
+        return false;
+    _store.SetInt(FIRST_MATCH_HINTS_KEY, 1);
+    return true;
+}
+
 }  // namespace zk

@@ -16,6 +16,8 @@ class KeyValueStore;
 class TutorialController : public Component {
   public:
     static constexpr const char* FIRST_GAMEPLAY_TUTORIAL_KEY = "FirstGameplayTutorialCompleted";
+    // Set once the first match has taught the button.
+    static constexpr const char* FIRST_MATCH_HINTS_KEY = "FirstMatchHintsShown";
 
     // `config` and `store` must outlive the controller; `sessionCount` reads the player record's session
     // counter (the hub wires it to UserController::GetSessionCount).
@@ -25,6 +27,11 @@ class TutorialController : public Component {
     // the store has no FIRST_GAMEPLAY_TUTORIAL_KEY. In that one case it stores the key (= 1) and answers
     // false, so false comes at most once per installation.
     bool IsFirstGameplayTutorialCompleted();
+
+    // Whether the match about to start teaches the button: true once per installation, for a new player
+    // (`maxReachedTrophy` 0) who has not raced the tutorial (no FIRST_GAMEPLAY_TUTORIAL_KEY). Then it stores
+    // FIRST_MATCH_HINTS_KEY (= 1), so every later call answers false.
+    bool IsFirstMatchHintDue(int maxReachedTrophy);
 
   private:
     const ConfigController& _configController;

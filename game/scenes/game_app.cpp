@@ -1,5 +1,8 @@
 #include "game/scenes/game_app.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/connectivity_monitor.h"
@@ -53,11 +56,15 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
-    if (!platform.Configure({options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl},
-                            &platformError)) {
+    if (!platform.Configure(
+            {options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl, options.dataDir},
+            &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
     }
+    // The crash reporter keeps the breadcrumbs as they are written.
+    AnalyticsChannel* crashReporter = &platform.Analytics(AnalyticsChannelId::CrashReporter);
+    log::SetBreadcrumbListener([crashReporter](std::string_view line) { crashReporter->Breadcrumb(line); });
 
     game->_store = std::make_unique<KeyValueStore>(options.dataDir / "store.db");
     game->_credentials = OpenCredentialStore(options.dataDir, !options.headless);
@@ -93,6 +100,7 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 }
 
 Game::~Game() {
+    log::SetBreadcrumbListener({});
     // The sheet takes its objects away while the engine is still there.
     _purchaseSheet.reset();
     // Scenes first: their components hold pointers into the stores.
@@ -111,7 +119,19 @@ void Game::Step() {
 
 int Game::Run() {
     Begin();
-    return _frames->Run();
+    const int status = _frames->Run();
+    FinishSending();
+    return status;
+}
+
+void Game::FinishSending() {
+    constexpr auto MOST = std::chrono::seconds(2);
+    auto* http = _engine->GetSystem<CurlHttpClient>();
+    const auto until = std::chrono::steady_clock::now() + MOST;
+    while (http && http->InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        http->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::string BackendBaseAddress(std::string url) {

@@ -56,6 +56,9 @@ class Game {
 
   private:
     Game() = default;
+    // Lets the requests sent as the game quit (the analytics channels' last batches) arrive, for two seconds
+    // of real time at most; what does not goes out again at the next start.
+    void FinishSending();
 
     GameOptions _options;
     TestClock _testClock;

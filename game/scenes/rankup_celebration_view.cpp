@@ -48,8 +48,11 @@ RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankContro
     CanvasGroup& oldArea = RankArea(root, "OldRankArea", 0, oldBadge, oldName);
     CanvasGroup& newArea = RankArea(root, "NewRankArea", 0, newBadge, newName);
     newArea.Owner().GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    // What the new arena pays, under its name (it comes in with the arena).
+    Text& rewards = ui_parts::Label(newArea.Owner(), "Rewards", {0.5f, 0}, {0, -22}, {760, 36}, "", 26,
+                                    FromRgba8(palette::GOLD_LIGHT));
 
-    RectTransform& track = ui::CreateRect(root, "RankTrack", CENTRE, {0, -170}, {520, 34});
+    RectTransform& track = ui::CreateRect(root, "RankTrack", CENTRE, {0, -185}, {520, 34});
     ui::AddImage(track.Owner(), Sprite::RoundedRect(17), Color(1, 1, 1, 0.15f)).raycastTarget = false;
     RectTransform& fill = ui::CreateStretched(track.Owner(), "RankProgress", {0, 0}, {1, 1}, {-8, -8});
     Image& progress = ui::AddImage(fill.Owner(), Sprite::RoundedRect(13), FromRgba8(palette::GOLD));
@@ -68,6 +71,7 @@ RankupCelebrationUI& BuildRankupCelebration(GameObject& canvas, const RankContro
     celebration.NewRankImage = newBadge;
     celebration.OldRankName = oldName;
     celebration.NewRankName = newName;
+    celebration.NewRankRewards = &rewards;
     celebration.RankProgress = &progress;
     celebration.RankupButton = &button;
     celebration.Ranks = ranks;

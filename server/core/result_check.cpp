@@ -5,6 +5,9 @@
 namespace zk::server {
 namespace {
 
+// The game sends 32 hexadecimal digits; the room to spare costs nothing.
+constexpr std::size_t MAX_RESULT_ID_SIZE = 64;
+
 bool IsKnownCar(const GameConfigDTO& config, int carId) {
     return std::any_of(config.carConfigs.begin(), config.carConfigs.end(),
                        [carId](const CarConfigDTO& car) { return car.id == carId; });
@@ -19,6 +22,7 @@ std::string ResultProblem(const MatchResultDTO& r, const ResultLimits& limits) {
     if (r.order < 1 || r.order > r.participants) return "place outside 1..participants";
     if (limits.config == nullptr || !IsKnownCar(*limits.config, r.carId)) return "unknown car";
     if (r.level.id < 0 || r.level.id > limits.levelCount || r.level.version < 0) return "unknown level";
+    if (r.resultId.size() > MAX_RESULT_ID_SIZE) return "result id too long";
     if (!r.isCompleted) {
         // A forfeit: the race was left, so nothing of it was recorded.
         if (r.time != 0 || !r.record.empty() || r.isVideoWatched) return "a forfeit with a race in it";

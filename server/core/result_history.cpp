@@ -8,7 +8,9 @@
 namespace zk::server {
 
 std::uint64_t ResultDigest(const MatchResultDTO& result) {
-    std::string digest = crypto::Sha256(ToJson(result));
+    auto json = ToJsonValue(result);
+    if (result.resultId.empty()) json.erase("resultId");
+    std::string digest = crypto::Sha256(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     std::uint64_t value = 0;
     for (int i = 0; i < 8; ++i) value = value << 8 | static_cast<unsigned char>(digest[static_cast<std::size_t>(i)]);
     return value;
@@ -45,6 +47,15 @@ Recognition RecogniseApplied(const std::vector<std::uint64_t>& history, const st
         recognition.usesRaceStart = true;
     }
     return recognition;
+}
+
+std::vector<bool> AppliedBefore(const std::vector<std::uint64_t>& history, const std::vector<std::uint64_t>& digests,
+                                const std::vector<bool>& identified, const Recognition& recognition) {
+    const std::unordered_set<std::uint64_t> remembered(history.begin(), history.end());
+    std::vector<bool> applied(digests.size());
+    for (std::size_t i = 0; i < digests.size(); ++i)
+        applied[i] = identified[i] ? remembered.contains(digests[i]) : i < recognition.alreadyApplied;
+    return applied;
 }
 
 std::string EncodeHistory(const std::vector<std::uint64_t>& history) {

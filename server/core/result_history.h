@@ -25,7 +25,11 @@
 
 namespace zk::server {
 
-// A result's remembered digest: the first 8 bytes of the SHA-256 of its JSON text, as a number.
+// A game that draws an id for each result (MatchResultDTO::resultId) leaves no doubt: a result with an id
+// is new unless its digest is remembered. The rules above hold for results without one.
+//
+// A result's remembered digest: the first 8 bytes of the SHA-256 of its JSON text, as a number. A result
+// without an id is digested without the key, as it was before results had ids.
 std::uint64_t ResultDigest(const MatchResultDTO& result);
 // A forfeit: a race not completed, with no record.
 bool IsForfeit(const MatchResultDTO& result);
@@ -38,8 +42,16 @@ struct Recognition {
 };
 
 // `history`: digests applied last, oldest first. `digests` and `forfeits`: the upload's results, in order.
+// For results without ids.
 Recognition RecogniseApplied(const std::vector<std::uint64_t>& history, const std::vector<std::uint64_t>& digests,
                              const std::vector<bool>& forfeits, bool raceStarted);
+
+// Which of the upload's results were applied before, when some carry an id (drawn by the game for each
+// result, so their digests are unique): one with an id was applied exactly when its digest is remembered,
+// wherever it stands (a retry, or an older upload overtaken by a newer one that held it too); one without
+// stands by `recognition` (the leading run). `identified`: the upload's results that carry an id.
+std::vector<bool> AppliedBefore(const std::vector<std::uint64_t>& history, const std::vector<std::uint64_t>& digests,
+                                const std::vector<bool>& identified, const Recognition& recognition);
 
 // The remembered digests as stored: 8 bytes each, big-endian, oldest first. Decoding ignores a torn tail.
 std::string EncodeHistory(const std::vector<std::uint64_t>& history);

@@ -122,23 +122,25 @@ void RegisterLeaderboardApi(Router& router, ServerContext& ctx) {
                        });
                },
                {.neverWaits = true});
-    router.Add("/dune/get-leaderboard",
-               [&ctx](const HttpRequest& http) {
-                   return ctx.api.HandleText<GetLeaderboardRequestDTO>(
-                       http, [&](const std::string&, const GetLeaderboardRequestDTO& request, const std::string& salt,
-                                 std::string& body) {
-                           if (request.min < 1 || request.max < request.min) return HttpStatus::BadRequest;
-                           int last = std::min<long long>(request.max, static_cast<long long>(request.min) +
-                                                                           ctx.settings.leaderboard.maxPageRows - 1);
-                           std::string country = BoardCountry(request.country);
-                           // The "unknown" country has no board: an empty page.
-                           bool noBoard = !request.country.empty() && country.empty();
-                           body = LeaderboardJson(
-                               salt, noBoard ? std::vector<PlayerDTO>{} : Rows(ctx, country, request.min, last));
-                           return HttpStatus::Ok;
-                       });
-               },
-               {.neverWaits = true});
+    router.Add(
+        "/dune/get-leaderboard",
+        [&ctx](const HttpRequest& http) {
+            return ctx.api.HandleText<GetLeaderboardRequestDTO>(http, [&](const std::string&,
+                                                                          const GetLeaderboardRequestDTO& request,
+                                                                          const std::string& salt, std::string& body) {
+                if (request.min < 1 || request.max < request.min) return HttpStatus::BadRequest;
+                // In 64 bits: min + rows - 1 may pass INT_MAX; the page end never does.
+                const int last = static_cast<int>(std::min<long long>(
+                    request.max, static_cast<long long>(request.min) + ctx.settings.leaderboard.maxPageRows - 1));
+                std::string country = BoardCountry(request.country);
+                // The "unknown" country has no board: an empty page.
+                bool noBoard = !request.country.empty() && country.empty();
+                body =
+                    LeaderboardJson(salt, noBoard ? std::vector<PlayerDTO>{} : Rows(ctx, country, request.min, last));
+                return HttpStatus::Ok;
+            });
+        },
+        {.neverWaits = true});
 }
 
 }  // namespace zk::server

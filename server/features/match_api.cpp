@@ -96,14 +96,30 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
     };
     Leaderboards& boards = ctx.boards;
     const std::size_t uploaded = batch->size();
+    // The request's salt is taken in the upload's own transaction: a replay after a restart, or on another
+    // server of the database, changes nothing.
+    SaltClaim salt;
+    if (ctx.api.takeStoredSalt && ctx.api.salts != nullptr) {
+        salt.now = ctx.now();
+        salt.key = SaltKey(request.jwt, request.salt);
+        salt.expiresAt = salt.now + ctx.api.salts->Lifetime();
+    }
     RunChecks* checks = ctx.runChecks;
     ctx.matches.ApplyResults(
-        key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), ctx.raceStarts,
+        key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), salt, ctx.raceStarts,
         [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); },
-        [finish, userId, uploaded, checks](PlayerTotals totals, std::exception_ptr error) {
+        [finish, userId, uploaded, checks](PlayerTotals totals, const std::exception_ptr& error) {
             if (checks != nullptr && !error) checks->Submit(std::move(totals.toCheck));
             finish([totals = std::move(totals), error, userId, uploaded](MatchCompleteResponseDTO& response) {
-                if (error) std::rethrow_exception(error);
+                if (error) {
+                    try {
+                        std::rethrow_exception(error);
+                    } catch (const SaltTaken&) {
+                        log::Warning("replayed request refused user={} path=/dune/match-complete (salt taken before)",
+                                     userId);
+                        return HttpStatus::Conflict;
+                    }
+                }
                 log::Debug("match-complete user={} results={} applied={} trophy={}", userId, uploaded, totals.applied,
                            totals.trophy);
                 response.success = true;

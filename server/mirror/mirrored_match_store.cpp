@@ -69,8 +69,9 @@ void MirroredMatchStore::WarmTexts(const std::vector<GhostKey>& seeds,
 }
 
 void MirroredMatchStore::ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
-                                      std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) {
+                                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt,
+                                      RaceStarts& starts, std::function<void(const PlayerTotals&)> afterCommit,
+                                      TotalsDone done) {
     // The runs' JSON is written here, before the writer's turn, not in its after-commit actions (which
     // hold up every later write). The records it points into live as long as `results`, which it holds.
     auto written = std::make_shared<std::vector<std::pair<const std::string*, std::string>>>();
@@ -86,7 +87,7 @@ void MirroredMatchStore::ApplyResults(std::int64_t key, std::shared_ptr<const st
         }
         if (afterCommit) afterCommit(totals);
     };
-    _store.ApplyResults(key, std::move(results), std::move(effect), remembered, now, starts, std::move(mirror),
+    _store.ApplyResults(key, std::move(results), std::move(effect), remembered, now, salt, starts, std::move(mirror),
                         std::move(done));
 }
 

@@ -23,7 +23,7 @@ class MirroredMatchStore final : public MatchStore {
     MirroredMatchStore(MatchStore& store, GhostPool& pool);
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt, RaceStarts& starts,
                       std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override;
     bool ApplyResultsWaits() const override { return _store.ApplyResultsWaits(); }
     void FinishQueued() override { _store.FinishQueued(); }

@@ -87,7 +87,7 @@ std::vector<std::pair<std::int64_t, int>> RankIndex::Range(int first, int last) 
     if (first < 1) first = 1;
     if (last > _size) last = _size;
     if (first > last) return rows;
-    rows.reserve(static_cast<std::size_t>(last - first + 1));
+    rows.reserve(static_cast<std::size_t>(last - first) + 1);
     int slot = FindSlot(first);
     int trophy = _capacity - 1 - slot;
     int before = slot > 0 ? Prefix(slot - 1) : 0;
@@ -96,7 +96,7 @@ std::vector<std::pair<std::int64_t, int>> RankIndex::Range(int first, int last) 
     int position = first;
     while (position <= last && trophy >= 0) {
         keys.clear();
-        _buckets[static_cast<std::size_t>(trophy)].Collect(offset, static_cast<std::size_t>(last - position + 1), keys);
+        _buckets[static_cast<std::size_t>(trophy)].Collect(offset, static_cast<std::size_t>(last - position) + 1, keys);
         for (auto key : keys) rows.emplace_back(key, trophy);
         position += static_cast<int>(keys.size());
         offset = 0;

@@ -12,8 +12,7 @@ namespace zk::server {
 SaltRegistry::SaltRegistry(std::int64_t lifetimeSeconds, std::size_t capacity)
     : _lifetime(lifetimeSeconds), _shardCapacity(std::max<std::size_t>(capacity / SHARDS, 1)) {}
 
-bool SaltRegistry::Accept(std::string_view token, std::string_view salt, std::int64_t now) {
-    // 64 bits of a digest of both: keys nobody can aim at another player's, collisions out of reach.
+std::uint64_t SaltKey(std::string_view token, std::string_view salt) {
     std::string input;
     input.reserve(token.size() + salt.size() + 1);
     input.append(token).push_back('\0');
@@ -21,7 +20,10 @@ bool SaltRegistry::Accept(std::string_view token, std::string_view salt, std::in
     const std::string digest = crypto::Sha256(input);
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < 8; ++i) key = key << 8 | static_cast<unsigned char>(digest[i]);
+    return key;
+}
 
+bool SaltRegistry::Accept(std::uint64_t key, std::int64_t now) {
     Shard& shard = _shards[key % SHARDS];
     std::lock_guard lock(shard.mutex);
     while (!shard.order.empty() && shard.order.front().first + _lifetime <= now) {

@@ -54,10 +54,23 @@ inline MatchCompleteRequestDTO RequestShapeSample<MatchCompleteRequestDTO>() {
 // null anywhere (the reader would take a null or a missing key for a default). Types are the reader's.
 bool HasShape(const nlohmann::ordered_json& value, const nlohmann::ordered_json& shape);
 
+// The keys a request of `Record` must hold: all of them, but for keys a game may leave out.
+template <JsonRecord Record>
+nlohmann::ordered_json RequestShape() {
+    return ToJsonValue(RequestShapeSample<Record>());
+}
+// A result's id is newer than the games that upload without one.
+template <>
+inline nlohmann::ordered_json RequestShape<MatchCompleteRequestDTO>() {
+    auto shape = ToJsonValue(RequestShapeSample<MatchCompleteRequestDTO>());
+    shape["result"][0].erase("resultId");
+    return shape;
+}
+
 // True when `body` is an object that holds every key of `Record`, nested records included.
 template <JsonRecord Record>
 bool HasEveryKey(const nlohmann::ordered_json& body) {
-    static const nlohmann::ordered_json shape = ToJsonValue(RequestShapeSample<Record>());
+    static const nlohmann::ordered_json shape = RequestShape<Record>();
     return body.is_object() && HasShape(body, shape);
 }
 
@@ -77,6 +90,11 @@ struct SignedApi {
     std::function<std::int64_t()> now;
     // Salts already accepted: a request signed with one again is refused (409) and changes nothing.
     SaltRegistry* salts = nullptr;
+    // The same for requests that change something, in the database, across restarts and servers
+    // (`takeStoredSalt(key, expiresAt, now)`, false for a salt taken before; see SaltStore): Handle takes the
+    // salt there before the handler runs; HandleLater's handler takes it in its own change's transaction;
+    // HandleText, for answers that change nothing, does not.
+    std::function<bool(std::uint64_t key, std::int64_t expiresAt, std::int64_t now)> takeStoredSalt;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
     // returns the status: Ok sends the signed record, anything else (or a Refusal it throws) the failure body.
@@ -87,6 +105,11 @@ struct SignedApi {
         Request request;
         std::string userId;
         if (auto status = Check(http, request, userId); status != HttpStatus::Ok) return Failure(status);
+        if (takeStoredSalt && salts != nullptr &&
+            !takeStoredSalt(SaltKey(request.jwt, request.salt), now() + salts->Lifetime(), now())) {
+            log::Warning("replayed request refused user={} path={} (salt taken before)", userId, http.path);
+            return Failure(HttpStatus::Conflict);
+        }
         Response response;
         auto status = Refusable([&] { return handle(userId, request, response); });
         if (status != HttpStatus::Ok) return Failure(status);

@@ -32,6 +32,9 @@ class AccountStore {
     virtual ~AccountStore() = default;
     // Creates the account with car 0; none when the user id is taken.
     virtual std::optional<std::int64_t> Create(const NewAccount& account) = 0;
+    // Create for many in one transaction (seeding a large board without a commit per account). In the
+    // order given; none where the user id was taken.
+    virtual std::vector<std::optional<std::int64_t>> CreateMany(const std::vector<NewAccount>& accounts) = 0;
     virtual std::optional<Account> FindByUserId(const std::string& userId) = 0;
     virtual std::optional<Account> FindByKey(std::int64_t key) = 0;
     virtual std::optional<Account> FindByFbId(const std::string& fbId) = 0;

@@ -13,6 +13,7 @@
 
 #include "common/wire/match_dto.h"
 #include "server/core/result_history.h"
+#include "server/storage/misc_store.h"
 
 namespace zk::server {
 
@@ -107,9 +108,12 @@ class MatchStore {
     // change of the same player; then `done` gets them, exactly once. Where that happens depends on the
     // store (see ApplyResultsWaits): either before this returns, on the caller's thread, or later on the
     // database's writer thread, where `done` must only hand the totals on (later writes wait for it).
+    // `salt`: the request's salt, taken in the same transaction when anything is new; when it was taken
+    // before, nothing changes and `done` gets SaltTaken.
     virtual void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                              ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
-                              std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) = 0;
+                              ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt,
+                              RaceStarts& starts, std::function<void(const PlayerTotals&)> afterCommit,
+                              TotalsDone done) = 0;
     // True when ApplyResults does the work, waiting for the database, before it returns; false when it only
     // queues it (so a thread that must never wait may call it).
     virtual bool ApplyResultsWaits() const = 0;
@@ -151,12 +155,13 @@ class MatchStore {
 // store's error thrown.
 inline PlayerTotals ApplyResultsAndWait(MatchStore& store, std::int64_t key, std::vector<ResultToApply> results,
                                         ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
-                                        std::function<void(const PlayerTotals&)> afterCommit = {}) {
+                                        std::function<void(const PlayerTotals&)> afterCommit = {},
+                                        SaltClaim salt = {}) {
     // Shared with `done`, which may still be inside set_value when the waiter wakes and returns.
     auto outcome = std::make_shared<std::promise<PlayerTotals>>();
     auto future = outcome->get_future();
     store.ApplyResults(key, std::make_shared<const std::vector<ResultToApply>>(std::move(results)), std::move(effect),
-                       remembered, now, starts, std::move(afterCommit),
+                       remembered, now, salt, starts, std::move(afterCommit),
                        [outcome](PlayerTotals totals, std::exception_ptr error) {
                            if (error)
                                outcome->set_exception(error);

@@ -132,6 +132,15 @@ class AccountStoreBase : public AccountStore {
         });
         return key;
     }
+    std::vector<std::optional<std::int64_t>> CreateMany(const std::vector<NewAccount>& accounts) override {
+        std::vector<std::optional<std::int64_t>> keys(accounts.size());
+        _db.Write([&](auto& c) {
+            Tx tx(c);
+            for (std::size_t i = 0; i < accounts.size(); ++i) CreateAccountIn(tx, accounts[i], keys[i]);
+            return true;
+        });
+        return keys;
+    }
     // One read for them all (a friend list holds up to a thousand), answered in the order asked.
     std::vector<Account> FindByFbIds(const std::vector<std::string>& fbIds) override {
         std::unordered_map<std::string, Account> byFbId;

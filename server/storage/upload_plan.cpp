@@ -19,10 +19,12 @@ UploadPlan PlanUpload(std::int64_t key, const PlayerBeforeUpload& player, const 
     totals.gold = static_cast<int>(player.gold);
     totals.crownLevel = player.crownLevel;
     std::vector<std::uint64_t> digests;
-    std::vector<bool> forfeits;
+    std::vector<bool> forfeits, identified;
     for (const auto& item : results) {
         digests.push_back(item.digest);
-        forfeits.push_back(IsForfeit(item.result));
+        identified.push_back(!item.result.resultId.empty());
+        // A forfeit with an id needs no race start to be told from the one before.
+        forfeits.push_back(IsForfeit(item.result) && !identified.back());
     }
     // Whether a race start is there is asked only when it could matter.
     auto recognition = RecogniseApplied(player.history, digests, forfeits, true);
@@ -31,15 +33,17 @@ UploadPlan PlanUpload(std::int64_t key, const PlayerBeforeUpload& player, const 
         claim.asked = true;
         if (!claim.took) recognition = RecogniseApplied(player.history, digests, forfeits, false);
     }
-    const std::size_t skip = recognition.alreadyApplied;
-    if (skip == results.size()) return plan;         // nothing new: the totals as they are
+    const std::vector<bool> appliedBefore = AppliedBefore(player.history, digests, identified, recognition);
+    if (std::all_of(appliedBefore.begin(), appliedBefore.end(), [](bool before) { return before; }))
+        return plan;                                 // nothing new: the totals as they are
     if (!claim.took) claim.took = starts.Take(key);  // any applied upload uses it up
     claim.asked = true;
 
     std::int64_t gold = player.gold;
     plan.maxTrophy = player.maxTrophy;
     plan.history = player.history;
-    for (std::size_t i = skip; i < results.size(); ++i) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (appliedBefore[i]) continue;
         const auto& item = results[i];
         const auto& r = item.result;
         AppliedResult applied{&item, totals.trophy, effect(r, totals.trophy), gold, item.ghostVerdict == "ok"};

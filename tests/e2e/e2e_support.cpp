@@ -429,6 +429,16 @@ std::string TestPlatform::TrustSettings() {
     return ReadText(out);
 }
 
+std::string TestPlatform::AnalyticsReport(const std::string& day) {
+    ChildProcess report;
+    const auto out = _dir / "analytics-report.txt";
+    std::vector<std::string> args{"--data-dir", _dir.string(), "analytics-report"};
+    if (!day.empty()) args.insert(args.end(), {"--day", day});
+    if (!report.Start(PlatformBinary(), args, _dir, out, _dir / "analytics-report-err.txt") || report.Wait(60) != 0)
+        return {};
+    return ReadText(out);
+}
+
 // ---- Readers ---------------------------------------------------------------------------------------------
 
 std::vector<ServerPlayer> ReadServerPlayers(const std::filesystem::path& database) {
@@ -591,7 +601,8 @@ bool TestGame::Start(const std::string& script, const std::string& runName) {
     settings["geolocationUrl"] = _geolocationUrl;
     if (_platformUrl.empty()) {
         // No test reaches a platform it did not start.
-        for (const char* service : {"purchases", "notifications"}) settings["platform"][service] = "unavailable";
+        for (const char* service : {"purchases", "notifications", "analytics"})
+            settings["platform"][service] = "unavailable";
     } else {
         settings["platform"]["url"] = _platformUrl;
         settings["platform"]["account"] = _platformAccount;

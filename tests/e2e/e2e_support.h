@@ -138,6 +138,9 @@ class TestPlatform {
     void Stop();
     // The zipkart-server settings that trust it (`zipkart-platform public-keys`); empty on failure.
     std::string TrustSettings();
+    // What `zipkart-platform analytics-report [--day DAY]` prints for its data; empty on failure.
+    std::string AnalyticsReport(const std::string& day = "");
+    std::filesystem::path Dir() const { return _dir; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
   private:

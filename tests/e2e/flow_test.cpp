@@ -125,7 +125,7 @@ TEST(GameStart, ABrokenBackendIsWaitedForWithDoublingRetries) {
             ASSERT_TRUE(broken->Start());
         }
         std::string script = "wait-scene MenuScene 3600\nwait 1\nquit\n";
-        if (!c.answer) script = "wait 0.5\nscreenshot " + Shot("start") + "\n" + script;
+        if (!c.answer) script.insert(0, "wait 0.5\nscreenshot " + Shot("start") + "\n");
         ASSERT_TRUE(game.Start(script, "start"));
         // Three failed attempts, then the real server comes up.
         ASSERT_TRUE(game.WaitForErrors("trying again in 4 s", RUN_LIMIT_SECONDS)) << game.Errors() << game.Output();

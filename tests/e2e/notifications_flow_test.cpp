@@ -22,8 +22,8 @@
 namespace zk::e2e {
 namespace {
 
-constexpr double GAME_RUN_LIMIT_SECONDS = 600;
-constexpr double WAIT_SECONDS = 30;
+constexpr double REMINDER_RUN_LIMIT_SECONDS = 600;
+constexpr double DESKTOP_WAIT_SECONDS = 30;
 // The server's default: the next free gift can be opened this long after a claim.
 const int FREE_GIFT_INTERVAL_SECONDS = server::EconomySettings{}.freeGiftIntervalSeconds;
 
@@ -47,7 +47,7 @@ class FakeDesktop {
         const auto out = _dir / "bus-address.txt";
         if (!_daemon.Start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"}, _dir, out,
                            _dir / "bus-err.txt") ||
-            !_daemon.WaitForOutput(out, "\n", WAIT_SECONDS)) {
+            !_daemon.WaitForOutput(out, "\n", DESKTOP_WAIT_SECONDS)) {
             error = "dbus-daemon did not start: " + ReadText(_dir / "bus-err.txt");
             return {};
         }
@@ -118,7 +118,7 @@ class FakeDesktop {
     std::vector<std::pair<std::string, std::string>> _shown;
 };
 
-std::int64_t UnixNow() {
+std::int64_t SystemUnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
@@ -134,10 +134,10 @@ TEST(NotificationsFlow, AFreeGiftReminderIsScheduledOnTheClaimAndShownAtItsTimeW
 
     TestGame game(dir / "game", server.Url(), server.GeolocationUrl());
     game.UsePlatform(platform->Url(), "ann");
-    const std::int64_t claimedAfter = UnixNow();
+    const std::int64_t claimedAfter = SystemUnixNow();
     ASSERT_TRUE(game.Start("wait-scene MenuScene 120\nwait 2\ntap FreeGiftUI\nwait 3\nquit\n", "claim"));
-    ASSERT_EQ(game.Wait(GAME_RUN_LIMIT_SECONDS), std::optional<int>(0)) << game.Errors();
-    const std::int64_t claimedBefore = UnixNow();
+    ASSERT_EQ(game.Wait(REMINDER_RUN_LIMIT_SECONDS), std::optional<int>(0)) << game.Errors();
+    const std::int64_t claimedBefore = SystemUnixNow();
     ASSERT_EQ(CountLedgerRows(server.Database(), ReadClientState(dir / "game").user.UserId, "free-gift"), 1);
 
     // One reminder for the next gift, at the time it can be opened.
@@ -160,7 +160,7 @@ TEST(NotificationsFlow, AFreeGiftReminderIsScheduledOnTheClaimAndShownAtItsTimeW
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(started) << error;
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(WAIT_SECONDS));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(DESKTOP_WAIT_SECONDS));
     while (desktop.Shown().empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto shown = desktop.Shown();

@@ -46,7 +46,7 @@ TEST(DatabaseTest, ConcurrentWritesWaitedForOrNotKeepUndoAndReportEachChangeAlon
                         commitOrder.push_back(n);
                     };
                     if (t % 2) {
-                        db.WriteAsync(change, committed, [&](bool ok, std::exception_ptr error) {
+                        db.WriteAsync(change, committed, [&](bool ok, const std::exception_ptr& error) {
                             if (error)
                                 ++thrown;
                             else

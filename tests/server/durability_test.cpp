@@ -287,7 +287,7 @@ std::vector<Told> WriteAndWatch(const std::string& synchronous) {
                         db.Write(insert, note);
                     } else {
                         std::promise<void> answered;
-                        db.WriteAsync(insert, {}, [&](bool, std::exception_ptr) {
+                        db.WriteAsync(insert, {}, [&](bool, const std::exception_ptr&) {
                             note();
                             answered.set_value();
                         });

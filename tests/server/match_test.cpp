@@ -108,6 +108,7 @@ TEST_F(MatchTest, OpponentsAreOtherPlayersNearestInTrophiesOnePerPlayer) {
     Seed(2, 6);
     auto wins = [](int n, int level) {
         std::vector<MatchResultDTO> results;
+        results.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) results.push_back(Race(1, 2, level, PlausibleRecord(10 + i), false, 10 + i));
         return results;
     };
@@ -193,6 +194,37 @@ TEST_F(MatchTest, ResultUploadedAgainIsAppliedOnce) {
     EXPECT_EQ(Upload(player, {second}).trophy, 60) << "its answer lost: the same upload again";
 }
 
+// The game draws an id for each result it queues: a retry carries it again, a new race (even one equal byte
+// for byte to the last) carries a new one, so uploads may arrive in any order and results still apply once.
+TEST_F(MatchTest, ResultsWithIdsApplyExactlyOnceInWhateverOrderTheirUploadsArrive) {
+    Player player = NewPlayer();
+    auto withId = [](MatchResultDTO r, const char* id) {
+        r.resultId = id;
+        return r;
+    };
+    auto a = withId(Race(1, 4, 1, PlausibleRecord(10), false, 10), "a1");
+    auto twin = withId(Race(1, 4, 1, PlausibleRecord(10), false, 10), "a2");
+    auto c = withId(Race(1, 4, 1, PlausibleRecord(12), false, 12), "c1");
+    auto d = withId(Race(2, 4, 1, PlausibleRecord(13), false, 13), "d1");
+    MatchResultDTO forfeit;
+    forfeit.order = 4;
+    forfeit.participants = 4;
+    EXPECT_EQ(Upload(player, {a}).trophy, 20);
+    EXPECT_EQ(Upload(player, {twin}).trophy, 40) << "the same race again straight after: new";
+    EXPECT_EQ(Upload(player, {twin}).trophy, 40) << "its answer lost: the same upload again";
+    EXPECT_EQ(Upload(player, {c, d}).trophy, 70) << "a newer upload that overtook an older one in flight";
+    EXPECT_EQ(Upload(player, {c}).trophy, 70) << "the older upload arriving late";
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f1")}).trophy, 50);
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f2")}).trophy, 30) << "a second forfeit, no race start needed";
+    EXPECT_EQ(Upload(player, {withId(forfeit, "f2")}).trophy, 30);
+    // A result queued by a game before results had ids, then one with an id behind its lost answer.
+    auto legacy = Race(1, 4, 1, PlausibleRecord(14), false, 14);
+    EXPECT_EQ(Upload(player, {legacy}).trophy, 50);
+    EXPECT_EQ(Upload(player, {legacy, withId(Race(2, 4, 1, PlausibleRecord(15), false, 15), "g1")}).trophy, 60);
+    Restart();
+    EXPECT_EQ(Upload(player, {c, withId(forfeit, "f1"), twin}).trophy, 60) << "remembered across a restart";
+}
+
 // Every field of every result is checked; one result the game cannot send refuses the whole upload and
 // nothing of it is stored.
 TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
@@ -204,7 +236,7 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         const char* what;
         std::function<void(Json&)> spoil;
     };
-    auto set = [](const char* key, Json value) { return [key, value](Json& r) { r[key] = value; }; };
+    auto set = [](const char* key, const Json& value) { return [key, value](Json& r) { r[key] = value; }; };
     const std::vector<Case> cases = {
         {"a null result", [](Json& r) { r = nullptr; }},
         {"an empty object", [](Json& r) { r = Json::object(); }},
@@ -230,6 +262,8 @@ TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {
         {"alone on a match level", set("participants", 1)},
         {"a forfeit with a race time", set("isCompleted", false)},
         {"completed as a number", set("isCompleted", 1)},
+        {"a result id past 64 characters", set("resultId", std::string(65, 'x'))},
+        {"a result id as a number", set("resultId", 7)},
     };
     const std::string before = StoredState();
     for (const auto& c : cases) {

@@ -218,6 +218,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
             matches = MakePgMatchStore(*_pg);
             leaderboard = MakePgLeaderboardStore(*_pg);
             tournaments = MakePgTournamentStore(*_pg);
+            salts = MakePgSaltStore(*_pg);
         } else {
             _file = fs::temp_directory_path() / ("zk-store-contract-" + std::to_string(std::random_device{}()) + ".db");
             _sqlite = std::make_unique<SqliteDatabase>(_file.string(), 8, "NORMAL");
@@ -226,6 +227,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
             matches = MakeSqliteMatchStore(*_sqlite);
             leaderboard = MakeSqliteLeaderboardStore(*_sqlite);
             tournaments = MakeSqliteTournamentStore(*_sqlite);
+            salts = MakeSqliteSaltStore(*_sqlite);
         }
     }
     void TearDown() override {
@@ -234,6 +236,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
         matches.reset();
         leaderboard.reset();
         tournaments.reset();
+        salts.reset();
         _pg.reset();
         _sqlite.reset();
         std::error_code ec;
@@ -271,6 +274,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     std::unique_ptr<MatchStore> matches;
     std::unique_ptr<LeaderboardStore> leaderboard;
     std::unique_ptr<TournamentStore> tournaments;
+    std::unique_ptr<SaltStore> salts;
 
   private:
     std::string _url;
@@ -278,6 +282,42 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     std::unique_ptr<PgDatabase> _pg;
     std::unique_ptr<SqliteDatabase> _sqlite;
 };
+
+// Servers sharing the database take one salt at once: exactly one of them gets it, until it expires; and
+// expired takes are forgotten as new ones come, so the table keeps about one lifetime's worth.
+TEST_P(StoreContractTest, ASaltIsTakenOnceAcrossConnectionsUntilItExpiresAndExpiredOnesAreForgotten) {
+    std::atomic<int> took{0};
+    Together(8, [&](int) {
+        if (salts->Take(0xfeedfacecafebeefULL, NOW + 100, NOW)) ++took;
+    });
+    EXPECT_EQ(took.load(), 1);
+    EXPECT_FALSE(salts->Take(0xfeedfacecafebeefULL, NOW + 200, NOW + 99)) << "still within its lifetime";
+    EXPECT_TRUE(salts->Take(0xfeedfacecafebeefULL, NOW + 300, NOW + 100)) << "expired: a new take";
+    EXPECT_FALSE(salts->Take(0xfeedfacecafebeefULL, NOW + 400, NOW + 101));
+    // 100 takes living 10 s each, one a second: the expired ones go as the later ones come.
+    for (std::uint64_t i = 1; i <= 100; ++i)
+        ASSERT_TRUE(
+            salts->Take(i, NOW + 1000 + static_cast<std::int64_t>(i) + 10, NOW + 1000 + static_cast<std::int64_t>(i)));
+    EXPECT_LE(salts->Count(), 12);
+}
+
+TEST_P(StoreContractTest, AccountsCreatedManyAtOnceSkipTakenIdsInPlace) {
+    NewAccount(0);  // "u<n>": take one id the batch then asks for again
+    auto existing = accounts->FindByKey(1);
+    ASSERT_TRUE(existing);
+    std::vector<zk::server::NewAccount> batch{{"many-1", "-", "M1", "de", 0, NOW, 30},
+                                              {existing->userId, "-", "Dup", "de", 0, NOW, 0},
+                                              {"many-2", "-", "M2", "fr", 0, NOW, 0}};
+    auto keys = accounts->CreateMany(batch);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_TRUE(keys[0] && keys[2]);
+    EXPECT_FALSE(keys[1]);
+    auto first = accounts->FindByKey(keys[0].value_or(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->trophy, 30);
+    EXPECT_EQ(first->cars, std::vector<int>{0});
+    EXPECT_EQ(accounts->FindByUserId(existing->userId)->nickname, existing->nickname);
+}
 
 TEST_P(StoreContractTest, ConcurrentChangesOfOneBalanceNeverGoNegativeAndCreditOnce) {
     std::int64_t key = NewAccount(1500);

@@ -115,6 +115,14 @@ TEST_F(ProtocolTest, ACapturedRequestSentAgainChangesNothing) {
     EXPECT_EQ(StoredState(), before);
     EXPECT_EQ(Login(player).nickname, "Second2");
     EXPECT_NE(Send(Port(), "GET", "/metrics", "").body.find("zipkart_replays_refused_total 2\n"), std::string::npos);
+
+    // A server that has not seen them (restarted, or another one on the same database) refuses them too: the
+    // salts of requests that changed something are in the database.
+    Restart();
+    EXPECT_EQ(send("/dune/set-nickname", firstNickname), 409);
+    EXPECT_EQ(send("/dune/match-complete", race), 409);
+    EXPECT_EQ(StoredState(), before);
+    EXPECT_EQ(Login(player).nickname, "Second2");
 }
 
 TEST_F(ProtocolTest, TokensAreCheckedForSignatureAndExpiry) {

@@ -13,7 +13,7 @@ TEST(WireDtoTest, KeysInDeclarationOrderWithInheritedFirst) {
         {ToJson(LoginRequestDTO{}), R"({"id":"","password":"","version":0,"isFbUser":false})"},
         {ToJson(FindOpponentRequestDTO{}), R"({"salt":"","jwt":"","level":{"id":0,"version":0},"participants":0})"},
         {ToJson(MatchResultDTO{}),
-         R"({"time":0,"order":0,"isVideoWatched":false,"record":"","carId":0,"level":{"id":0,"version":0},"isCompleted":false,"participants":0,"isDailyGoldLimitReached":false})"},
+         R"({"time":0,"order":0,"isVideoWatched":false,"record":"","carId":0,"level":{"id":0,"version":0},"isCompleted":false,"participants":0,"isDailyGoldLimitReached":false,"resultId":""})"},
         {ToJson(MatchCompleteResponseDTO{}), R"({"salt":"","success":false,"trophy":0,"gold":0,"crownLevel":0})"},
         {ToJson(PlayerDTO{}), R"({"_id":"","order":0,"nickname":"","trophy":0,"country":""})"},
         {ToJson(GetLeaderboardRequestDTO{}), R"({"salt":"","jwt":"","min":0,"max":0,"country":""})"},

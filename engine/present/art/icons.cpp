@@ -329,6 +329,72 @@ void DrawIcon(gfx::VectorCanvas& canvas, Icon icon) {
     }
 }
 
+void DrawArenaBadge(gfx::VectorCanvas& canvas, int arena) {
+    Pen pen(canvas);
+    arena = std::max(arena, 1);
+    // A colour per arena around the hue wheel, warm first; deeper and richer as the arenas climb.
+    static constexpr Rgba8 COLOURS[] = {
+        {176, 118, 72, 255},  {168, 178, 196, 255}, {240, 184, 48, 255},  {72, 190, 120, 255}, {64, 156, 232, 255},
+        {146, 98, 224, 255},  {228, 76, 96, 255},   {246, 132, 52, 255},  {40, 196, 200, 255}, {220, 80, 190, 255},
+        {120, 132, 150, 255}, {250, 226, 110, 255}, {110, 230, 255, 255},
+    };
+    const Rgba8 colour = COLOURS[(arena - 1) % 13];
+    const Rgba8 dark = palette::Shade(colour, 0.62f);
+    const Rgba8 light = palette::Shade(colour, 1.3f);
+    const std::vector<Point> shield{{0.5f, 0.04f}, {0.9f, 0.16f},  {0.86f, 0.58f},
+                                    {0.5f, 0.96f}, {0.14f, 0.58f}, {0.1f, 0.16f}};
+    pen.Polygon(shield, dark);
+    pen.Polygon({{0.5f, 0.1f}, {0.83f, 0.2f}, {0.8f, 0.56f}, {0.5f, 0.88f}, {0.2f, 0.56f}, {0.17f, 0.2f}}, colour);
+    pen.Polygon({{0.5f, 0.1f}, {0.83f, 0.2f}, {0.81f, 0.36f}, {0.19f, 0.36f}, {0.17f, 0.2f}}, light);
+    // The tier's emblem, white, in the middle.
+    const int tier = ((arena - 1) / 3) % 5;
+    switch (tier) {
+        case 0:  // a cup
+            pen.Polygon({{0.34f, 0.3f}, {0.66f, 0.3f}, {0.62f, 0.5f}, {0.38f, 0.5f}}, WHITE);
+            pen.Rounded(0.46f, 0.5f, 0.08f, 0.1f, 0.01f, WHITE);
+            pen.Rounded(0.38f, 0.6f, 0.24f, 0.06f, 0.02f, WHITE);
+            break;
+        case 1:
+            pen.Star(0.5f, 0.47f, 0.2f, 0.09f, WHITE);
+            break;
+        case 2:  // a crown
+            pen.Polygon({{0.3f, 0.58f},
+                         {0.3f, 0.34f},
+                         {0.4f, 0.46f},
+                         {0.5f, 0.3f},
+                         {0.6f, 0.46f},
+                         {0.7f, 0.34f},
+                         {0.7f, 0.58f}},
+                        WHITE);
+            break;
+        case 3:  // a gem
+            pen.Polygon({{0.38f, 0.32f}, {0.62f, 0.32f}, {0.72f, 0.44f}, {0.5f, 0.66f}, {0.28f, 0.44f}}, WHITE);
+            break;
+        default:  // a laurel round a star
+            for (int side = -1; side <= 1; side += 2) {
+                for (int leaf = 0; leaf < 4; ++leaf) {
+                    const float a = 0.5f + 0.35f * static_cast<float>(leaf);
+                    pen.Ellipse(0.5f + static_cast<float>(side) * 0.2f * std::cos(a), 0.5f - 0.2f * std::sin(a) + 0.08f,
+                                0.04f, 0.06f, WHITE);
+                }
+            }
+            pen.Star(0.5f, 0.46f, 0.12f, 0.05f, WHITE);
+            break;
+    }
+    // One to three pips under the emblem: the arena's place within its tier.
+    const int pips = (arena - 1) % 3 + 1;
+    for (int i = 0; i < pips; ++i) {
+        const float x = 0.5f + (static_cast<float>(i) - static_cast<float>(pips - 1) / 2) * 0.11f;
+        pen.Circle(x, 0.76f, 0.04f, WHITE);
+    }
+}
+
+const gfx::Texture* ArenaBadgeTexture(gfx::ShapeCache& shapes, int arena, int pixels) {
+    pixels = std::clamp(pixels, 4, 1024);
+    std::string key = "arena:" + std::to_string(arena) + ":" + std::to_string(pixels);
+    return shapes.Art(key, pixels, pixels, [arena](gfx::VectorCanvas& canvas) { DrawArenaBadge(canvas, arena); });
+}
+
 const gfx::Texture* IconTexture(gfx::ShapeCache& shapes, Icon icon, int pixels) {
     pixels = std::clamp(pixels, 4, 1024);
     std::string key = "icon:" + std::string(IconName(icon)) + ":" + std::to_string(pixels);

@@ -51,4 +51,9 @@ void DrawIcon(gfx::VectorCanvas& canvas, Icon icon);
 // The icon as a texture `pixels` wide and high, drawn once and cached.
 const gfx::Texture* IconTexture(gfx::ShapeCache& shapes, Icon icon, int pixels);
 
+// The badge of arena `arena` (1-based): a shield in the arena's own colour, its tier's emblem (a trophy, a
+// star, a crown, a gem and a laurel as the arenas climb) and one to three pips, so no two arenas look alike.
+void DrawArenaBadge(gfx::VectorCanvas& canvas, int arena);
+const gfx::Texture* ArenaBadgeTexture(gfx::ShapeCache& shapes, int arena, int pixels);
+
 }  // namespace zk::art

@@ -44,6 +44,13 @@ Sprite Sprite::FromIcon(art::Icon icon) {
     return s;
 }
 
+Sprite Sprite::ArenaBadge(int arena) {
+    Sprite s(Kind::Icon);
+    s._icon = art::Icon::Trophy;
+    s._arena = std::max(arena, 1);
+    return s;
+}
+
 Sprite Sprite::FromIconName(std::string_view name) {
     if (auto icon = art::IconFromName(name)) {
         return FromIcon(*icon);
@@ -102,11 +109,18 @@ void LinearFill(const SpriteFill& fill, gfx::RectF& rect, gfx::RectF& uv) {
     }
 }
 
-const gfx::Texture* IconFor(gfx::DrawList& draw, art::Icon icon, gfx::RectF rect) {
+// The pixel size to draw art at over `rect`: steps of 4 pixels, so animated sizes reuse a few textures.
+int ArtPixels(gfx::DrawList& draw, gfx::RectF rect) {
     float pixels = std::max(rect.w, rect.h) * draw.Transform().UniformScale();
-    // Sizes step by 4 pixels so animated sizes reuse a few textures.
-    int size = std::clamp(static_cast<int>(std::ceil(pixels / 4.0f)) * 4, 4, 1024);
-    return art::IconTexture(draw.Shapes(), icon, size);
+    return std::clamp(static_cast<int>(std::ceil(pixels / 4.0f)) * 4, 4, 1024);
+}
+
+const gfx::Texture* IconFor(gfx::DrawList& draw, art::Icon icon, gfx::RectF rect) {
+    return art::IconTexture(draw.Shapes(), icon, ArtPixels(draw, rect));
+}
+
+const gfx::Texture* ArenaBadgeFor(gfx::DrawList& draw, int arena, gfx::RectF rect) {
+    return art::ArenaBadgeTexture(draw.Shapes(), arena, ArtPixels(draw, rect));
 }
 
 }  // namespace
@@ -173,7 +187,8 @@ void DrawSprite(gfx::DrawList& draw, const Sprite& sprite, gfx::RectF rect, gfx:
             art::DrawButtonFace(draw, rect, sprite.Radius(), color, pressed);
             break;
         case Sprite::Kind::Icon: {
-            const gfx::Texture* texture = IconFor(draw, sprite.GetIcon(), rect);
+            const gfx::Texture* texture =
+                sprite.Arena() > 0 ? ArenaBadgeFor(draw, sprite.Arena(), rect) : IconFor(draw, sprite.GetIcon(), rect);
             if (radial) {
                 draw.DrawTextureRadial(texture, rect, uv, color, amount, origin, clockwise);
             } else {

@@ -30,6 +30,8 @@ class Sprite {
     static Sprite Panel(float radius);
     static Sprite ButtonFace(float radius);
     static Sprite FromIcon(art::Icon icon);
+    // The badge of 1-based `arena` (art::DrawArenaBadge).
+    static Sprite ArenaBadge(int arena);
     // By name ("coin", "crown", …); an unknown name gives an empty sprite (and logs).
     static Sprite FromIconName(std::string_view name);
     // `uv` picks the part of the texture (0..1, v down).
@@ -41,6 +43,7 @@ class Sprite {
     float Radius() const { return _radius; }
     const std::vector<Vec2>& Points() const { return _points; }
     art::Icon GetIcon() const { return _icon; }
+    int Arena() const { return _arena; }  // an arena badge's arena; 0 for an icon
     const gfx::TexturePtr& Texture() const { return _texture; }
     gfx::RectF Uv() const { return _uv; }
     // Width over height of the picture (1 for shapes and icons).
@@ -52,6 +55,7 @@ class Sprite {
     float _radius = 0;
     std::vector<Vec2> _points;
     art::Icon _icon = art::Icon::Star;
+    int _arena = 0;
     gfx::TexturePtr _texture;
     gfx::RectF _uv{0, 0, 1, 1};
 };

@@ -19,6 +19,8 @@
 #include "game/race/level/level_loader.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
+#include "game/race/race_standings.h"
+#include "game/race/tutorial_controller.h"
 
 namespace zk {
 
@@ -93,12 +95,22 @@ void GamePlaySceneController::Awake() {
             _window->SetInputBlocker([blocker] { return blocker && blocker->ActiveInHierarchy(); });
         }
     }
+    if (_window && !IsGamePlayDevelopment && !_matchMakingController->IsPlayingTutorialLevel() &&
+        hub->TutorialController && _userController &&
+        hub->TutorialController->IsFirstMatchHintDue(_userController->GetUserMaxReachedTrophy())) {
+        _window->TeachTheButton();
+    }
     _session = std::make_unique<RaceSession>(engine, *hub->GarageController, *hub->ConfigController,
                                              _window ? _window->View() : nullptr);
     _session->BeginOnLevel(*level, options);
     if (_window) _window->Attach(*_session);
     RaceController = _session->Race();
-    if (_window && !IsGamePlayDevelopment) OpenEndGamePageAtTheEnd(*hub);
+    if (_window && !IsGamePlayDevelopment && RaceController) {
+        std::vector<std::string> names{"You"};
+        for (const OpponentDTO& opponent : options.opponents) names.push_back(opponent.nickname);
+        _standings = &RaceController->Owner().AddComponent<RaceStandings>(*RaceController, std::move(names));
+        OpenEndGamePageAtTheEnd(*hub);
+    }
 }
 
 void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
@@ -110,6 +122,9 @@ void GamePlaySceneController::OpenEndGamePageAtTheEnd(ControllerManager& hub) {
     links.analytics = hub.AnalyticsController;
     links.audio = hub.AudioController;
     links.crownAmountForRace = &GiftController::GetCrownAmountForRace;
+    links.standings = [standings = _standings] {
+        return standings ? standings->Standings() : std::vector<RaceStanding>{};
+    };
     zk::SceneLoadingController* scenes = hub.SceneLoadingController;
     links.openScene = [scenes](const std::string& sceneName) { scenes->OpenScene(sceneName); };
     EndGamePage& page = BuildEndGamePage(GetEngine(), links);

@@ -21,6 +21,7 @@ class ControllerManager;
 class MatchMakingController;
 class RaceController;
 class RaceSession;
+class RaceStandings;
 class RaceWindow;
 class SyncController;
 class UserController;
@@ -64,6 +65,7 @@ class GamePlaySceneController : public Component {
     MatchMakingController* _matchMakingController = nullptr;
     std::unique_ptr<RaceWindow> _window;
     std::unique_ptr<RaceSession> _session;
+    Ref<RaceStandings> _standings;
     std::optional<std::chrono::system_clock::time_point> _pauseTime;
 };
 

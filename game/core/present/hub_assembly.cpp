@@ -2,6 +2,12 @@
 
 #include <sys/utsname.h>
 
+#include <map>
+#include <optional>
+#include <variant>
+
+#include <fmt/format.h>
+
 #include "common/wire/social_dto.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -218,6 +224,46 @@ void BuildPopups(Engine& engine, ControllerManager& hub, GameServices& services)
     }
 }
 
+// Analytics reports to the platform's channels and through the social controller's app-event wrappers, which
+// take texts only.
+void LinkAnalytics(Engine& engine, ControllerManager& hub) {
+    AnalyticsController::Links links;
+    PlatformServices& platform = PlatformServices::Of(engine);
+    links.engine = &platform.Analytics(AnalyticsChannelId::Engine);
+    links.firebase = &platform.Analytics(AnalyticsChannelId::Firebase);
+    links.crashReporter = &platform.Analytics(AnalyticsChannelId::CrashReporter);
+    zk::FacebookController* social = hub.FacebookController;
+    links.socialEvent = [social](std::string_view name, const AnalyticsParameters& parameters,
+                                 std::optional<double> valueToSum) {
+        std::map<std::string, std::string> texts;
+        for (const auto& [key, value] : parameters) {
+            texts[key] = std::visit(
+                [](const auto& v) -> std::string {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                        return v;
+                    else
+                        return fmt::format("{}", v);
+                },
+                value);
+        }
+        if (valueToSum)
+            social->CustomEvent(name, texts, static_cast<float>(*valueToSum));
+        else
+            social->CustomEvent(name, texts);
+    };
+    links.socialLevelAchieved = [social](const std::string& level) { social->LogAchievedLevelEvent(level); };
+    links.socialPurchase = [social](int numItems, const std::string& contentType, const std::string& contentId,
+                                    const std::string& currency, double price) {
+        social->LogPurchasedEvent(numItems, contentType, contentId, currency, price);
+    };
+    zk::UserController* user = hub.UserController;
+    links.registerTimestamp = [user] { return user->GetRegisterTimestamp(); };
+    links.selectedCarId = [user] { return user->GetSelectedCarId(); };
+    links.adsGroup = [user] { return user->GetVidoraAdsAbStatus(); };
+    links.playedGameInSession = [user] { return user->PlayedGameInSession; };
+    hub.AnalyticsController->Init(std::move(links));
+}
+
 void Assemble(ControllerManager& hub, GameServices& services) {
     Engine& engine = hub.GetEngine();
     GameObject& object = hub.Owner();
@@ -291,6 +337,7 @@ void Assemble(ControllerManager& hub, GameServices& services) {
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
     hub.MediationController->Advertisement = hub.AdvertisementController;
+    LinkAnalytics(engine, hub);
     hub.PurchaseController->SetLinks(
         {hub.NetworkController, user, hub.AnalyticsController, &PlatformServices::Of(engine).Purchases()});
 

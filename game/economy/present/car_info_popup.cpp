@@ -93,8 +93,8 @@ void CarInfoPopup::OnBuyButtonClicked() {
     });
 }
 
-void CarInfoPopup::OnBuyCarRequestComplete(Ref<CarInfoPopup> self, UserController* user, PopupController* popups,
-                                           std::function<void(int)> sendBuyCarEvent, int carID,
+void CarInfoPopup::OnBuyCarRequestComplete(const Ref<CarInfoPopup>& self, UserController* user, PopupController* popups,
+                                           const std::function<void(int)>& sendBuyCarEvent, int carID,
                                            const BuyCarResponseDTO& answer) {
     if (self) self->_buying = false;
     if (ApplyBuyCarAnswer(*user, carID, answer) == BuyCarAnswerEffect::Failed) {

@@ -75,8 +75,8 @@ class CarInfoPopup : public CarIdPopup {
     void InitButton();
     void InitProgressBars();
     // The answer, applied to the player record whether or not the popup still exists.
-    static void OnBuyCarRequestComplete(Ref<CarInfoPopup> self, UserController* user, PopupController* popups,
-                                        std::function<void(int)> sendBuyCarEvent, int carID,
+    static void OnBuyCarRequestComplete(const Ref<CarInfoPopup>& self, UserController* user, PopupController* popups,
+                                        const std::function<void(int)>& sendBuyCarEvent, int carID,
                                         const BuyCarResponseDTO& answer);
 
     float _progressMaxWidth = 487;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/rules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -19,6 +22,7 @@
 #include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/present/audio_controller.h"
+#include "game/race/race_controller.h"
 #include "game/ui/present/menu_scene_controller.h"
 
 namespace zk {
@@ -50,6 +54,52 @@ std::string EndGamePage::Ordinal(int place) {
         if (place % 10 == 3) suffix = "rd";
     }
     return std::to_string(place) + suffix;
+}
+
+std::string EndGamePage::FormatRaceTime(int hundredths) {
+    hundredths = std::max(hundredths, 0);
+    const int minutes = hundredths / 6000;
+    const int rest = hundredths % 6000;
+    if (minutes == 0) return fmt::format("{}.{:02} s", rest / 100, rest % 100);
+    return fmt::format("{}:{:02}.{:02}", minutes, rest / 100, rest % 100);
+}
+
+void EndGamePage::ShowCounts(float share) {
+    auto part = [share](int value) { return static_cast<int>(std::lround(static_cast<float>(value) * share)); };
+    if (DeltaTrophyText) DeltaTrophyText->text = TrophyChangeText(part(_deltaTrophy));
+    if (DeltaGoldText)
+        DeltaGoldText->text = "+" + std::to_string(part(_isVideoWatched ? _rewardGold * 2 : _rewardGold));
+    if (CrownText) CrownText->text = "+" + std::to_string(part(_crowns));
+}
+
+void EndGamePage::ShowStandings(int time) {
+    std::vector<RaceStanding> standings = links.standings ? links.standings() : std::vector<RaceStanding>{};
+    if (GameObject* panel = StandingsPanel.Get()) {
+        panel->SetActive(!standings.empty());
+        // As tall as its rows; it hangs from its top.
+        if (auto* rect = panel->GetComponent<RectTransform>()) {
+            const auto rows = static_cast<float>(std::min(standings.size(), StandingRows.size()));
+            rect->SetSize({rect->Size().x, STANDINGS_HEADER + STANDINGS_ROW * rows});
+        }
+    }
+    // The player's own time from the standings; else the page's, less the second between finish and page.
+    int myTime = std::max(time - static_cast<int>(100 * RaceController::END_PAGE_DELAY_SECONDS), 0);
+    for (const RaceStanding& s : standings) {
+        if (s.isMe && s.finished) myTime = s.time;
+    }
+    if (RaceTimeText) RaceTimeText->text = "Time " + FormatRaceTime(myTime);
+    for (std::size_t i = 0; i < StandingRows.size(); ++i) {
+        StandingRow& row = StandingRows[i];
+        const bool used = i < standings.size();
+        if (row.row) row.row->SetActive(used);
+        if (!used) continue;
+        const RaceStanding& s = standings[i];
+        if (row.highlight) row.highlight->Owner().SetActive(s.isMe);
+        if (row.place) row.place->text = std::to_string(i + 1);
+        // Names of any length: the table's column holds ten characters.
+        if (row.name) row.name->text = s.nickname.size() > 10 ? s.nickname.substr(0, 9) + "\u2026" : s.nickname;
+        if (row.time) row.time->text = s.finished ? FormatRaceTime(s.time) : "racing";
+    }
 }
 
 void EndGamePage::ShowEndGamePage(int myOrder, const std::string& record, const LevelDTO& level, int time, int carId,
@@ -110,12 +160,19 @@ void EndGamePage::ShowEndGamePage(int myOrder, const std::string& record, const 
             links.ranks->GetRankConfig(links.ranks->GetCurrentRankOrder(), participantCount).rewardGolds;
         if (myOrder >= 1 && myOrder <= static_cast<int>(rewards.size())) _rewardGold = rewards[myOrder - 1];
     }
-    if (DeltaGoldText) DeltaGoldText->text = "+" + std::to_string(_rewardGold);
     _celebrated = IsCelebrated(myOrder, participantCount);
-    if (DeltaTrophyText) {
-        DeltaTrophyText->text = TrophyChangeText(_deltaTrophy);
-        DeltaTrophyText->color = _celebrated ? GreenColor : RedColor;
+    if (DeltaTrophyText) DeltaTrophyText->color = _celebrated ? GreenColor : RedColor;
+    // The numbers count up from 0 while the page fades in.
+    ShowCounts(0);
+    _countUp = GetEngine().Tweens().FromTo<float>(this, 0.0f, 1.0f, static_cast<float>(COUNT_UP_SECONDS),
+                                                  [this](const float& share) { ShowCounts(share); });
+    _countUp.SetDelay(static_cast<float>(COUNT_UP_DELAY_SECONDS)).SetEase(Ease::OutCubic);
+    // A loss never looks like a celebration: cool rays and a muted title.
+    for (const Ref<Image>& ray : ShineRays) {
+        if (ray) ray->color = _celebrated ? Color(1, 0.86f, 0.35f, 0.22f) : Color(0.55f, 0.65f, 0.85f, 0.12f);
     }
+    if (PlaceText) PlaceText->color = _celebrated ? Color(1, 0.88f, 0.55f, 1) : Color(0.72f, 0.77f, 0.88f, 1);
+    ShowStandings(time);
     StartRoutine(ResultEffects());
 
     bool videoLoaded =
@@ -190,6 +247,7 @@ void EndGamePage::OnRewardedVideoClicked() {
 
 void EndGamePage::OnRewarded() {
     _rewarded.Reset();
+    _countUp.Kill(true);
     _isVideoWatched = true;
     if (DeltaGoldText) DeltaGoldText->text = "+" + std::to_string(_rewardGold * 2);
     if (links.ads) links.ads->MatchWithoutAdCount = 0;

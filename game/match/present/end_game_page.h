@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/wire/base_dto.h"
 #include "engine/core/component.h"
@@ -16,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/tween.h"
+#include "game/race/race_standings.h"
 
 namespace zk {
 
@@ -57,6 +59,8 @@ class EndGamePage : public Component {
         std::function<void(const std::string& sceneName)> openScene;
         // Whether a rewarded video is ready to show; unset: the advertising controller's answer.
         std::function<bool()> isRewardedVideoLoaded;
+        // The race's standings when the page opens (RaceStandings); unset or empty: no table.
+        std::function<std::vector<RaceStanding>()> standings;
     };
     Links links;
 
@@ -82,6 +86,23 @@ class EndGamePage : public Component {
     Ref<Image> OrderBadge;  // behind the order text: gold, silver, bronze, then plain
     Ref<Text> PlaceText;    // the place in words: "2nd of 4"
     Ref<Text> CrownText;    // crowns won: "+2"
+    // The rays of the shine: warm after a celebrated place, cool after a loss.
+    std::vector<Ref<Image>> ShineRays;
+    // The standings table: the player's race time and one row per racer (place, name, time).
+    Ref<GameObject> StandingsPanel;
+    Ref<Text> RaceTimeText;
+    struct StandingRow {
+        Ref<GameObject> row;
+        Ref<Image> highlight;  // shown on the player's row
+        Ref<Text> place;
+        Ref<Text> name;
+        Ref<Text> time;
+    };
+    std::vector<StandingRow> StandingRows;
+    static constexpr float STANDINGS_HEADER = 62;  // the time line above the rows
+    static constexpr float STANDINGS_ROW = 34;
+    static constexpr double COUNT_UP_DELAY_SECONDS = 0.2;
+    static constexpr double COUNT_UP_SECONDS = 0.7;
 
     // Opens the page for a finished race; `time` in hundredths of a second. Call once per race.
     void ShowEndGamePage(int myOrder, const std::string& record, const LevelDTO& level, int time, int carId,
@@ -111,6 +132,8 @@ class EndGamePage : public Component {
     static bool OrderTextPosition(int place, Vec2& position);
     // "1st", "2nd", "3rd", "4th" … for a place.
     static std::string Ordinal(int place);
+    // A race time in hundredths of a second as the page shows it: "40.62 s", "1:05.30".
+    static std::string FormatRaceTime(int hundredths);
 
   private:
     void Commit(bool isVideoWatched);
@@ -118,6 +141,9 @@ class EndGamePage : public Component {
     void OnRewardedClosed();
     void CloseOffer(bool animated);
     Routine ResultEffects();
+    void ShowStandings(int time);
+    // The pills' numbers at `share` (0 to 1) of their way up from 0.
+    void ShowCounts(float share);
 
     int _myOrder = 0;
     bool _isVideoWatched = false;
@@ -136,6 +162,7 @@ class EndGamePage : public Component {
     bool _offerRunning = false;
     float _offerElapsed = 0;
     Tween _fade;
+    Tween _countUp;
     Tween _offerShrink;
     Tween _menuSlide;
     Subscription _rewarded;

@@ -214,8 +214,8 @@ Text& StatPill(GameObject& parent, const char* name, float x, art::Icon icon, co
     return Label(pill.Owner(), valueName, CENTRE, {34, 0}, {120, 56}, "", 40, C(palette::INK));
 }
 
-// Rays turning slowly behind the place badge; the clip pops them in.
-AnimationPlayer& Shine(GameObject& parent, Vec2 at) {
+// Rays turning slowly behind the place badge; the clip pops them in. `rays` gets the ray pictures.
+AnimationPlayer& Shine(GameObject& parent, Vec2 at, std::vector<Ref<Image>>& rayImages) {
     RectTransform& rect = ui::CreateRect(parent, "ShineParticle", CENTRE, at, {460, 460});
     auto& group = rect.Owner().AddComponent<CanvasGroup>();
     group.alpha = 0;
@@ -227,8 +227,9 @@ AnimationPlayer& Shine(GameObject& parent, Vec2 at) {
         Vec2 left{std::cos(a - w) * 230, std::sin(a - w) * 230};
         Vec2 right{std::cos(a + w) * 230, std::sin(a + w) * 230};
         RectTransform& ray = ui::CreateStretched(rays, "Ray", {0.5f, 0.5f}, {0.5f, 0.5f});
-        ui::AddImage(ray.Owner(), Sprite::Polygon({{0, 0}, left, right}), Color(1, 0.86f, 0.35f, 0.22f)).raycastTarget =
-            false;
+        Image& image = ui::AddImage(ray.Owner(), Sprite::Polygon({{0, 0}, left, right}), Color(1, 0.86f, 0.35f, 0.22f));
+        image.raycastTarget = false;
+        rayImages.emplace_back(&image);
     }
     rays.AddComponent<LoaderSpin>().degreesPerSecond = -12;
     auto& player = rect.Owner().AddComponent<AnimationPlayer>();
@@ -264,6 +265,35 @@ AnimationPlayer& Confetti(GameObject& parent, Vec2 at, Random& random) {
     return player;
 }
 
+// The standings at the right edge: the player's time, then one row per racer (at most eight).
+void StandingsTable(GameObject& page, EndGamePage& view) {
+    constexpr float ROW = EndGamePage::STANDINGS_ROW;
+    RectTransform& panel =
+        ui::CreateRect(page, "StandingsPanel", {1, 0.5f}, {-148, 0}, {280, EndGamePage::STANDINGS_HEADER + 8 * ROW});
+    panel.SetPivot({0.5f, 1});
+    panel.SetAnchoredPosition({-148, 207});
+    ui::AddImage(panel.Owner(), Sprite::RoundedRect(18), Color(0, 0, 0, 0.35f)).raycastTarget = false;
+    view.StandingsPanel = &panel.Owner();
+    view.RaceTimeText =
+        &Label(panel.Owner(), "RaceTimeText", {0.5f, 1}, {0, -26}, {260, 40}, "", 28, C(palette::GOLD_LIGHT));
+    for (int i = 0; i < 8; ++i) {
+        RectTransform& row = ui::CreateRect(panel.Owner(), "StandingRow" + std::to_string(i + 1), {0.5f, 1},
+                                            {0, -66 - ROW * static_cast<float>(i)}, {268, ROW});
+        EndGamePage::StandingRow entry;
+        entry.row = &row.Owner();
+        RectTransform& mark = ui::CreateStretched(row.Owner(), "Highlight", {0, 0}, {1, 1});
+        entry.highlight = &ui::AddImage(mark.Owner(), Sprite::RoundedRect(8), Color(1, 0.86f, 0.35f, 0.22f));
+        entry.highlight->raycastTarget = false;
+        entry.place = &Label(row.Owner(), "Place", {0, 0.5f}, {16, 0}, {26, ROW}, "", 20, C(palette::INK));
+        entry.name = &Label(row.Owner(), "Name", {0, 0.5f}, {106, 0}, {144, ROW}, "", 18, C(palette::INK),
+                            TextAnchor::MiddleLeft);
+        entry.time = &Label(row.Owner(), "Time", {1, 0.5f}, {-47, 0}, {86, ROW}, "", 18, C(palette::INK),
+                            TextAnchor::MiddleRight);
+        view.StandingRows.push_back(entry);
+    }
+    panel.Owner().SetActive(false);
+}
+
 // Three crown slots; the clip of n crowns lights the first n one after another.
 AnimationPlayer& CrownBadge(GameObject& pill) {
     auto& player = pill.AddComponent<AnimationPlayer>();
@@ -295,14 +325,15 @@ EndGamePage& BuildEndGamePage(Engine& engine, const EndGamePage::Links& links) {
     RectTransform& pageRect = ui::CreateStretched(canvas.Owner(), "EndGamePage", {0, 0}, {1, 1});
     GameObject& page = pageRect.Owner();
     auto& group = page.AddComponent<CanvasGroup>();
-    ui::AddImage(page, Sprite::Rect(), Color(0.07f, 0.08f, 0.14f, 0.72f));
+    // Opaque once faded in: the race's HUD and cars stay behind it.
+    ui::AddImage(page, Sprite::Rect(), Color(0.07f, 0.08f, 0.14f, 1));
     auto& view = page.AddComponent<EndGamePage>();
     view.links = links;
     view.Canvas = &canvas;
     view.CanvasGroup = &group;
 
     const Vec2 badgeAt{0, 150};
-    view.ShineParticle = &Shine(page, badgeAt);
+    view.ShineParticle = &Shine(page, badgeAt, view.ShineRays);
     view.PlaceText = &Label(page, "PlaceText", {0.5f, 1}, {0, -44}, {520, 60}, "", 44, C(palette::GOLD_LIGHT));
     RectTransform& badge = ui::CreateRect(page, "OrderBadge", CENTRE, badgeAt, {190, 190});
     view.OrderBadge = &ui::AddImage(badge.Owner(), Sprite::Circle(), C(palette::GOLD));
@@ -319,6 +350,7 @@ EndGamePage& BuildEndGamePage(Engine& engine, const EndGamePage::Links& links) {
     ui::AddImage(crownPill.Owner(), Sprite::RoundedRect(24), Color(0, 0, 0, 0.35f));
     view.CrownAnimator = &CrownBadge(crownPill.Owner());
     view.CrownText = &Label(crownPill.Owner(), "CrownCount", {1, 0.5f}, {-40, 0}, {64, 56}, "", 36, C(palette::INK));
+    StandingsTable(page, view);
 
     // The video offer: watch a video for double gold, its ring running down for five seconds.
     // The offer and the menu button side by side; when the offer goes, the menu button slides to the middle.

@@ -20,7 +20,7 @@ namespace zk {
 namespace {
 
 // Sets the counter's text at `at` seconds into the clip.
-AnimationTrack SetText(Text& text, std::string value, float at) {
+AnimationTrack SetText(Text& text, const std::string& value, float at) {
     Ref<Text> target(&text);
     return {at, 0, Ease::Linear, [target, value](float) {
                 if (Text* t = target.Get()) t->text = value;

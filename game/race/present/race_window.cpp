@@ -18,6 +18,7 @@
 #include "game/race/present/input_controller.h"
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
+#include "game/race/present/race_hints_ui.h"
 #include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
 #include "game/race/race_session.h"
@@ -58,6 +59,7 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
     GameObject& hud = engine.CreateObject("GameplayUI");
     window->_hud = &hud.AddComponent<GameplayUI>();
     window->_minimap = &hud.AddComponent<Minimap>();
+    window->_hints = &engine.CreateObject("RaceHintsUI").AddComponent<RaceHintsUI>();
     RotateCountText::RegisterTemplate(engine);
     window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
     return window;
@@ -95,6 +97,10 @@ void RaceWindow::SetCameraTarget(Car& car) {
 }
 void RaceWindow::SetInputTarget(Car& car) {
     _input->SetTarget(car);
+    _hints->SetTarget(car);
+}
+void RaceWindow::TeachTheButton() {
+    _hints->SetFirstMatch(true);
 }
 void RaceWindow::SetHudTarget(const std::vector<Car*>& cars) {
     _hud->SetTarget(cars);

@@ -20,6 +20,7 @@ class Engine;
 class GameplayTutorialUI;
 class GameplayUI;
 class Minimap;
+class RaceHintsUI;
 class InputController;
 class RaceSession;
 
@@ -41,6 +42,8 @@ class RaceWindow : public RaceView {
     void SetInputBlocker(std::function<bool()> shown);
     // The flag picture of a country code for the name markers; unset, markers show names only.
     std::function<Sprite(const std::string& countryCode)> FlagOf;
+    // Teaches the button in this race: the first match of a player who has not raced the tutorial.
+    void TeachTheButton();
     RaceView* View() { return this; }
     PresentSystem& Present() { return *_present; }
 
@@ -69,6 +72,7 @@ class RaceWindow : public RaceView {
     GameplayUI* _hud = nullptr;
     Minimap* _minimap = nullptr;
     GameplayTutorialUI* _tutorial = nullptr;
+    RaceHintsUI* _hints = nullptr;
     std::vector<Car*> _cars;
     float _finishX = 0;
     std::unique_ptr<ObjectPool> _flipLabels;

@@ -75,10 +75,11 @@ GameObject& Page(GameObject& dragArea, const char* name, float slot) {
     return page.Owner();
 }
 
-// The trophy for every arena until the arenas get badges of their own.
+// Every arena's own badge.
 std::vector<Sprite> DefaultRankBadges(int count) {
     std::vector<Sprite> badges;
-    for (int i = 0; i < count; ++i) badges.push_back(Sprite::FromIcon(art::Icon::Trophy));
+    badges.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) badges.push_back(Sprite::ArenaBadge(i + 1));
     return badges;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The rank-up celebration the menu shows after a race that raised the player's rank: the old and new
-// badges, a bar filling up, then a button; tapping it plays the new badge in and closes the celebration.
+// The rank-up celebration the menu shows after a race that raised the player's rank: the old badge, a bar
+// filling up, then the new arena takes its place — its badge, its name and what it pays — and only then the
+// button, which closes the celebration. Nothing closes it but the button, so the new arena is always seen.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ease.h"
@@ -22,6 +24,13 @@ class Text;
 class RankupCelebrationUI : public Component {
   public:
     static constexpr float START_FILL = 0.8f;
+    static constexpr double FILL_DELAY_SECONDS = 0.25;
+    static constexpr double FILL_SECONDS = 1.0;
+    static constexpr double REVEAL_SECONDS = 0.6;  // the old arena gives way to the new one
+    static constexpr double BUTTON_SECONDS = 0.4;
+    static constexpr double CLOSE_SECONDS = 0.6;
+    // The new arena's rewards as the celebration words them.
+    static std::string RewardsText(int winGold, int freeGift, int crownGift);
 
     // How the new arena's badge grows in; a slight overshoot unless the scene sets another.
     EaseCurve RankUpEase = [](float t) { return Evaluate(Ease::OutBack, t); };
@@ -30,6 +39,7 @@ class RankupCelebrationUI : public Component {
     Ref<Image> NewRankImage;
     Ref<Text> OldRankName;
     Ref<Text> NewRankName;
+    Ref<Text> NewRankRewards;  // under the new arena's name
     Ref<Image> RankProgress;
     Ref<zk::CanvasGroup> OldRankArea;
     Ref<zk::CanvasGroup> NewRankArea;
@@ -43,12 +53,14 @@ class RankupCelebrationUI : public Component {
     void Awake() override;
 
     // Shows the step from one rank below the current one to the current one (also after a jump of two
-    // ranks), fills the bar from START_FILL to full and then lets the button grow in. `onComplete` runs
-    // once the player has tapped the button and the new badge has played in.
+    // ranks): fills the bar from START_FILL to full, brings the new arena in, then lets the button grow in.
+    // `onComplete` runs once the player has tapped the button and the celebration has faded out.
     void StartCelebration(std::function<void()> onComplete);
     void OnRankupButtonClicked();
 
   private:
+    void RevealNewArena();
+
     std::function<void()> _onComplete;
     Subscription _click;
 };

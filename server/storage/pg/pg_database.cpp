@@ -87,7 +87,7 @@ const std::string& PgTx::Prepared(const std::string& sql) {
     return _connection.prepared.emplace(sql, std::move(name)).first->second;
 }
 
-PgDatabase::PgDatabase(const std::string& url, int poolSize) {
+PgDatabase::PgDatabase(const std::string& url, int poolSize, std::string origin) : _origin(std::move(origin)) {
     std::string why;
     auto parsed = ParsePgUrl(url, &why);
     if (!parsed) throw DbError("bad database URL: " + why);
@@ -118,6 +118,14 @@ void PgDatabase::Connect(PgConnection& c) {
         std::string message = e.what();
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
         throw DbError("cannot connect to " + _url.shown + ": " + message);
+    }
+    if (_origin.empty()) return;
+    try {
+        pqxx::nontransaction tx(*c.connection);
+        tx.exec("SET zk.origin = " + tx.quote(_origin));
+    } catch (const pqxx::failure& e) {
+        c.connection.reset();
+        throw DbError(std::string("cannot name the connection: ") + e.what());
     }
 }
 

@@ -78,8 +78,10 @@ class PgConnection {
 class PgDatabase {
   public:
     // Connects `poolSize` connections to `url` and runs the migrations. Throws DbError (naming the URL
-    // without its password) when the URL is malformed or the database cannot be reached.
-    PgDatabase(const std::string& url, int poolSize);
+    // without its password) when the URL is malformed or the database cannot be reached. `origin` names this
+    // server in the change notices its writes send (the `zk.origin` setting of its connections), so that it
+    // can skip its own (see PgChangeFeed).
+    PgDatabase(const std::string& url, int poolSize, std::string origin = {});
     ~PgDatabase();
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
@@ -111,6 +113,8 @@ class PgDatabase {
     int SchemaVersion();
     int PoolSize() const { return static_cast<int>(_connections.size()); }
     const std::string& ShownUrl() const { return _url.shown; }
+    const PgUrl& Url() const { return _url; }
+    const std::string& Origin() const { return _origin; }
 
   private:
     struct Lease {
@@ -125,6 +129,7 @@ class PgDatabase {
     void Connect(PgConnection& c);
 
     PgUrl _url;
+    std::string _origin;
     std::mutex _poolMutex;
     std::condition_variable _poolFree;
     std::vector<std::unique_ptr<PgConnection>> _connections;

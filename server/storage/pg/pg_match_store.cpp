@@ -65,7 +65,7 @@ class PgMatchStore final : public MatchStore {
     explicit PgMatchStore(PgDatabase& db) : _db(db), _uploads(db, std::max(1, db.PoolSize() / 2), UPLOAD_BATCH) {}
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt, RaceStarts& starts,
                       std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
         auto upload = std::make_unique<PgUpload>();
         upload->key = key;
@@ -73,6 +73,7 @@ class PgMatchStore final : public MatchStore {
         upload->effect = std::move(effect);
         upload->remembered = remembered;
         upload->now = now;
+        upload->salt = salt;
         upload->starts = &starts;
         upload->afterCommit = std::move(afterCommit);
         upload->done = std::move(done);

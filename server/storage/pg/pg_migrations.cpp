@@ -157,8 +157,78 @@ CREATE TABLE server_keys (
 );
 )SQL";
 
+// Version 2: change notices. Every statement that changes what the servers keep in memory (a player's
+// trophies, name or country; a new account; a stored ghost) sends one notice on the channel "zk_changes"
+// as part of its transaction, so it is heard exactly when the change commits and in commit order (see
+// PgChangeFeed). The text: the sending server's `zk.origin` setting, '|', then items separated by ';':
+// "t KEY TROPHY" (trophies), "a KEY" (new account, or its name or country changed: read it again),
+// "g KEY LEVEL VERSION TROPHY" (the player's ghost of a level), "seed" (seed ghosts), or "all" (more than
+// 200 players at once, a season's reset: read everything again). Other columns (gold, gifts) are not
+// mirrored and send nothing.
+constexpr const char* PG_SCHEMA_V2 = R"SQL(
+CREATE FUNCTION zk_notify(body TEXT) RETURNS VOID LANGUAGE sql AS $$
+    SELECT pg_notify('zk_changes', COALESCE(current_setting('zk.origin', TRUE), '') || '|' || body)
+$$;
+CREATE FUNCTION zk_players_inserted() RETURNS TRIGGER LANGUAGE plpgsql AS $$
+DECLARE
+    n BIGINT;
+    body TEXT;
+BEGIN
+    SELECT COUNT(*), string_agg('a ' || id, ';') INTO n, body FROM (SELECT id FROM new_rows LIMIT 201) c;
+    IF n > 200 THEN body := 'all'; END IF;
+    IF n > 0 THEN PERFORM zk_notify(body); END IF;
+    RETURN NULL;
+END $$;
+CREATE FUNCTION zk_players_updated() RETURNS TRIGGER LANGUAGE plpgsql AS $$
+DECLARE
+    n BIGINT;
+    body TEXT;
+BEGIN
+    SELECT COUNT(*), string_agg(item, ';') INTO n, body FROM (
+        SELECT CASE WHEN nw.nickname IS DISTINCT FROM od.nickname OR nw.country IS DISTINCT FROM od.country
+                         OR nw.user_id IS DISTINCT FROM od.user_id THEN 'a ' || nw.id
+                    ELSE 't ' || nw.id || ' ' || nw.trophy END AS item
+        FROM new_rows nw JOIN old_rows od ON od.id = nw.id
+        WHERE nw.trophy <> od.trophy OR nw.nickname IS DISTINCT FROM od.nickname
+              OR nw.country IS DISTINCT FROM od.country OR nw.user_id IS DISTINCT FROM od.user_id
+        LIMIT 201) c;
+    IF n > 200 THEN body := 'all'; END IF;
+    IF n > 0 THEN PERFORM zk_notify(body); END IF;
+    RETURN NULL;
+END $$;
+CREATE FUNCTION zk_ghosts_changed() RETURNS TRIGGER LANGUAGE plpgsql AS $$
+DECLARE
+    n BIGINT;
+    body TEXT;
+BEGIN
+    SELECT COUNT(*), string_agg(item, ';') INTO n, body FROM (
+        SELECT DISTINCT CASE WHEN account IS NULL THEN 'seed'
+                             ELSE 'g ' || account || ' ' || level_id || ' ' || level_version || ' ' || trophy END AS item
+        FROM new_rows LIMIT 201) c;
+    IF n > 200 THEN body := 'ghosts'; END IF;
+    IF n > 0 THEN PERFORM zk_notify(body); END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER users_inserted AFTER INSERT ON users REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION zk_players_inserted();
+CREATE TRIGGER users_updated AFTER UPDATE ON users REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION zk_players_updated();
+CREATE TRIGGER ghosts_inserted AFTER INSERT ON ghosts REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION zk_ghosts_changed();
+CREATE TRIGGER ghosts_updated AFTER UPDATE ON ghosts REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION zk_ghosts_changed();
+)SQL";
+
+// Version 3: the salts of signed requests that changed something (see SaltStore).
+constexpr const char* PG_SCHEMA_V3 = R"SQL(
+CREATE TABLE used_salts (key BIGINT PRIMARY KEY, expires_at BIGINT NOT NULL);
+CREATE INDEX used_salts_expiry ON used_salts (expires_at);
+)SQL";
+
 constexpr std::array PG_MIGRATIONS{
     PgMigration{1, PG_SCHEMA_V1},
+    PgMigration{2, PG_SCHEMA_V2},
+    PgMigration{3, PG_SCHEMA_V3},
 };
 
 class PgMigrationSteps final : public MigrationSteps {

@@ -22,6 +22,10 @@ std::unique_ptr<LeaderboardStore> MakePgLeaderboardStore(PgDatabase& db);
 std::unique_ptr<TournamentStore> MakePgTournamentStore(PgDatabase& db);
 std::unique_ptr<SupportStore> MakePgSupportStore(PgDatabase& db);
 std::unique_ptr<KeyStore> MakePgKeyStore(PgDatabase& db);
+std::unique_ptr<SaltStore> MakePgSaltStore(PgDatabase& db);
+
+// Takes the claim's salt inside the caller's transaction (see SaltStore::Take); false when taken before.
+bool PgTakeSaltIn(PgTx& tx, const SaltClaim& claim);
 
 // Shared by the stores that change gold: adds `delta` to the balance (at most MAX_GOLD) and writes the
 // ledger row, inside the caller's transaction, in one statement. Returns the new balance; throws DbError

@@ -43,7 +43,7 @@ class PgArray {
     std::string _text = "{";
 };
 
-std::string Hex(const std::string& bytes) {
+std::string UploadHex(const std::string& bytes) {
     static constexpr char DIGITS[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(bytes.size() * 2);
@@ -92,6 +92,14 @@ constexpr const char* BATCH_WRITE =
     "participants, level_id, level_version, car_id, completed, video, trophy_delta, gold, crowns, verdict, at "
     "FROM r ORDER BY n";
 
+// Takes the salts ($1 keys, $2 expiries; $3 now) that are free or expired; the keys taken. Forgets up to
+// twice as many expired takes as it makes, other than these.
+constexpr const char* BATCH_SALTS =
+    "WITH gone AS (DELETE FROM used_salts WHERE key IN (SELECT key FROM used_salts WHERE expires_at <= $3 AND "
+    "key <> ALL($1::BIGINT[]) ORDER BY expires_at LIMIT 2 * cardinality($1::BIGINT[]) FOR UPDATE SKIP LOCKED)) "
+    "INSERT INTO used_salts (key, expires_at) SELECT * FROM unnest($1::BIGINT[], $2::BIGINT[]) ON CONFLICT (key) "
+    "DO UPDATE SET expires_at = EXCLUDED.expires_at WHERE used_salts.expires_at <= $3 RETURNING key";
+
 // The batch's rows as the arrays of BATCH_WRITE.
 struct BatchRows {
     static constexpr std::size_t RESULT_COLUMNS = 20;
@@ -135,7 +143,7 @@ struct BatchRows {
         c[2].Add(static_cast<std::int64_t>(plan.maxTrophy));
         c[3].Add(static_cast<std::int64_t>(plan.totals.crownLevel));
         c[4].Add(static_cast<std::int64_t>(plan.totals.gold));
-        c[5].Add(Hex(EncodeHistory(plan.history)));
+        c[5].Add(UploadHex(EncodeHistory(plan.history)));
     }
 };
 
@@ -246,7 +254,15 @@ void PgUploadWriter::WriteTogether(std::vector<std::unique_ptr<PgUpload>>& batch
             std::unordered_map<std::int64_t, pqxx::row> rows;
             auto read = tx.Exec(BATCH_READ, keysText, now);
             for (const auto& row : read) rows.emplace(row[0].as<std::int64_t>(), row);
-            BatchRows write;
+            struct Planned {
+                PgUpload* upload;
+                PlayerBeforeUpload player;
+                std::string tournamentId;
+                UploadPlan plan;
+            };
+            std::vector<Planned> changing;
+            PgArray saltKeys, saltExpiries;
+            bool anySalt = false;
             for (auto& upload : batch) {
                 auto& u = *upload;
                 u.totals = {};
@@ -267,13 +283,32 @@ void PgUploadWriter::WriteTogether(std::vector<std::unique_ptr<PgUpload>>& batch
                 player.history = DecodeHistory(pqxx::binarystring(row[7]).str());
                 const std::string tournamentId = row[8].as<std::string>();
                 UploadPlan plan = PlanUpload(u.key, player, *u.results, u.effect, u.remembered, *u.starts, u.claim);
-                if (!plan.applied.empty()) {
-                    for (const auto& applied : plan.applied) write.AddResult(u, player, tournamentId, applied);
-                    write.AddPlayer(u.key, plan);
+                u.totals = plan.totals;
+                if (plan.applied.empty()) continue;
+                if (u.salt.key != 0) {
+                    saltKeys.Add(static_cast<std::int64_t>(u.salt.key));
+                    saltExpiries.Add(u.salt.expiresAt);
+                    anySalt = true;
                 }
-                u.totals = std::move(plan.totals);
+                changing.push_back(Planned{&u, std::move(player), tournamentId, std::move(plan)});
             }
-            if (write.empty) return false;  // nothing new: change nothing
+            std::unordered_set<std::int64_t> taken;
+            if (anySalt)
+                for (const auto& row : tx.Exec(BATCH_SALTS, saltKeys.Text(), saltExpiries.Text(), now))
+                    taken.insert(row[0].as<std::int64_t>());
+            BatchRows write;
+            for (auto& planned : changing) {
+                auto& u = *planned.upload;
+                if (u.salt.key != 0 && !taken.contains(static_cast<std::int64_t>(u.salt.key))) {
+                    u.totals = {};
+                    u.error = std::make_exception_ptr(SaltTaken());
+                    continue;
+                }
+                for (const auto& applied : planned.plan.applied)
+                    write.AddResult(u, planned.player, planned.tournamentId, applied);
+                write.AddPlayer(u.key, planned.plan);
+            }
+            if (write.empty) return anySalt;  // nothing new (or only replays): change nothing else
             const auto& c = write.results;
             const auto& p = write.players;
             tx.Exec(BATCH_WRITE, c[0].Text(), c[1].Text(), c[2].Text(), c[3].Text(), c[4].Text(), c[5].Text(),

@@ -4,7 +4,9 @@
 // waited while it committed as one transaction of four round trips whatever its size: BEGIN, one read of
 // every player's row (locked, in key order, so batches of several servers on one database never deadlock),
 // one statement writing every result, ledger row, crown, ghost and player row of the batch, COMMIT. One
-// commit (one flush of PostgreSQL's log) then answers the whole batch.
+// commit (one flush of PostgreSQL's log) then answers the whole batch. The requests' salts of the uploads
+// that change anything are taken in one more statement of the same transaction: an upload whose salt was
+// taken before (a replay) changes nothing and ends in SaltTaken.
 //
 // An upload that fails on its own (its account is gone) fails alone; when the batch's write fails for
 // another reason than a race that running again settles, each upload is run again alone, so one upload's
@@ -34,6 +36,7 @@ struct PgUpload {
     ResultEffectFn effect;
     int remembered = 0;
     std::int64_t now = 0;
+    SaltClaim salt = {};  // taken by the batch's transaction when the upload changes anything
     RaceStarts* starts = nullptr;
     std::function<void(const PlayerTotals&)> afterCommit;
     TotalsDone done;

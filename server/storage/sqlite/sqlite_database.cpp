@@ -322,7 +322,7 @@ void SqliteDatabase::WriteAsync(std::function<bool(Connection&)> fn, std::functi
     auto write = std::make_unique<AsyncWrite>(AsyncWrite{std::move(fn), std::move(afterCommit), std::move(done), {}});
     write->job = WriteJob{&write->fn, &write->afterCommit, false, nullptr, write.get()};
     Queue(write->job);
-    write.release();  // the writer deletes it once done has run
+    (void)write.release();  // the writer deletes it once done has run
 }
 
 void SqliteDatabase::WriterLoop() {

@@ -37,16 +37,16 @@ class SqliteMatchStore final : public MatchStore {
     explicit SqliteMatchStore(SqliteDatabase& db) : _db(db) {}
 
     void ApplyResults(std::int64_t key, std::shared_ptr<const std::vector<ResultToApply>> results,
-                      ResultEffectFn effect, int remembered, std::int64_t now, RaceStarts& starts,
+                      ResultEffectFn effect, int remembered, std::int64_t now, SaltClaim salt, RaceStarts& starts,
                       std::function<void(const PlayerTotals&)> afterCommit, TotalsDone done) override {
-        auto upload = std::make_shared<Upload>(Upload{key, std::move(results), std::move(effect), remembered, now,
+        auto upload = std::make_shared<Upload>(Upload{key, std::move(results), std::move(effect), remembered, now, salt,
                                                       starts, std::move(afterCommit), std::move(done)});
         try {
             _db.WriteAsync([upload](Connection& c) { return Apply(*upload, c); },
                            [upload] {
                                if (upload->afterCommit) upload->afterCommit(upload->totals);
                            },
-                           [upload](bool, std::exception_ptr error) {
+                           [upload](bool, const std::exception_ptr& error) {
                                auto& u = *upload;
                                u.claim.Settle(u.starts, u.key, !error && u.totals.applied > 0);
                                u.done(error ? PlayerTotals{} : std::move(u.totals), error);
@@ -66,6 +66,7 @@ class SqliteMatchStore final : public MatchStore {
         ResultEffectFn effect;
         int remembered;
         std::int64_t now;
+        SaltClaim salt;
         RaceStarts& starts;
         std::function<void(const PlayerTotals&)> afterCommit;
         TotalsDone done;
@@ -102,6 +103,7 @@ class SqliteMatchStore final : public MatchStore {
         UploadPlan plan = PlanUpload(key, player, *u.results, u.effect, u.remembered, u.starts, u.claim);
         u.totals = std::move(plan.totals);
         if (plan.applied.empty()) return false;  // nothing new: change nothing
+        if (u.salt.key != 0 && !TakeSaltIn(c, u.salt)) throw SaltTaken();
 
         for (const auto& applied : plan.applied) {
             const auto& item = *applied.item;

@@ -170,6 +170,13 @@ DROP INDEX ledger_user;
 DROP INDEX match_results_user;
 )SQL";
 
+// Version 3: the salts of signed requests that changed something (see SaltStore), by key, with their
+// expiry indexed for forgetting.
+constexpr const char* SCHEMA_V3 = R"SQL(
+CREATE TABLE used_salts (key INTEGER PRIMARY KEY, expires_at INTEGER NOT NULL);
+CREATE INDEX used_salts_expiry ON used_salts (expires_at);
+)SQL";
+
 // The remembered digests were hexadecimal SHA-256 texts; the first 16 digits are the new 8-byte digest.
 void CarryAppliedResults(Connection& c) {
     std::vector<std::pair<std::int64_t, std::vector<std::uint64_t>>> players;
@@ -192,6 +199,7 @@ void CarryAppliedResults(Connection& c) {
 constexpr std::array MIGRATIONS{
     Migration{1, SCHEMA_V1},
     Migration{2, SCHEMA_V2, CarryAppliedResults},
+    Migration{3, SCHEMA_V3},
 };
 
 class SqliteMigrationSteps final : public MigrationSteps {

@@ -21,6 +21,10 @@ std::unique_ptr<LeaderboardStore> MakeSqliteLeaderboardStore(SqliteDatabase& db)
 std::unique_ptr<TournamentStore> MakeSqliteTournamentStore(SqliteDatabase& db);
 std::unique_ptr<SupportStore> MakeSqliteSupportStore(SqliteDatabase& db);
 std::unique_ptr<KeyStore> MakeSqliteKeyStore(SqliteDatabase& db);
+std::unique_ptr<SaltStore> MakeSqliteSaltStore(SqliteDatabase& db);
+
+// Takes the claim's salt inside the caller's transaction (see SaltStore::Take); false when taken before.
+bool TakeSaltIn(Connection& c, const SaltClaim& claim);
 
 // Shared by the stores that change gold: sets the balance to `balance` + `delta` and writes the ledger row,
 // inside the caller's transaction. Returns the new balance; throws DbError when it would go negative.

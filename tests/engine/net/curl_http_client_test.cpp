@@ -37,7 +37,10 @@ int ClosedPort() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(probe);
+        return -1;
+    }
     socklen_t length = sizeof address;
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     close(probe);
@@ -204,7 +207,7 @@ TEST_F(CurlHttpClientTest, AnEndlessAnswerIsCutOffJustPastTheCap) {
 
 TEST_F(CurlHttpClientTest, ACompletionMaySendTheNextRequest) {
     int chain = 0;
-    std::function<void(HttpResult)> next = [&](HttpResult result) {
+    std::function<void(HttpResult)> next = [&](const HttpResult& result) {
         ASSERT_TRUE(result.response);
         if (++chain < 3) client.Send(Post(server.Url("/again")), next);
     };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -51,7 +52,7 @@ class PhysicsComponents : public ::testing::Test {
 
     GameObject& Ground(float y = 0, std::string tag = "Untagged") {
         GameObject& ground = engine.CreateObject("ground");
-        ground.SetTag(tag);
+        ground.SetTag(std::move(tag));
         ground.GetTransform().SetPosition({0, y, 0});
         // Right to left: the colliding side is up.
         ground.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{50, 0}, {0, 0}, {-50, 0}});

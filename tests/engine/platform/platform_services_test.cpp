@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/platform/platform_services.h"
 
 namespace zk {
@@ -33,12 +35,12 @@ TEST(PlatformServicesTest, UnavailableServicesAnswerTruthfullyOnTheNextRunAndNot
     int analyticsStatus = ANALYTICS_AVAILABLE;
     platform.Purchases().RestoreTransactions([&](bool ok) { restored = ok; });
     platform.SocialNetwork().Initialize([&](bool ok) { ready = ok; });
-    platform.SocialNetwork().LogIn({"public_profile"}, [&](SocialLoginResult r) { login = r; });
+    platform.SocialNetwork().LogIn({"public_profile"}, [&](SocialLoginResult r) { login = std::move(r); });
     platform.Notifications().RequestPermission([&](bool ok) { granted = ok; });
-    platform.AdNetwork(AdNetworkId::Vidora).Load(AdFormat::RewardedVideo, "video", [&](AdLoadResult r) {
+    platform.AdNetwork(AdNetworkId::Vidora).Load(AdFormat::RewardedVideo, "video", [&](const AdLoadResult& r) {
         loaded = r.loaded;
     });
-    platform.Analytics(AnalyticsChannelId::Firebase).CheckDependencies([&](int status, std::string) {
+    platform.Analytics(AnalyticsChannelId::Firebase).CheckDependencies([&](int status, const std::string&) {
         analyticsStatus = status;
     });
     EXPECT_TRUE(listener.calls.empty()) << "answered from inside the call";

@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::TempStore;
 
-RemoteIntReader Remote(std::map<std::string, int> values) {
+RemoteIntReader Remote(const std::map<std::string, int>& values) {
     return [values](std::string_view key, int current) {
         auto it = values.find(std::string(key));
         return it == values.end() ? current : it->second;

@@ -12,7 +12,7 @@ namespace {
 
 class RankControllerTest : protected testing_support::StoredRanks, public ::testing::Test {
   protected:
-    void SetArenas(std::vector<std::pair<int, int>> baseAndGold) {
+    void SetArenas(const std::vector<std::pair<int, int>>& baseAndGold) {
         GameConfigDTO table;
         for (auto [base, gold] : baseAndGold) {
             ArenaConfigDTO arena;

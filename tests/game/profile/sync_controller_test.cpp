@@ -87,6 +87,29 @@ TEST_F(SyncControllerTest, AnAcceptedUploadRemovesOnlyTheResultsItCarried) {
     EXPECT_EQ(retry[0]["level"]["id"], 2);
 }
 
+// Two races equal byte for byte are two results: each carries its own id, kept through retries and restarts,
+// so the server can tell a retry from the same race run again.
+TEST_F(SyncControllerTest, EachQueuedResultCarriesItsOwnIdThroughRetriesAndRestarts) {
+    Race(1, 3);
+    Race(1, 3);
+    auto results = PendingResults();
+    ASSERT_EQ(results.size(), 1u);
+    http.Fail();
+    results = nlohmann::json::parse(http.pending.front().request.body)["result"];
+    ASSERT_EQ(results.size(), 2u);
+    const std::string first = results[0]["resultId"], second = results[1]["resultId"];
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(results[0].dump().size(), results[1].dump().size()) << "otherwise the same";
+    http.Fail();
+    StartSync();
+    Race(2, 3);
+    auto after = PendingResults();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]["resultId"], first);
+    EXPECT_EQ(after[1]["resultId"], second);
+}
+
 TEST_F(SyncControllerTest, FailedUploadsAreRetriedWithDoublingWaitsThenReset) {
     Race(1, 3);
     std::vector<double> sendTimes;
@@ -109,10 +132,15 @@ TEST_F(SyncControllerTest, FailedUploadsAreRetriedWithDoublingWaitsThenReset) {
 TEST_F(SyncControllerTest, AForfeitIsUploadedWithItsFixedValues) {
     sync->SyncMatchResult(4, false, "", LevelDTO{}, false, 0, 0, 4);
     auto entry = nlohmann::ordered_json::parse(http.pending.front().request.body)["result"][0];
+    auto stored = nlohmann::ordered_json::parse(store->GetString("match_result_collection"));
+    // Its id (drawn anew for each result) is appended to both records.
+    ASSERT_EQ(entry["resultId"].get<std::string>().size(), 32u);
+    EXPECT_EQ(stored["MatchResults"][0]["ResultId"], entry["resultId"]);
+    entry.erase("resultId");
+    stored["MatchResults"][0].erase("ResultId");
     EXPECT_EQ(entry.dump(),
               R"({"time":0,"order":4,"isVideoWatched":false,"record":"","carId":0,"level":{"id":0,"version":0},)"
               R"("isCompleted":false,"participants":4,"isDailyGoldLimitReached":false})");
-    auto stored = nlohmann::ordered_json::parse(store->GetString("match_result_collection"));
     EXPECT_EQ(stored["MatchResults"][0].dump(),
               R"({"MyOrder":4,"IsVideoWatched":false,"Record":"","Level":{"id":0,"version":0},"IsCompleted":false,)"
               R"("Time":0,"CarId":0,"ParticipantCount":4,"IsDailyGoldLimitReached":false})");

@@ -62,7 +62,7 @@ struct BotRun {
 };
 
 // Runs one autopilot race to its end; fails the test when it does not finish in `seconds` of game time.
-std::optional<BotRun> RunBot(RaceTestWorld& world, RaceSessionOptions options, double seconds = 240) {
+std::optional<BotRun> RunBot(RaceTestWorld& world, const RaceSessionOptions& options, double seconds = 240) {
     RaceSession session(world.engine, world.garage, world.config);
     std::string error;
     if (!session.Begin(options, error)) {

@@ -40,5 +40,31 @@ TEST(TutorialControllerTest, OnlyTheFirstCallOfTheFirstSessionWithTheOptionSkips
     }
 }
 
+// The first match teaches the button once, to a new player who did not race the tutorial.
+TEST(TutorialControllerTest, TheFirstMatchHintIsDueOnceForANewPlayerWhoSkippedTheTutorial) {
+    const struct {
+        const char* what;
+        int maxReachedTrophy;
+        bool tutorialRaced;
+        bool due;
+    } cases[] = {
+        {"a new player", 0, false, true},
+        {"after the tutorial race", 0, true, false},
+        {"a player who has won before", 20, false, false},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempStore temp;
+        KeyValueStore store(temp.File());
+        if (c.tutorialRaced) store.SetInt(TutorialController::FIRST_GAMEPLAY_TUTORIAL_KEY, 1);
+        ConfigController config(store);
+        TestClock clock;
+        Engine engine(clock);
+        auto& tutorial = engine.CreateObject().AddComponent<TutorialController>(config, store, [] { return 1; });
+        EXPECT_EQ(tutorial.IsFirstMatchHintDue(c.maxReachedTrophy), c.due) << c.what;
+        EXPECT_FALSE(tutorial.IsFirstMatchHintDue(c.maxReachedTrophy)) << c.what << ": once only";
+        EXPECT_EQ(store.HasKey(TutorialController::FIRST_MATCH_HINTS_KEY), c.due) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace zk

@@ -22,10 +22,15 @@
 #include "engine/present/ui/ui_tree.h"
 #include "game/config/config_controller.h"
 #include "game/core/controller_manager.h"
+#include "game/core/present/gameplay_scene_controller.h"
 #include "game/core/present/loading_ui.h"
 #include "game/core/present/scene_loading_controller.h"
+#include "game/match/match_making_controller.h"
 #include "game/net/time_controller.h"
 #include "game/profile/user_controller.h"
+#include "game/race/car.h"
+#include "game/race/present/race_hints_ui.h"
+#include "game/race/race_controller.h"
 #include "game/scenes/game_app.h"
 #include "game/ui/present/menu_scene_controller.h"
 #include "game/ui/present/popup.h"
@@ -224,6 +229,42 @@ TEST_P(GameScreensTest, AFirstStartWithTheTutorialOptionRacesTheTutorialWithItsH
         ASSERT_NE(root, nullptr) << canvas;
         EXPECT_EQ(LayoutFaults(*root), std::vector<std::string>{}) << canvas;
     }
+}
+
+// The first match of a player who skipped the tutorial teaches the button; the next one does not.
+TEST_P(GameScreensTest, TheFirstMatchTeachesHoldingTheButtonOnce) {
+    std::string error;
+    ASSERT_TRUE(server.Start(dir, std::string(ZIPKART_SOURCE_DIR) + "/assets/ghosts", error)) << error;
+    StartGame(server.ApiUrl(), server.GeoUrl());
+    Engine& engine = game->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return InMenu(); }));
+    auto race = [&](const char* shot) {
+        MatchMakingController& match = *ControllerManager::Instance()->MatchMakingController;
+        bool found = false;
+        match.FindOpponents([&](bool ok) { found = ok; }, 4, -1);
+        EXPECT_TRUE(RunUntil([&] { return found; }));
+        match.StartMatch();
+        EXPECT_TRUE(RunUntil([&] {
+            const auto* scene = engine.FindObjectOfType<GamePlaySceneController>();
+            return scene && scene->RaceController && scene->RaceController->HasStarted() &&
+                   !ControllerManager::Instance()->SceneLoadingController->IsSwitching();
+        }));
+        const double started = engine.GetTime().GameTime();
+        EXPECT_TRUE(RunUntil([&] { return engine.GetTime().GameTime() > started + 1; }));
+        const auto* hints = engine.FindObjectOfType<RaceHintsUI>();
+        EXPECT_NE(hints, nullptr);
+        if (shot != nullptr) Shot(shot);
+        return hints ? hints->Shown() : RaceHint::None;
+    };
+    EXPECT_EQ(race("first_match_hint"), RaceHint::Hold);
+    const GameObject* hint = engine.Find("HoldHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+    EXPECT_EQ(LayoutFaults(*engine.Find("RaceHintsCanvas")), std::vector<std::string>{});
+    // Left for the menu (the penalty's way back), the second match teaches nothing.
+    ControllerManager::Instance()->SceneLoadingController->OpenScene(ControllerManager::MENU_SCENE);
+    ASSERT_TRUE(RunUntil([&] { return InMenu(); }));
+    EXPECT_EQ(race(nullptr), RaceHint::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreensTest, testing::Values(ScreenSize{1280, 720}, ScreenSize{2340, 1080}),

@@ -195,7 +195,8 @@ TEST_F(GarageViewsTest, AnAnswerArrivingAfterThePopupClosedStillReachesTheRecord
 class GarageLookTest : public GarageViewsTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
-        MatchViewFixture::SetUp();
+        // The fixture only: the page starts at this test's size and mode, not at the default one.
+        MatchViewFixture::SetUp();  // NOLINT(bugprone-parent-virtual-call)
         StartGarage(GetParam(), PresentMode::Offscreen);
     }
 };

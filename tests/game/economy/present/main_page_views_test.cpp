@@ -177,7 +177,8 @@ TEST_F(MainPageViewsTest, ARewardTooSmallToShareJumpsToTheBalanceAtTheEnd) {
 class MainPageLookTest : public MainPageViewsTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
-        MatchViewFixture::SetUp();
+        // The fixture only: the page starts at this test's size and mode, not at the default one.
+        MatchViewFixture::SetUp();  // NOLINT(bugprone-parent-virtual-call)
         StartPage(GetParam(), PresentMode::Offscreen);
     }
 };

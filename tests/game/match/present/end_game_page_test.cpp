@@ -23,6 +23,7 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
     AdvertisementController* ads = nullptr;
     EndGamePage* page = nullptr;
     bool videoLoaded = false;
+    std::vector<RaceStanding> standings;  // what the race hands the page
 
     // A race found and started, its page built as the race scene builds it; `mode` as for StartViews.
     void StartRace(int participants, PresentMode mode = PresentMode::Headless, int screen = 1280) {
@@ -37,6 +38,7 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
         links.crownAmountForRace = [](int order, int count) { return count < 2 ? 0 : std::max(3 - (order - 1), 0); };
         links.openScene = [this](const std::string& scene) { scenes.push_back(scene); };
         links.isRewardedVideoLoaded = [this] { return videoLoaded; };
+        links.standings = [this] { return standings; };
         page = &BuildEndGamePage(*engine, links);
         if (participants > 1) {
             match->FindOpponents([](bool) {}, participants, -1);
@@ -181,6 +183,53 @@ TEST_F(EndGamePageTest, APendingRankUpCelebrationHoldsBackTheInterstitial) {
     EXPECT_EQ(ads->MatchWithoutAdCount, 1);
 }
 
+// The numbers count up from 0 as the page fades in; the standings come in finishing order with the player's
+// time; a loss shows cool rays and no confetti however the numbers fall.
+TEST_F(EndGamePageTest, TheNumbersCountUpAndTheStandingsShowWhoFinishedWhen) {
+    StoreRacer(300, 1000);
+    StartRace(4);
+    standings = {{"Kazumi12", false, true, 3820},
+                 {"You", true, true, 4062},
+                 {"Lotefa55", false, false, 0},
+                 {"Rimazu3", false, false, 0}};
+    page->ShowEndGamePage(2, R"({"v":1})", match->GetLevelInfo(), 4162, 2, 4);
+    EXPECT_EQ(TextOf("DeltaTrophyText"), "0");
+    EXPECT_EQ(TextOf("DeltaGoldText"), "+0");
+    Seconds(EndGamePage::COUNT_UP_DELAY_SECONDS + EndGamePage::COUNT_UP_SECONDS / 3, 0.02);
+    const int midway = std::stoi(TextOf("DeltaGoldText").substr(1));
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 40) << "still counting";
+    Seconds(1.0, 0.1);
+    EXPECT_EQ(TextOf("DeltaTrophyText"), "+10");
+    EXPECT_EQ(TextOf("DeltaGoldText"), "+40");
+    EXPECT_EQ(TextOf("CrownCount"), "+2");
+    EXPECT_TRUE(Visible("StandingsPanel"));
+    EXPECT_EQ(TextOf("RaceTimeText"), "Time 40.62 s");
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "Kazumi12", "38.20 s"}, {"2", "You", "40.62 s"}, {"3", "Lotefa55", "racing"}, {"4", "Rimazu3", "racing"}};
+    for (std::size_t i = 0; i < page->StandingRows.size(); ++i) {
+        const auto& row = page->StandingRows[i];
+        ASSERT_EQ(row.row->ActiveSelf(), i < rows.size()) << "row " << i;
+        if (i >= rows.size()) continue;
+        EXPECT_EQ((std::vector<std::string>{row.place->text, row.name->text, row.time->text}), rows[i]);
+        EXPECT_EQ(row.highlight->Owner().ActiveSelf(), i == 1) << "only the player's row stands out";
+    }
+    EXPECT_GT(page->ShineRays.front()->color.r, page->ShineRays.front()->color.b) << "warm rays for a gain";
+
+    // Last place: nothing celebrates, whatever the numbers.
+    StoreRacer(0, 1000);
+    StartRace(4);
+    standings.clear();
+    Show(4, 4);
+    EXPECT_FALSE(page->Celebrated());
+    EXPECT_FALSE(page->ConfetiParticle->IsPlaying());
+    EXPECT_EQ(TextOf("DeltaTrophyText"), "0");
+    EXPECT_EQ(page->DeltaTrophyText->color, page->RedColor);
+    EXPECT_LT(page->ShineRays.front()->color.r, page->ShineRays.front()->color.b) << "cool rays for a loss";
+    EXPECT_FALSE(Visible("StandingsPanel")) << "no standings, no table";
+    EXPECT_EQ(EndGamePage::FormatRaceTime(6530), "1:05.30");
+}
+
 class EndGamePageLayoutTest : public EndGamePageTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EndGamePageLayoutTest, EveryTextFitsAndNothingOverlaps) {
@@ -188,13 +237,19 @@ TEST_P(EndGamePageLayoutTest, EveryTextFitsAndNothingOverlaps) {
         SCOPED_TRACE(::testing::Message() << "place " << place);
         videoLoaded = place == 2;  // the page with the video offer
         StartRace(4, PresentMode::Offscreen, GetParam());
+        standings = {{"Kazumi12", false, true, 3820},
+                     {"Longnickname88", false, true, 3911},
+                     {"Lotefa55", false, true, 4404},
+                     {"Rimazu3", false, false, 0}};
+        standings[place - 1] = {"You", true, true, 4062};
         Show(place, 4);
         Shot("end_page_place_" + std::to_string(place) + (videoLoaded ? "_video_offer" : ""));
         GameObject& root = page->Owner();
         EXPECT_EQ(Overflowing(root), std::vector<std::string>{});
-        std::vector<const GameObject*> parts{root.FindChild("PlaceText"),  root.FindChild("OrderBadge"),
-                                             root.FindChild("TrophyPill"), root.FindChild("GoldPill"),
-                                             root.FindChild("CrownPill"),  root.FindChild("MenuButton")};
+        std::vector<const GameObject*> parts{root.FindChild("PlaceText"),     root.FindChild("OrderBadge"),
+                                             root.FindChild("TrophyPill"),    root.FindChild("GoldPill"),
+                                             root.FindChild("CrownPill"),     root.FindChild("MenuButton"),
+                                             root.FindChild("StandingsPanel")};
         testing_support::ExpectInsideAndApart(parts, {0, 0, static_cast<float>(width), 720});
         // The continue button is where automation expects it, and a tap on it leaves for the menu.
         Tap("MenuButton");

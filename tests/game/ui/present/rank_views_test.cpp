@@ -192,6 +192,7 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     celebration.NewRankImage = &AddPicture(newArea, "Badge");
     celebration.OldRankName = &AddLabel(oldArea, "Name");
     celebration.NewRankName = &AddLabel(newArea, "Name");
+    celebration.NewRankRewards = &AddLabel(newArea, "Rewards");
     celebration.RankProgress = &AddPicture(root, "RankProgress");
     celebration.RankupButton = &buttonObject.AddComponent<Button>();
     celebration.Ranks = &ranks;
@@ -202,6 +203,13 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     EXPECT_TRUE(root.ActiveSelf());
     EXPECT_EQ(celebration.OldRankName->text, "Arena 4");
     EXPECT_EQ(celebration.NewRankName->text, "Arena 5");
+    // What arena 5 pays: its winner's gold and its two gifts.
+    const std::string rewards = celebration.NewRankRewards->text;
+    EXPECT_NE(rewards.find("Wins pay " + std::to_string(ranks.GetRankConfig(5, 4).rewardGolds.front())),
+              std::string::npos)
+        << rewards;
+    EXPECT_NE(rewards.find("Free gift 450"), std::string::npos) << rewards;
+    EXPECT_NE(rewards.find("Crown gift 2000"), std::string::npos) << rewards;
     EXPECT_EQ(BadgeOf(*celebration.OldRankImage), 4);
     EXPECT_EQ(BadgeOf(*celebration.NewRankImage), 5);
     EXPECT_FLOAT_EQ(celebration.RankProgress->fillAmount, RankupCelebrationUI::START_FILL);
@@ -209,9 +217,18 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
 
     Seconds(1.3);
     EXPECT_FLOAT_EQ(celebration.RankProgress->fillAmount, 1.0f);
+    EXPECT_FALSE(buttonObject.ActiveSelf()) << "the new arena comes in first";
+    Seconds(RankupCelebrationUI::REVEAL_SECONDS);
+    EXPECT_FLOAT_EQ(celebration.OldRankArea->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(celebration.NewRankArea->alpha, 1.0f);
+    EXPECT_TRUE(newArea.ActiveSelf());
     EXPECT_TRUE(buttonObject.ActiveSelf());
     Seconds(0.5);
     EXPECT_FLOAT_EQ(buttonObject.GetTransform().LocalScale().x, 1.0f);
+    // It stays until the player taps.
+    Seconds(30);
+    EXPECT_TRUE(root.ActiveSelf());
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 
     celebration.OnRankupButtonClicked();
     EXPECT_FALSE(group.interactable);
@@ -220,9 +237,6 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     EXPECT_EQ(completions, 0);
     Seconds(0.5);
     EXPECT_EQ(completions, 1);
-    EXPECT_FLOAT_EQ(celebration.OldRankArea->alpha, 0.0f);
-    EXPECT_FLOAT_EQ(celebration.NewRankArea->alpha, 1.0f);
-    EXPECT_FALSE(newArea.ActiveSelf());
     EXPECT_FALSE(root.ActiveSelf());
     Seconds(1);
     EXPECT_EQ(completions, 1);
