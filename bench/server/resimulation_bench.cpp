@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         SeedPlayersOptions players;
         players.count = 1000;
         players.prefix = "resim";
-        CreateSeedPlayers(ctx.accounts, players, now());
+        CreateSeedPlayers(ctx.accounts, ctx.matches, settings, players, now());
         std::vector<std::int64_t> keys;
         for (int i = 1; i <= players.count; ++i) keys.push_back(CallerKey(ctx, fmt::format("seed-resim-{}", i)));
         RunChecks checks(ctx.matches, ResimulationVerdicts(resimulator), threads, static_cast<std::size_t>(queue), now);
