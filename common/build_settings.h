@@ -35,6 +35,26 @@ struct PlatformSettings {
 ZK_RECORD(PlatformSettings, url, account, purchases, socialNetwork, adNetworks, analytics, notifications,
           remoteSettings, analyticsQueueCapacity, analyticsFlushSeconds)
 
+// The game's identifiers at the two ad networks: the first network's application and units (banner,
+// rewarded video and interstitial, each with a second unit for advertising group 1, and the three units of the
+// interstitial mediation, best-paying first), and the game id at the video network, whose placements are
+// "video" and "rewardedVideo". zipkart-platform serves the same ids by default.
+struct AdSettings {
+    std::string admobApplicationId = "zk-admob-app";
+    std::string bannerUnitId = "zk-admob-banner";
+    std::string rewardedVideoUnitId = "zk-admob-rewarded";
+    std::string rewardedVideoUnitIdGroup1 = "zk-admob-rewarded-g1";
+    std::string interstitialUnitId = "zk-admob-interstitial";
+    std::string interstitialUnitIdGroup1 = "zk-admob-interstitial-g1";
+    std::string mediationTier1UnitId = "zk-admob-tier1";
+    std::string mediationTier2UnitId = "zk-admob-tier2";
+    std::string mediationTier3UnitId = "zk-admob-tier3";
+    std::string vidoraGameId = "zk-vidora-game";
+};
+ZK_RECORD(AdSettings, admobApplicationId, bannerUnitId, rewardedVideoUnitId, rewardedVideoUnitIdGroup1,
+          interstitialUnitId, interstitialUnitIdGroup1, mediationTier1UnitId, mediationTier2UnitId,
+          mediationTier3UnitId, vidoraGameId)
+
 struct BuildSettings {
     // Backend base address; every endpoint is this text followed by its name ("login" → ".../dune/login").
     std::string serverUrl = "http://127.0.0.1:8080/dune/";
@@ -56,11 +76,13 @@ struct BuildSettings {
     // A development build: the settings offer the developer level page.
     bool developmentBuild = false;
     PlatformSettings platform;
+    AdSettings ads;
     // Seconds between asks for new remote settings while the game runs (real time).
     double remoteSettingsRefreshSeconds = 300;
 };
 ZK_RECORD(BuildSettings, serverUrl, geolocationUrl, pepper, localDataSalt, legacyCipherPassword, legacyCipherSaltHex,
-          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform, remoteSettingsRefreshSeconds)
+          storePageUrl, termsOfServiceUrl, privacyPolicyUrl, developmentBuild, platform, ads,
+          remoteSettingsRefreshSeconds)
 
 // Reads `file` over the defaults. Returns false, with the reason in `*error` and `out` left at what it was,
 // when the file cannot be read, is not a JSON object, has a value of the wrong type, or holds a value that

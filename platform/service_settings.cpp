@@ -18,7 +18,7 @@ bool ValidateServiceSettings(const ServiceSettings& settings, std::string* error
     if (settings.logLevel != "debug" && settings.logLevel != "info" && settings.logLevel != "warning" &&
         settings.logLevel != "error")
         return fail("'logLevel' must be debug, info, warning or error");
-    return ValidateStoreSettings(settings.store, error);
+    return ValidateStoreSettings(settings.store, error) && ValidateAdNetworksSettings(settings.ads, error);
 }
 
 std::string DefaultServiceSettingsText() {

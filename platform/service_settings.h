@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/record.h"
+#include "platform/ads/ads_settings.h"
 #include "platform/analytics/analytics_settings.h"
 #include "platform/notifications/notifications_settings.h"
 #include "platform/store/store_settings.h"
@@ -27,8 +28,9 @@ struct ServiceSettings {
     StoreSettings store;
     NotificationsSettings notifications;
     AnalyticsSettings analytics;
+    AdNetworksSettings ads;
 };
-ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics)
+ZK_RECORD(ServiceSettings, listen, dataDir, logLevel, threads, clockOffsetSeconds, store, notifications, analytics, ads)
 
 // Reads `file` over the defaults; false, with a reason naming keys (never values), when it cannot be read,
 // is not a JSON object, or holds a value of the wrong type or one that cannot work.

@@ -215,10 +215,10 @@ bool ServerApp::Open(std::string* error) {
         p.router = std::make_unique<Router>(p.metrics);
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
-        SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get()};
-        api.takeStoredSalt = [store = p.usedSalts.get()](std::uint64_t key, std::int64_t expiresAt, std::int64_t now) {
-            return store->Take(key, expiresAt, now);
-        };
+        SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get(),
+                      [store = p.usedSalts.get()](std::uint64_t salt, std::int64_t expiresAt, std::int64_t now) {
+                          return store->Take(salt, expiresAt, now);
+                      }};
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,

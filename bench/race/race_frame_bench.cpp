@@ -1,5 +1,6 @@
 // CPU time per rendered frame of the 8-car race drawn offscreen (software renderer, real pixels), at
-// 60 frames per second of game time. Goal: under 4 ms, a quarter of the 60 fps frame budget.
+// 60 frames per second of game time, in each arena's theme (the argument) on level 1. Goal: under 4 ms,
+// a quarter of the 60 fps frame budget, in every theme.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/config/config_controller.h"
 #include "game/economy/garage_controller.h"
+#include "game/race/present/race_theme.h"
 #include "game/race/present/race_window.h"
 #include "game/race/race_session.h"
 #include "race_fixture.h"
@@ -40,6 +42,8 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
     config.Init(0);
     GarageController garage(config, ShippedCarTemplates());
     std::unique_ptr<RaceWindow> window = RaceWindow::Open(*engine, PresentMode::Offscreen, true);
+    const int arena = static_cast<int>(state.range(0));
+    window->SetArena(arena);
     RaceSession session(*engine, garage, config, window->View());
     RaceSessionOptions options;
     options.level = 1;
@@ -64,11 +68,17 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
     }
     state.counters["frame_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::string(ThemeForArena(arena).name));
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(BM_RenderedRaceFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->MeasureProcessCPUTime();
+BENCHMARK(BM_RenderedRaceFrame)
+    ->ArgName("arena")
+    ->DenseRange(1, RaceThemeCount())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace zk::bench

@@ -5,6 +5,7 @@
 #include "common/analytics_wire.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_ad_network_service.h"
 #include "engine/platform/platform_analytics_channel.h"
 #include "engine/platform/platform_notification_service.h"
 #include "engine/platform/platform_purchase_service.h"
@@ -73,8 +74,16 @@ bool PlatformServices::ChooseSocialNetwork(const PlatformContext& context, std::
 }
 
 bool PlatformServices::ChooseAdNetworks(const PlatformContext& context, std::string* error) {
-    if (context.settings.adNetworks == UNAVAILABLE) return true;
-    return UnknownChoice("adNetworks", error);
+    const std::string& choice = context.settings.adNetworks;
+    if (choice == UNAVAILABLE) return true;
+    if (choice != PLATFORM) return UnknownChoice("adNetworks", error);
+    // Without a presenter to draw the ads on (a build without presentation) no ad can show.
+    if (!context.http || !context.adPresenter) return true;
+    for (AdNetworkId network : {AdNetworkId::AdMob, AdNetworkId::Vidora}) {
+        _adNetworks[static_cast<int>(network)] = std::make_unique<PlatformAdNetworkService>(
+            network, context.settings.url, context.settings.account, *context.http, *context.adPresenter, _answers);
+    }
+    return true;
 }
 
 bool PlatformServices::ChooseAnalytics(const PlatformContext& context, std::string* error) {

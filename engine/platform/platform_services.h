@@ -24,9 +24,11 @@ namespace zk {
 class Engine;
 class HttpClient;
 class PurchaseSheet;
+class AdPresenter;
 
-// What the implementations may need of the machine. `http` and `sheet` must outlive the services; a
-// service chosen as "platform" needs `http` (and purchases the sheet the player confirms on).
+// What the implementations may need of the machine. `http`, `sheet` and `adPresenter` must outlive the
+// services; a service chosen as "platform" needs `http` (purchases also the sheet the player confirms on, the
+// ad networks the presenter their ads are drawn by).
 struct PlatformContext {
     PlatformSettings settings;
     HttpClient* http = nullptr;
@@ -36,6 +38,7 @@ struct PlatformContext {
     // The game's data folder, where services keep what must survive a restart (analytics' queues); empty
     // (tools) leaves those services "unavailable".
     std::filesystem::path dataDir;
+    AdPresenter* adPresenter = nullptr;
 };
 
 class PlatformServices : public EngineSystem {

@@ -51,7 +51,7 @@ void UnavailableSocialNetworkService::AppRequest(std::string, std::string, std::
     });
 }
 
-void UnavailableAdNetworkService::Initialize(std::function<void(bool ready)> done) {
+void UnavailableAdNetworkService::Initialize(std::string, std::function<void(bool ready)> done) {
     _answers.Post([done = std::move(done)] {
         if (done) done(false);
     });
@@ -65,9 +65,8 @@ void UnavailableAdNetworkService::Load(AdFormat, std::string, std::function<void
     });
 }
 
-void UnavailableAdNetworkService::Show(AdFormat, std::string, std::function<void()>,
-                                       std::function<void(AdShowResult)> closed) {
-    _answers.Post([closed = std::move(closed)] {
+void UnavailableAdNetworkService::Show(AdFormat, std::string, AdShowHandlers handlers) {
+    _answers.Post([closed = std::move(handlers.closed)] {
         AdShowResult result;
         result.error = "no ad network on this platform";
         if (closed) closed(result);

@@ -50,13 +50,12 @@ class UnavailableSocialNetworkService final : public SocialNetworkService {
 class UnavailableAdNetworkService final : public AdNetworkService {
   public:
     explicit UnavailableAdNetworkService(AnswerQueue& answers) : _answers(answers) {}
-    void Initialize(std::function<void(bool ready)> done) override;
+    void Initialize(std::string appId, std::function<void(bool ready)> done) override;
     bool IsInitialized() const override { return false; }
-    void SetConsent(bool) override {}
+    void SetMetadata(std::string, std::string, std::string) override {}
     void Load(AdFormat format, std::string unitId, std::function<void(AdLoadResult)> done) override;
     bool IsLoaded(AdFormat, std::string_view) const override { return false; }
-    void Show(AdFormat format, std::string unitId, std::function<void()> opened,
-              std::function<void(AdShowResult)> closed) override;
+    void Show(AdFormat format, std::string unitId, AdShowHandlers handlers) override;
     void HideBanner(std::string_view) override {}
 
   private:

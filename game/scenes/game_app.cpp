@@ -8,6 +8,7 @@
 #include "engine/net/connectivity_monitor.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/present/screen_ad_presenter.h"
 #include "engine/platform/present/screen_purchase_sheet.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_system.h"
@@ -54,11 +55,13 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     }
     auto& connectivity = engine->AddSystem<ProbingConnectivityMonitor>(http, options.settings.serverUrl);
     game->_purchaseSheet = std::make_unique<ScreenPurchaseSheet>(*engine);
+    game->_adPresenter = std::make_unique<ScreenAdPresenter>(*engine);
     auto& platform = engine->AddSystem<PlatformServices>();
     std::string platformError;
-    if (!platform.Configure(
-            {options.settings.platform, &http, game->_purchaseSheet.get(), options.settings.serverUrl, options.dataDir},
-            &platformError)) {
+    PlatformContext platformContext{options.settings.platform, &http, game->_purchaseSheet.get(),
+                                    options.settings.serverUrl, options.dataDir};
+    platformContext.adPresenter = game->_adPresenter.get();
+    if (!platform.Configure(platformContext, &platformError)) {
         error = "settings: " + platformError;
         return nullptr;
     }
@@ -101,8 +104,9 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
 
 Game::~Game() {
     log::SetBreadcrumbListener({});
-    // The sheet takes its objects away while the engine is still there.
+    // The sheet and the ads take their objects away while the engine is still there.
     _purchaseSheet.reset();
+    _adPresenter.reset();
     // Scenes first: their components hold pointers into the stores.
     _engine.reset();
 }

@@ -18,6 +18,7 @@
 namespace zk {
 
 class Engine;
+class AdPresenter;
 class PurchaseSheet;
 
 struct GameOptions {
@@ -66,6 +67,7 @@ class Game {
     std::unique_ptr<CredentialStore> _credentials;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PurchaseSheet> _purchaseSheet;
+    std::unique_ptr<AdPresenter> _adPresenter;
     std::unique_ptr<FrameDriver> _frames;
     PresentSystem* _present = nullptr;
     GameServices _services;

@@ -175,7 +175,8 @@ TEST_F(AnalyticsFlowTest, WithTheCollectorDownEventsWaitOnDiskWithinTheirBoundAn
     for (const auto& event : waiting) names.push_back(event["name"]);
     ASSERT_EQ(names.size(), 5u) << "ab-test, segment and the three clicks wait: " << nlohmann::json(names).dump();
     EXPECT_EQ(names[2], "clicked");
-    EXPECT_LE(Queued(queueDir / "crashreporter.queue").size(), static_cast<std::size_t>(CAPACITY))
+    // The file keeps the dropped lines until half a bound of them has gathered, then rewrites itself.
+    EXPECT_LE(Queued(queueDir / "crashreporter.queue").size(), static_cast<std::size_t>(CAPACITY + CAPACITY / 2))
         << "the breadcrumbs are more than the bound: the oldest went";
 
     std::string error;

@@ -545,6 +545,16 @@ std::vector<std::string> ReadPlatformReceipts(const std::filesystem::path& datab
     return receipts;
 }
 
+PlatformAdCounts ReadPlatformAdCounts(const std::filesystem::path& database, const std::string& unit) {
+    auto rows = ReadOnlyDb(database).Query(
+        "SELECT COUNT(*), COALESCE(SUM(filled), 0), COALESCE(SUM(impression_at != 0), 0), "
+        "COALESCE(SUM(rewarded_at != 0), 0), COALESCE(SUM(closed_at != 0), 0) FROM ads_loads WHERE unit = ?1",
+        unit);
+    if (rows.empty()) return {};
+    return {std::stoi(rows[0][0]), std::stoi(rows[0][1]), std::stoi(rows[0][2]), std::stoi(rows[0][3]),
+            std::stoi(rows[0][4])};
+}
+
 std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database) {
     std::vector<PlatformNotification> pending;
     for (const auto& row : ReadOnlyDb(database).Query(

@@ -195,6 +195,16 @@ struct PlatformNotification {
 std::vector<PlatformNotification> ReadPlatformPendingNotifications(const std::filesystem::path& database);
 std::vector<PlatformNotification> ReadPlatformShownNotifications(const std::filesystem::path& database);
 
+// What zipkart-platform's ad networks recorded for one unit (or placement), all accounts together.
+struct PlatformAdCounts {
+    int loads = 0;
+    int fills = 0;
+    int impressions = 0;
+    int rewards = 0;
+    int closes = 0;
+};
+PlatformAdCounts ReadPlatformAdCounts(const std::filesystem::path& database, const std::string& unit);
+
 // The game's local state in its data folder (read while the game is not running).
 struct ClientState {
     bool hasUser = false;

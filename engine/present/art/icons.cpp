@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/present/art/car_art.h"
 #include "engine/present/art/palette.h"
 
 namespace zk::art {
@@ -150,29 +151,18 @@ void DrawGem(Pen& pen) {
     pen.Polygon({{0.36f, 0.4f}, {0.64f, 0.4f}, {0.5f, 0.9f}}, palette::Shade(palette::BLUE, 1.18f));
 }
 
-void DrawCarShape(Pen& pen, Rgba8 body, bool glyph) {
-    Rgba8 wheel = glyph ? WHITE : Rgba8{40, 42, 50, 255};
-    pen.Polygon({{0.24f, 0.46f}, {0.34f, 0.22f}, {0.66f, 0.22f}, {0.8f, 0.46f}}, body);
-    pen.Rounded(0.04f, 0.42f, 0.92f, 0.28f, 0.1f, body);
-    if (glyph) {
-        pen.Erase(true);
-        pen.Polygon({{0.31f, 0.43f}, {0.38f, 0.28f}, {0.49f, 0.28f}, {0.49f, 0.43f}}, WHITE);
-        pen.Polygon({{0.53f, 0.43f}, {0.53f, 0.28f}, {0.63f, 0.28f}, {0.72f, 0.43f}}, WHITE);
-        pen.Circle(0.27f, 0.72f, 0.18f, WHITE);
-        pen.Circle(0.75f, 0.72f, 0.18f, WHITE);
-        pen.Erase(false);
-        pen.Circle(0.27f, 0.72f, 0.13f, wheel);
-        pen.Circle(0.75f, 0.72f, 0.13f, wheel);
-        return;
-    }
-    pen.Polygon({{0.31f, 0.43f}, {0.38f, 0.28f}, {0.49f, 0.28f}, {0.49f, 0.43f}}, {200, 232, 255, 255});
-    pen.Polygon({{0.53f, 0.43f}, {0.53f, 0.28f}, {0.63f, 0.28f}, {0.72f, 0.43f}}, {200, 232, 255, 255});
-    pen.Rounded(0.04f, 0.58f, 0.92f, 0.05f, 0.02f, palette::Shade(body, 0.75f));
-    pen.Circle(0.93f, 0.5f, 0.035f, palette::GOLD_LIGHT);
-    pen.Circle(0.27f, 0.72f, 0.15f, wheel);
-    pen.Circle(0.75f, 0.72f, 0.15f, wheel);
-    pen.Circle(0.27f, 0.72f, 0.06f, {190, 196, 210, 255});
-    pen.Circle(0.75f, 0.72f, 0.06f, {190, 196, 210, 255});
+// The garage glyph: a car's outline with its windows and wheels cut out.
+void DrawCarGlyph(Pen& pen) {
+    pen.Polygon({{0.24f, 0.46f}, {0.34f, 0.22f}, {0.66f, 0.22f}, {0.8f, 0.46f}}, WHITE);
+    pen.Rounded(0.04f, 0.42f, 0.92f, 0.28f, 0.1f, WHITE);
+    pen.Erase(true);
+    pen.Polygon({{0.31f, 0.43f}, {0.38f, 0.28f}, {0.49f, 0.28f}, {0.49f, 0.43f}}, WHITE);
+    pen.Polygon({{0.53f, 0.43f}, {0.53f, 0.28f}, {0.63f, 0.28f}, {0.72f, 0.43f}}, WHITE);
+    pen.Circle(0.27f, 0.72f, 0.18f, WHITE);
+    pen.Circle(0.75f, 0.72f, 0.18f, WHITE);
+    pen.Erase(false);
+    pen.Circle(0.27f, 0.72f, 0.13f, WHITE);
+    pen.Circle(0.75f, 0.72f, 0.13f, WHITE);
 }
 
 void DrawGear(Pen& pen) {
@@ -229,10 +219,10 @@ void DrawIcon(gfx::VectorCanvas& canvas, Icon icon) {
             DrawGem(pen);
             break;
         case Icon::Car:
-            DrawCarShape(pen, palette::RED, false);
+            DrawCar(canvas, CarPaint{});
             break;
         case Icon::Garage:
-            DrawCarShape(pen, WHITE, true);
+            DrawCarGlyph(pen);
             break;
         case Icon::Home:
             pen.Polygon({{0.5f, 0.08f},

@@ -37,9 +37,17 @@ class SdlTexture final : public Texture {
         }
     }
 
+    // The texels as inks (modulated by `mod`, premultiplied, packed) when this texture was last blitted
+    // with the same colour too, else null: a picture stamped again and again in one colour (cars, props)
+    // is modulated once, while a shape tinted a new colour each time builds nothing.
+    const std::uint32_t* InksFor(SDL_Color mod) const;
+
   private:
     SDL_Texture* _handle;
     std::vector<std::uint8_t> _rgba;
+    mutable std::vector<std::uint32_t> _inks;
+    mutable SDL_Color _inkMod{0, 0, 0, 0};
+    mutable bool _inkModSeen = false;
 };
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync) {
@@ -125,8 +133,8 @@ bool SdlRenderer::ResizeFrame() {
     int pixelWidth = 0;
     int pixelHeight = 0;
     SDL_GetRendererOutputSize(_renderer, &pixelWidth, &pixelHeight);
-    int width = std::max(1, static_cast<int>(static_cast<float>(pixelWidth) * _scale + 0.5f));
-    int height = std::max(1, static_cast<int>(static_cast<float>(pixelHeight) * _scale + 0.5f));
+    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelWidth) * _scale)));
+    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelHeight) * _scale)));
     if (_frame != nullptr && width == _width && height == _height) {
         return true;
     }
@@ -407,6 +415,26 @@ int OverRow(std::uint32_t* target, const std::uint32_t* inks, int width) {
 }
 #endif
 
+}  // namespace
+
+const std::uint32_t* SdlTexture::InksFor(SDL_Color mod) const {
+    const bool same =
+        _inkModSeen && mod.r == _inkMod.r && mod.g == _inkMod.g && mod.b == _inkMod.b && mod.a == _inkMod.a;
+    if (!same) {
+        _inkMod = mod;
+        _inkModSeen = true;
+        _inks.clear();
+        return nullptr;
+    }
+    if (_inks.empty() && !_rgba.empty()) {
+        _inks.resize(_rgba.size() / 4);
+        for (std::size_t i = 0; i < _inks.size(); ++i) _inks[i] = Packed(InkOf(&_rgba[i * 4], mod));
+    }
+    return _inks.empty() ? nullptr : _inks.data();
+}
+
+namespace {
+
 // Draws `quad` of `texture` into `surface` within `clip`, as described at DrawTexturedQuads.
 void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<int>& columns,
               std::vector<std::uint32_t>& inks, const SdlTexture& texture, const TexelQuad& quad) {
@@ -426,6 +454,7 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
     const std::size_t texelPitch = static_cast<std::size_t>(texture.Width()) * 4;
     if (!oneColumn) inks.resize(static_cast<std::size_t>(visible.w));
     int inkRow = -1;
+    const std::uint32_t* table = oneColumn ? nullptr : texture.InksFor(quad.color);
     SDL_LockSurface(surface);
     for (int y = 0; y < visible.h; ++y) {
         const int row = TexelAt(visible.y + y - quad.y0, area.h, quad.v0, quad.v1);
@@ -440,9 +469,16 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
         // Rows that take the same texel row (stretched pictures, the sides of rounded rectangles)
         // reuse its inks.
         if (row != inkRow) {
-            for (int x = 0; x < visible.w; ++x) {
-                inks[static_cast<std::size_t>(x)] =
-                    Packed(InkOf(source + columns[static_cast<std::size_t>(x)], quad.color));
+            if (table != nullptr) {
+                const std::uint32_t* rowInks = table + static_cast<std::size_t>(row) * texture.Width();
+                for (int x = 0; x < visible.w; ++x) {
+                    inks[static_cast<std::size_t>(x)] = rowInks[columns[static_cast<std::size_t>(x)] / 4];
+                }
+            } else {
+                for (int x = 0; x < visible.w; ++x) {
+                    inks[static_cast<std::size_t>(x)] =
+                        Packed(InkOf(source + columns[static_cast<std::size_t>(x)], quad.color));
+                }
             }
             inkRow = row;
         }

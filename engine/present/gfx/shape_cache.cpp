@@ -6,16 +6,20 @@ namespace zk::gfx {
 
 const Texture* ShapeCache::Art(const std::string& key, int width, int height,
                                const std::function<void(VectorCanvas&)>& draw) {
+    return SharedArt(key, width, height, draw).get();
+}
+
+TexturePtr ShapeCache::SharedArt(const std::string& key, int width, int height,
+                                 const std::function<void(VectorCanvas&)>& draw) {
     auto found = _textures.find(key);
     if (found != _textures.end()) {
-        return found->second.get();
+        return found->second;
     }
     VectorCanvas canvas(width, height);
     draw(canvas);
     TexturePtr texture = _renderer.CreateTexture(canvas.Width(), canvas.Height(), canvas.Pixels());
-    const Texture* raw = texture.get();
-    _textures.emplace(key, std::move(texture));
-    return raw;
+    _textures.emplace(key, texture);
+    return texture;
 }
 
 const Texture* ShapeCache::Disc(int radius) {

@@ -24,6 +24,8 @@ class ShapeCache {
     const Texture* Ring(int radius, int thickness);
     // A texture drawn once by `draw` on a `width` × `height` canvas and kept under `key`.
     const Texture* Art(const std::string& key, int width, int height, const std::function<void(VectorCanvas&)>& draw);
+    // The same, shared: for sprites that hold their texture.
+    TexturePtr SharedArt(const std::string& key, int width, int height, const std::function<void(VectorCanvas&)>& draw);
 
     Renderer& GetRenderer() { return _renderer; }
     std::size_t Size() const { return _textures.size(); }

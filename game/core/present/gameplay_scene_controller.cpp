@@ -14,6 +14,7 @@
 #include "game/match/present/end_game_page.h"
 #include "game/match/present/match_layouts.h"
 #include "game/net/network_controller.h"
+#include "game/profile/rank_controller.h"
 #include "game/profile/user_controller.h"
 #include "game/race/level/level.h"
 #include "game/race/level/level_loader.h"
@@ -84,6 +85,7 @@ void GamePlaySceneController::Awake() {
     }
     if (hub->AudioController) {
         _window = RaceWindow::Create(engine, *hub->AudioController);
+        if (hub->RankController) _window->SetArena(hub->RankController->GetCurrentRankOrder());
         if (zk::CountryFlagController* flags = hub->CountryFlagController) {
             _window->FlagOf = [flags](const std::string& code) { return flags->GetFlagOfReceivedCode(code); };
         }

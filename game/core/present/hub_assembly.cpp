@@ -336,7 +336,26 @@ void Assemble(ControllerManager& hub, GameServices& services) {
                                     hub.TimeController, hub.NotificationController});
     hub.FacebookController->Init({user, hub.FriendsController});
     hub.LeaderboardController->Init({hub.NetworkController, user, {}});
-    hub.MediationController->Advertisement = hub.AdvertisementController;
+    {
+        PlatformServices& platform = PlatformServices::Of(engine);
+        AdNetworkService* admob = &platform.AdNetwork(AdNetworkId::AdMob);
+        AdvertisementController::Links ads;
+        ads.admob = admob;
+        ads.vidora = &platform.AdNetwork(AdNetworkId::Vidora);
+        ads.ids = settings.ads;
+        ads.adGroup = [user] { return user->GetVidoraAdsAbStatus(); };
+        ads.mediation = hub.MediationController;
+        ads.analytics = hub.AnalyticsController;
+        ads.screenWidth = [&services] { return services.screenSize ? services.screenSize().x : 0.0f; };
+        ads.originalScreenWidth = ControllerManager::OrginalResolution.x;
+        hub.AdvertisementController->Init(std::move(ads));
+        MediationController::Links mediation{
+            admob,
+            {settings.ads.mediationTier1UnitId, settings.ads.mediationTier2UnitId, settings.ads.mediationTier3UnitId},
+            hub.AdvertisementController,
+            hub.AnalyticsController};
+        hub.MediationController->Init(std::move(mediation));
+    }
     LinkAnalytics(engine, hub);
     hub.PurchaseController->SetLinks(
         {hub.NetworkController, user, hub.AnalyticsController, &PlatformServices::Of(engine).Purchases()});

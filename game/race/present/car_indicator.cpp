@@ -1,5 +1,7 @@
 #include "game/race/present/car_indicator.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/present/world/sprite_renderer.h"
@@ -9,10 +11,20 @@
 
 namespace zk {
 
+namespace {
+constexpr float PILL_PADDING = 0.16f;  // world units each side of the name (and flag)
+constexpr float PILL_HEIGHT = 0.5f;
+}  // namespace
+
 void CarIndicator::Awake() {
     NameText = &Owner().AddComponent<WorldText>();
     NameText->fontSize = 0.4f;
-    NameText->sortingOrder = 80;
+    NameText->sortingOrder = GHOST_ORDER;
+    GameObject& pill = GetEngine().CreateObject("Pill");
+    pill.SetParent(&Owner(), false);
+    _pill = &pill.AddComponent<SpriteRenderer>();
+    _pill->sprite = Sprite::RoundedRect(PILL_HEIGHT / 2);
+    _pill->sortingOrder = GHOST_ORDER - 1;
 }
 
 void CarIndicator::Init(Car& car, Car& mainCar, const std::string& nickname, const std::string& /*countryCode*/) {
@@ -22,6 +34,31 @@ void CarIndicator::Init(Car& car, Car& mainCar, const std::string& nickname, con
     _mainCar = &mainCar;
     _showIndicator = true;
     NameText->text = nickname;  // world text is drawn centred on the marker: no shift to compute
+    const int order = IsOwn() ? OWN_ORDER : GHOST_ORDER;
+    NameText->sortingOrder = order;
+    _pill->sortingOrder = order - 1;
+    if (FlagImage != nullptr) FlagImage->sortingOrder = order;
+    ApplyAlpha();
+}
+
+bool CarIndicator::IsOwn() const {
+    return _mainCar && _targetCar.Get() == _mainCar.Get();
+}
+
+float CarIndicator::CentreX() const {
+    return Owner().GetTransform().Position().x + (FlagImage != nullptr ? -FLAG_WIDTH * 0.6f : 0.0f);
+}
+
+float CarIndicator::HalfWidth() const {
+    return NameText->RenderedWidth() / 2 + (FlagImage != nullptr ? FLAG_WIDTH * 0.6f : 0.0f) + PILL_PADDING;
+}
+
+void CarIndicator::SetRow(int row, float rowHeight) {
+    _row = row;
+    Vec3 p = Owner().GetTransform().Position();
+    p.y += static_cast<float>(row) * rowHeight;
+    Owner().GetTransform().SetPosition(p);
+    ApplyAlpha();
 }
 
 void CarIndicator::SetFlag(Sprite flag) {
@@ -31,6 +68,7 @@ void CarIndicator::SetFlag(Sprite flag) {
         FlagImage = &object.AddComponent<SpriteRenderer>();
         FlagImage->size = {FLAG_WIDTH, FLAG_WIDTH * 0.75f};
         FlagImage->sortingOrder = NameText->sortingOrder;
+        ApplyAlpha();
     }
     FlagImage->sprite = std::move(flag);
 }
@@ -42,8 +80,16 @@ Vec2 CarIndicator::GetCarPosition() const {
 
 void CarIndicator::SetAlpha(float alpha) {
     _alpha = alpha;
-    NameText->color = NameText->color.WithAlpha(alpha);
-    if (FlagImage != nullptr) FlagImage->color = FlagImage->color.WithAlpha(alpha);
+    ApplyAlpha();
+}
+
+void CarIndicator::ApplyAlpha() {
+    const float shown = _alpha * std::max(0.0f, 1.0f - ROW_FADE * static_cast<float>(_row));
+    NameText->color = NameText->color.WithAlpha(shown);
+    if (FlagImage != nullptr) FlagImage->color = FlagImage->color.WithAlpha(shown);
+    // Only the player's name sits on a pill: it stands out, and eight pills would cost the frame.
+    _pill->color = Color{0.22f, 0.55f, 1.0f, 0.9f * shown};
+    _pill->SetEnabled(IsOwn() && shown > 0.01f && NameText->RenderedWidth() > 0);
 }
 
 void CarIndicator::Update() {
@@ -51,6 +97,10 @@ void CarIndicator::Update() {
     if (car == nullptr) return;
     Vec2 p = car->Position();
     Owner().GetTransform().SetPosition({p.x, p.y + HEIGHT_ABOVE_CAR, 0});
+    _row = 0;
+    const float flag = FlagImage != nullptr ? FLAG_WIDTH * 1.2f : 0.0f;
+    _pill->size = {NameText->RenderedWidth() + flag + 2 * PILL_PADDING, PILL_HEIGHT};
+    _pill->Owner().GetTransform().SetLocalPosition({-flag / 2, 0.02f, 0});
     if (FlagImage != nullptr) {
         const float x = -(NameText->RenderedWidth() / 2 + FLAG_WIDTH * 0.7f);
         FlagImage->Owner().GetTransform().SetLocalPosition({x, 0, 0});

@@ -1,6 +1,8 @@
 #pragma once
-// The name marker floating over a car. Ghost markers fade out as the ghost comes within 2 units of the
-// player's car and vanish within 1; the player's own marker stays opaque. Hidden while its car is exploded.
+// The name marker floating over a car: the name (the player's on a blue pill, drawn over all the others),
+// the flag left of it. Ghost markers fade out as the ghost comes within 2 units of the
+// player's car and vanish within 1; the player's own marker stays opaque. Hidden while its car is
+// exploded. NameTagLayout lifts markers that would overlap to rows above.
 
 #include <string>
 
@@ -19,7 +21,9 @@ class WorldText;
 class CarIndicator : public Component, public CarMarker {
   public:
     static constexpr float HEIGHT_ABOVE_CAR = 0.85f;
-    static constexpr float FLAG_WIDTH = 0.4f;  // world units, left of the name
+    static constexpr float FLAG_WIDTH = 0.4f;               // world units, left of the name
+    static constexpr int GHOST_ORDER = 80, OWN_ORDER = 86;  // text sorting orders; the pill one below
+    static constexpr float ROW_FADE = 0.2f;                 // less opacity per row up
 
     void Awake() override;
     void Update() override;
@@ -31,16 +35,26 @@ class CarIndicator : public Component, public CarMarker {
     void HideIndicator() override;
     Vec2 GetCarPosition() const;
     float Alpha() const { return _alpha; }
+    // What the layout needs: the marker's centre, half its width (world units), and whose it is.
+    float CentreX() const;
+    float HalfWidth() const;
+    bool IsOwn() const;
+    // Lifts the marker `row` rows of `rowHeight` above its place over the car (this frame).
+    void SetRow(int row, float rowHeight);
+    int Row() const { return _row; }
 
   private:
     void SetAlpha(float alpha);
+    void ApplyAlpha();
 
     WorldText* NameText = nullptr;
     SpriteRenderer* FlagImage = nullptr;
+    SpriteRenderer* _pill = nullptr;
     Ref<Car> _targetCar;
     Ref<Car> _mainCar;
     bool _showIndicator = false;
     float _alpha = 1;
+    int _row = 0;
     Tween _fade;
 };
 

@@ -62,8 +62,14 @@ void GameplayUI::Awake() {
     BoosterIconFill2 =
         &ui::CreateRect(BoosterMaskFill->Owner(), "BoosterIconFill2", {0, 0.5f}, {0, 0}, {0, 26}, {0, 0.5f});
     ui::AddImage(BoosterIconFill2->Owner(), Sprite::RoundedRect(13), Color{0.35f, 0.75f, 1.0f, 1});
-    RectTransform& icon = ui::CreateRect(bar.Owner(), "BoosterIcon", {0, 0.5f}, {-30, 0}, {48, 48});
-    BoosterIconFill = &ui::AddImage(icon.Owner(), Sprite::Circle(), Color{0.35f, 0.75f, 1.0f, 1});
+    // The round icon is whole at any boost: a dark disc with a faint bolt, the bright bolt sweeping round
+    // over it as the store fills.
+    RectTransform& icon = ui::CreateRect(bar.Owner(), "BoosterIcon", {0, 0.5f}, {-30, 0}, {56, 56});
+    ui::AddImage(icon.Owner(), Sprite::Circle(), Color{0.05f, 0.1f, 0.2f, 0.85f});
+    ui::AddImage(ui::CreateStretched(icon.Owner(), "BoosterIconBack", {0, 0}, {1, 1}, {-16, -16}).Owner(),
+                 Sprite::FromIcon(art::Icon::Boost), Color{1, 1, 1, 0.22f});
+    RectTransform& bolt = ui::CreateStretched(icon.Owner(), "BoosterIconFill", {0, 0}, {1, 1}, {-16, -16});
+    BoosterIconFill = &ui::AddImage(bolt.Owner(), Sprite::FromIcon(art::Icon::Boost), Color{0.45f, 0.85f, 1.0f, 1});
     BoosterIconFill->type = ImageType::Filled;
     BoosterIconFill->fillMethod = FillMethod::Radial360;
     BoosterIconFill->fillAmount = 0;

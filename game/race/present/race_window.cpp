@@ -1,5 +1,7 @@
 #include "game/race/present/race_window.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,9 +20,11 @@
 #include "game/race/present/input_controller.h"
 #include "game/race/present/level_view.h"
 #include "game/race/present/minimap.h"
+#include "game/race/present/name_tag_layout.h"
 #include "game/race/present/race_hints_ui.h"
 #include "game/race/present/race_scenery.h"
 #include "game/race/present/rotate_count_text.h"
+#include "game/race/present/track_ground.h"
 #include "game/race/race_session.h"
 
 namespace zk {
@@ -48,7 +52,7 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
 
     GameObject& cameraObject = engine.CreateObject("RaceCamera");
     cameraObject.GetTransform().SetPosition({0, 2, -10.8f});
-    cameraObject.AddComponent<Camera>().backgroundColor = RaceScenery::SKY_HORIZON;
+    cameraObject.AddComponent<Camera>();
     window->_camera = &cameraObject.AddComponent<CameraController>();
     GameObject& listener = engine.CreateObject("AudioListener");
     listener.AddComponent<AudioListener>();
@@ -59,6 +63,7 @@ std::unique_ptr<RaceWindow> RaceWindow::Create(Engine& engine, AudioController& 
     GameObject& hud = engine.CreateObject("GameplayUI");
     window->_hud = &hud.AddComponent<GameplayUI>();
     window->_minimap = &hud.AddComponent<Minimap>();
+    window->_tags = &hud.AddComponent<NameTagLayout>();
     window->_hints = &engine.CreateObject("RaceHintsUI").AddComponent<RaceHintsUI>();
     RotateCountText::RegisterTemplate(engine);
     window->_flipLabels = std::make_unique<ObjectPool>(engine, RotateCountText::TEMPLATE_NAME);
@@ -72,8 +77,13 @@ void RaceWindow::SetInputBlocker(std::function<bool()> shown) {
 void RaceWindow::Attach(RaceSession& session) {
     Level* level = session.CurrentLevel();
     if (level == nullptr) return;
-    DecorateLevel(level->Owner());
-    _engine.CreateObject("RaceScenery").AddComponent<RaceScenery>().Configure(LowestGround(level->Owner()), level->Id);
+    const RaceTheme& theme = ThemeForArena(_arena > 0 ? _arena : std::max(level->Id, 1));
+    if (Camera* camera = _camera->Owner().GetComponent<Camera>()) camera->backgroundColor = FromRgba8(theme.skyHorizon);
+    const TrackGround& ground = DecorateLevel(level->Owner(), theme);
+    auto& scenery = _engine.CreateObject("RaceScenery").AddComponent<RaceScenery>();
+    scenery.Configure(LowestGround(level->Owner()), level->Id, theme);
+    scenery.SetGroundProfile(GroundPoints(level->Owner()));
+    scenery.SetGround(&ground);
     if (GameObject* finish = level->FinishLine.Get()) _finishX = finish->GetTransform().Position().x;
     if (!_cars.empty()) _minimap->SetTarget(_cars, _finishX);
 }
@@ -90,6 +100,7 @@ void RaceWindow::InitIndicator(int /*index*/, Car& car, Car& mainCar, const std:
     auto& indicator = marker.AddComponent<CarIndicator>();
     indicator.Init(car, mainCar, nickname, countryCode);
     if (FlagOf) indicator.SetFlag(FlagOf(countryCode));
+    _tags->Add(indicator);
 }
 
 void RaceWindow::SetCameraTarget(Car& car) {

@@ -20,8 +20,9 @@ class Engine;
 class GameplayTutorialUI;
 class GameplayUI;
 class Minimap;
-class RaceHintsUI;
 class InputController;
+class NameTagLayout;
+class RaceHintsUI;
 class RaceSession;
 
 class RaceWindow : public RaceView {
@@ -33,6 +34,9 @@ class RaceWindow : public RaceView {
     // the engine already has, playing the shared sounds through `audio` (which must outlive the window).
     static std::unique_ptr<RaceWindow> Create(Engine& engine, AudioController& audio);
 
+    // The arena (1-based rank) whose theme the race is drawn in; call before Attach. Unset, the level's
+    // number picks one, so development races show every look too.
+    void SetArena(int arena) { _arena = arena; }
     // Draws the level of a begun session.
     void Attach(RaceSession& session);
     // Opens the end-of-race page with the result (the gameplay scene sets it for matches and the tutorial).
@@ -71,10 +75,12 @@ class RaceWindow : public RaceView {
     InputController* _input = nullptr;
     GameplayUI* _hud = nullptr;
     Minimap* _minimap = nullptr;
+    NameTagLayout* _tags = nullptr;
     GameplayTutorialUI* _tutorial = nullptr;
     RaceHintsUI* _hints = nullptr;
     std::vector<Car*> _cars;
     float _finishX = 0;
+    int _arena = 0;
     std::unique_ptr<ObjectPool> _flipLabels;
 };
 

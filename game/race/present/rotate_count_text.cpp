@@ -37,8 +37,14 @@ void RotateCountText::Awake() {
 void RotateCountText::Init(int rotateCount, Vec2 position, ObjectPool& pool) {
     Text->text = "+" + std::to_string(rotateCount);
     Owner().GetTransform().SetPosition({position.x, position.y + 0.5f, 0});
-    // The routine belongs to the label itself: giving it back deactivates it, which ends the routine.
-    StartRoutine(GiveBackLater(Ref<GameObject>(&Owner()), &pool, SHOW_SECONDS));
+    // The routine belongs to the label itself: giving it back deactivates it, which ends the routine. A
+    // label shown again before it went back stays up for the whole time from now.
+    if (_giveBack) StopRoutine(_giveBack);
+    _giveBack = StartRoutine(GiveBackLater(Ref<GameObject>(&Owner()), &pool, SHOW_SECONDS));
+}
+
+const std::string& RotateCountText::Shown() const {
+    return Text->text;
 }
 
 }  // namespace zk

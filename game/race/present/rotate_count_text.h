@@ -2,8 +2,11 @@
 // The floating "+n" label of a counted flip. Copies come from an object pool so that a flip makes no
 // object during the race; a label gives itself back to its pool 1.5 s after it was shown.
 
+#include <string>
 #include "engine/core/component.h"
+
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
 
 namespace zk {
 
@@ -19,11 +22,14 @@ class RotateCountText : public Component {
     static void RegisterTemplate(class Engine& engine);
 
     void Awake() override;
-    // Shows "+count" at `position` + (0, 0.5) and returns to `pool` after SHOW_SECONDS.
+    // Shows "+count" at `position` + (0, 0.5) and returns to `pool` after SHOW_SECONDS (counted again
+    // from a later call while it is still shown).
     void Init(int rotateCount, Vec2 position, ObjectPool& pool);
+    const std::string& Shown() const;
 
   private:
     WorldText* Text = nullptr;
+    RoutineId _giveBack;
 };
 
 }  // namespace zk

@@ -58,10 +58,13 @@ TEST_F(RacePresentTest, CameraRestsAtItsNearDistanceAndPullsBackWithSpeed) {
         world.Step(500);
         EXPECT_NEAR(camera.Owner().GetTransform().Position().z, z, 0.05f) << speed;
         // The car sits 24 % from the left and 47 % from the bottom of the view (a moving car a little
-        // ahead of that: the follow trails it by its smoothing time).
-        Vec3 onScreen =
-            camera.Owner().GetComponent<Camera>()->WorldToViewportPoint(car.Owner().GetTransform().Position());
-        EXPECT_NEAR(onScreen.x, 0.24f, speed > 0 ? 0.04f : 0.005f) << speed;
+        // ahead of that: the follow trails it by its smoothing time, about speed × 0.1 s).
+        const Camera& lens = *camera.Owner().GetComponent<Camera>();
+        const Vec3 carPosition = car.Owner().GetTransform().Position();
+        const Vec3 onScreen = lens.WorldToViewportPoint(carPosition);
+        const Vec3 anchor = lens.ViewportToWorldPoint({0.24f, 0.47f, onScreen.z});
+        EXPECT_GE(carPosition.x - anchor.x, -0.01f) << speed;
+        EXPECT_LE(carPosition.x - anchor.x, 0.01f + speed * CameraController::FOLLOW_SMOOTH_TIME * 1.1f) << speed;
         EXPECT_NEAR(onScreen.y, 0.47f, 0.005f) << speed;
         world.engine.Destroy(camera.Owner());
         world.engine.Destroy(car.Owner());
@@ -379,6 +382,142 @@ TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCar
     Finger(present, PointerAction::Release);
     world.Step(2);
     EXPECT_TRUE(car.IsPressing()) << "the release under the blocker reached the car";
+}
+
+}  // namespace
+}  // namespace zk
+
+#include "engine/present/world/particle_system.h"
+#include "engine/present/world/shape_art.h"
+#include "engine/present/world/sprite_renderer.h"
+#include "game/race/level/level_tags.h"
+#include "game/race/present/level_view.h"
+#include "game/race/present/name_tag_layout.h"
+#include "game/race/present/track_ground.h"
+
+namespace zk {
+namespace {
+
+// The smallest car's picture stays at least 60 pixels long on a 720-pixel-high screen from rest up to
+// the fastest the shipped levels see (about 30 units per second, a boosted fall).
+TEST_F(RacePresentTest, TheCarStaysAtLeastSixtyPixelsLongAtEverySpeed) {
+    for (float speed : {0.0f, 14.0f, 30.0f}) {
+        Car& car = GlidingCar(speed);
+        auto& visuals = car.Owner().AddComponent<CarVisuals>();
+        CameraController& camera = RaceCamera();
+        camera.SetTarget(car);
+        world.Step(500);
+        const Camera& lens = *camera.Owner().GetComponent<Camera>();
+        const CameraView view = lens.View();
+        ASSERT_EQ(view.pixelHeight, 720);
+        const float depth = lens.WorldToViewportPoint(car.Owner().GetTransform().Position()).z;
+        ASSERT_NE(visuals.Body(), nullptr);
+        const float pixels = view.PixelsPerUnit(depth) * visuals.Body()->size.x;
+        EXPECT_GE(pixels, 60.0f) << speed;
+        EXPECT_LE(pixels, 200.0f) << speed;  // and not so close that the track ahead is lost
+        world.engine.Destroy(camera.Owner());
+        world.engine.Destroy(car.Owner());
+        world.Step();
+    }
+}
+
+TEST(NameTagStagger, OverlappingTagsGoToRowsAboveWithThePlayersOnTheLowest) {
+    const struct {
+        const char* what;
+        std::vector<TagSpan> tags;
+        std::vector<int> rows;
+    } cases[] = {
+        {"apart", {{0, 1}, {3, 1}, {6, 1}}, {0, 0, 0}},
+        {"three on one spot", {{0, 1}, {0.5f, 1}, {1, 1}}, {0, 1, 2}},
+        {"the player's stays low", {{0, 1}, {0.2f, 1, true, true}}, {1, 0}},
+        {"a hidden tag takes no room", {{0, 1, false}, {0.5f, 1}}, {0, 0}},
+        {"a gap frees the row again", {{0, 1}, {1, 1}, {2.5f, 1}}, {0, 1, 0}},
+        {"rows stop at the top", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {0, 1, 2, 2, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StaggerRows(c.tags, 2), c.rows) << c.what;
+}
+
+TEST_F(RacePresentTest, AFlipWhileTheLabelIsUpUpdatesItInsteadOfStackingASecond) {
+    RotateCountText::RegisterTemplate(world.engine);
+    ObjectPool pool(world.engine, RotateCountText::TEMPLATE_NAME);
+    Car& car = world.MakeCar(0, {0, 50});
+    auto& visuals = car.Owner().AddComponent<CarVisuals>();
+    visuals.SetFlipLabels(&pool);
+    world.Step();
+    visuals.ShowFlipCount(1, {3, 4});
+    world.Step(50);  // 1 s: the first label is still up
+    visuals.ShowFlipCount(2, {5, 4});
+    ASSERT_EQ(pool.InUseCount(), 1u);
+    const auto* label = world.engine.FindObjectOfType<RotateCountText>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Shown(), "+2");
+    EXPECT_FLOAT_EQ(label->Owner().GetTransform().Position().x, 5.0f);
+    world.Step(70);  // 1.4 s after the second flip: it is counted from then
+    EXPECT_EQ(pool.InUseCount(), 1u);
+    world.Step(10);
+    EXPECT_EQ(pool.InUseCount(), 0u);
+    visuals.ShowFlipCount(1, {9, 4});  // a later jump takes a label again
+    EXPECT_EQ(pool.InUseCount(), 1u);
+}
+
+// Dust only while the car drives on the ground; a puff when it lands after a real jump.
+TEST_F(RacePresentTest, DustFollowsTheDrivingCarAndALandingPuffs) {
+    world.Ground(-20, 200, 0);
+    Car& car = world.MakeCar(0, {0, 3});  // dropped from 3 units: about 0.8 s in the air
+    auto& visuals = car.Owner().AddComponent<CarVisuals>();
+    car.SetEffects(&visuals);
+    world.Step();
+    car.StartCar();
+    EXPECT_EQ(visuals.LandingPuff()->ParticleCount(), 0);
+    for (int i = 0; i < 100 && car.TouchGroundCount() == 0; ++i) world.Step();
+    ASSERT_GT(car.TouchGroundCount(), 0);
+    world.Step();
+    EXPECT_GT(visuals.LandingPuff()->ParticleCount(), 0);
+    EXPECT_EQ(visuals.Dust()->ParticleCount(), 0);  // standing still
+    car.InputDown();
+    world.Step(60);
+    EXPECT_GT(visuals.Dust()->ParticleCount(), 0);
+    EXPECT_GT(visuals.Body()->color.a, 0.99f);  // the player's own car is opaque
+}
+
+// A small level: each kind of piece gets its picture, the tutorial zone none, and no collider is added,
+// removed or changed by the decoration.
+TEST_F(RacePresentTest, DecoratingALevelDrawsEachPieceAndTouchesNoCollider) {
+    GameObject& root = world.engine.CreateObject("Level");
+    auto child = [&](const char* name, const std::string_view tag) -> GameObject& {
+        GameObject& object = world.engine.CreateObject(name);
+        object.SetParent(&root, false);
+        object.SetTag(std::string(tag));
+        return object;
+    };
+    child("ground", TAG_UNTAGGED).AddComponent<EdgeCollider2D>(std::vector<Vec2>{{0, 0}, {10, 1}, {20, 0}}, false);
+    child("pit", TAG_OBSTACLE).AddComponent<EdgeCollider2D>(std::vector<Vec2>{{20, -3}, {26, -3}}, false);
+    child("block", TAG_OBSTACLE)
+        .AddComponent<PolygonCollider2D>(std::vector<Vec2>{{30, 2}, {36, 2}, {36, 3.5f}, {30, 3.5f}});
+    child("bar", TAG_OBSTACLE)
+        .AddComponent<PolygonCollider2D>(std::vector<Vec2>{{40, 2}, {49, 2}, {49, 2.6f}, {40, 2.6f}});
+    child("spike", TAG_OBSTACLE).AddComponent<PolygonCollider2D>(std::vector<Vec2>{{50, 0}, {51, 0}, {50.5f, 1.15f}});
+    GameObject& pad = child("pad", TAG_ACCELERATOR);
+    pad.AddComponent<PolygonCollider2D>(std::vector<Vec2>{{12, 0}, {14.5f, 0}, {14.5f, 1.2f}, {12, 1.2f}})
+        .SetTrigger(true);
+    GameObject& zone = child("zone", TAG_TUTORIAL_PART1);
+    zone.AddComponent<PolygonCollider2D>(std::vector<Vec2>{{0, 0}, {5, 0}, {5, 5}, {0, 5}}).SetTrigger(true);
+    world.Step();
+    const std::size_t colliders = world.engine.FindObjectsOfType<Collider2D>().size();
+
+    DecorateLevel(root, ThemeForArena(1));
+    world.Step();
+    EXPECT_EQ(world.engine.FindObjectsOfType<Collider2D>().size(), colliders);
+    const auto* ground = world.engine.FindObjectOfType<TrackGround>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->LineCount(), 2u);  // the ground and the pit floor under its spikes
+    for (const char* name : {"pit", "block", "bar", "spike", "pad"}) {
+        const auto* art = root.FindChild(name)->GetComponent<ShapeArt>();
+        ASSERT_NE(art, nullptr) << name;
+        EXPECT_GT(art->ShapeCount(), 2u) << name;
+    }
+    EXPECT_EQ(zone.GetComponent<ShapeArt>(), nullptr);
+    EXPECT_EQ(root.FindChild("ground")->GetComponent<ShapeArt>(), nullptr);  // drawn by the track ground
 }
 
 }  // namespace

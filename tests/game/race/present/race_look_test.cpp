@@ -1,0 +1,259 @@
+// The race as a player sees it, drawn offscreen on the shipped levels at 16:9 and at an ultra-wide 19.5:9:
+// a race in every arena's theme, an 8-car start and a crash. Each frame is written as a PNG
+// (ZIPKART_SCREENSHOT_DIR, else the temp folder) and checked where a fault would show: the theme's sky
+// at the top, the player's car where the camera frames it, the name tags apart, the crash shaking the view.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/present/audio/audio_engine_system.h"
+#include "engine/present/gfx/sdl_renderer.h"
+#include "engine/present/present_system.h"
+#include "engine/present/world/camera.h"
+#include "engine/store/key_value_store.h"
+#include "game/config/config_controller.h"
+#include "game/economy/garage_controller.h"
+#include "game/race/car.h"
+#include "game/race/level/level_loader.h"
+#include "game/race/present/audio_controller.h"
+#include "game/race/present/camera_controller.h"
+#include "game/race/present/car_indicator.h"
+#include "game/race/present/race_theme.h"
+#include "game/race/present/race_window.h"
+#include "game/race/race_controller.h"
+#include "game/race/race_session.h"
+#include "tests/support/ui_probe.h"
+
+namespace zk {
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize SIZES[] = {{1280, 720}, {1560, 720}};  // 16:9 and 19.5:9
+
+// Up to `count` recorded runs of `level` from the shipped seed ghosts.
+std::vector<std::string> SeedGhosts(int level, int count) {
+    std::vector<std::string> records;
+    const auto dir = DefaultLevelsDir().parent_path() / "ghosts" / ("level" + std::to_string(level));
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (static_cast<int>(records.size()) == count) break;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        records.push_back(text.str());
+    }
+    return records;
+}
+
+// One match drawn offscreen: the autopilot against seed ghosts, frames of 1/20 s on a test clock.
+class LookedAtRace {
+  public:
+    LookedAtRace(ScreenSize size, int level, int arena, int ghosts)
+        : _dir(std::filesystem::temp_directory_path() / fmt::format("zk-look-{}-{}", ::getpid(), ++_counter)),
+          _store(_dir / "store.db"),
+          _config(_store),
+          _garage(_config, ShippedCarTemplates()) {
+        _config.Init(0);
+        _engine = std::make_unique<Engine>(_clock);
+        PresentSettings settings;
+        settings.mode = PresentMode::Offscreen;
+        settings.width = size.width;
+        settings.height = size.height;
+        _present = &_engine->AddSystem<PresentSystem>(settings);
+        AudioOptions audio;
+        audio.headless = true;
+        _engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+        auto& sounds = _engine->CreateObject("AudioController").AddComponent<AudioController>();
+        _window = RaceWindow::Create(*_engine, sounds);
+        _window->SetArena(arena);
+        _session = std::make_unique<RaceSession>(*_engine, _garage, _config, _window->View());
+        RaceSessionOptions options;
+        options.level = level;
+        options.carId = 0;
+        options.bot = true;
+        options.match = true;
+        options.nickname = "Player";
+        options.ghostRecords = SeedGhosts(level, ghosts);
+        std::string error;
+        _begun = _session->Begin(options, error);
+        EXPECT_TRUE(_begun) << error;
+        if (_begun) _window->Attach(*_session);
+        _frames = std::make_unique<FrameDriver>(*_engine, _clock, Nanoseconds(50'000'000));
+        _engine->RunFrame();
+    }
+    ~LookedAtRace() {
+        _frames.reset();
+        _session.reset();
+        _window.reset();
+        _engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_dir, ignored);
+    }
+    bool Begun() const { return _begun; }
+    Engine& GetEngine() { return *_engine; }
+    RaceSession& Session() { return *_session; }
+    void RunUntil(double gameSeconds) {
+        while (_engine->GetTime().GameTime() < gameSeconds && !_session->Done()) _frames->Frame();
+    }
+    // Writes the next frame to the screenshot folder and returns its pixels (RGBA rows).
+    std::vector<std::uint8_t> Shot(const std::string& name, ScreenSize size) {
+        const auto file = testing_support::ShotDir() / fmt::format("race_{}_{}x{}.png", name, size.width, size.height);
+        bool written = false;
+        _present->RequestScreenshot(file, [&](bool ok) { written = ok; });
+        _frames->Frame();
+        EXPECT_TRUE(written) << file;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;
+        EXPECT_TRUE(gfx::LoadRgbaPng(file, width, height, pixels));
+        EXPECT_EQ(width, size.width);
+        EXPECT_EQ(height, size.height);
+        return pixels;
+    }
+
+  private:
+    static inline int _counter = 0;
+    std::filesystem::path _dir;
+    TestClock _clock;
+    KeyValueStore _store;
+    ConfigController _config;
+    GarageController _garage;
+    std::unique_ptr<Engine> _engine;
+    PresentSystem* _present = nullptr;
+    std::unique_ptr<RaceWindow> _window;
+    std::unique_ptr<RaceSession> _session;
+    std::unique_ptr<FrameDriver> _frames;
+    bool _begun = false;
+};
+
+bool Near(const std::uint8_t* pixel, gfx::Rgba8 color, int tolerance) {
+    return std::abs(pixel[0] - color.r) <= tolerance && std::abs(pixel[1] - color.g) <= tolerance &&
+           std::abs(pixel[2] - color.b) <= tolerance;
+}
+
+// Pixels of `color` (within `tolerance`) in the box from (x0, y0) to (x1, y1), rows from the top.
+int Count(const std::vector<std::uint8_t>& pixels, ScreenSize size, int x0, int y0, int x1, int y1, gfx::Rgba8 color,
+          int tolerance) {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(size.height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(size.width, x1); ++x) {
+            count += Near(&pixels[(static_cast<std::size_t>(y) * size.width + x) * 4], color, tolerance) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+constexpr double AFTER_START = RaceController::COUNTDOWN_SECONDS + 3.5;
+
+class ArenaLook : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ArenaLook, TheRaceIsDrawnInTheArenasThemeWithThePlayersCarInFrame) {
+    const auto [arena, sizeIndex] = GetParam();
+    const ScreenSize size = SIZES[sizeIndex];
+    const int level = (arena - 1) % 8 + 1;  // every level appears in some arena
+    LookedAtRace race(size, level, arena, 3);
+    ASSERT_TRUE(race.Begun());
+    race.RunUntil(AFTER_START);
+    const std::vector<std::uint8_t> pixels = race.Shot(fmt::format("arena{}", arena), size);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size.width) * size.height * 4);
+
+    // The top of the sky is the theme's (stars and the HUD cover a little of it).
+    const RaceTheme& theme = ThemeForArena(arena);
+    EXPECT_GT(Count(pixels, size, 0, 0, size.width, 3, theme.skyTop, 3), size.width * 3 / 2) << theme.name;
+
+    // The player's car (car 0's body colour) is drawn around where the camera frames it: 24 % from the
+    // left, 47 % from the bottom, and big enough to read.
+    Car* mine = race.Session().MyCar();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_FALSE(mine->IsExploded()) << "the autopilot crashed before the picture";
+    const int cx = static_cast<int>(size.width * 0.24f), cy = static_cast<int>(size.height * 0.53f);
+    const gfx::Rgba8 body{0xF4, 0x51, 0x1E, 255};
+    EXPECT_GT(Count(pixels, size, cx - 150, cy - 120, cx + 150, cy + 120, body, 24), 600) << theme.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLook,
+                         testing::Combine(testing::Range(1, RaceThemeCount() + 1), testing::Values(0, 1)),
+                         [](const testing::TestParamInfo<ArenaLook::ParamType>& param) {
+                             const ScreenSize size = SIZES[std::get<1>(param.param)];
+                             return fmt::format("Arena{}_{}x{}", std::get<0>(param.param), size.width, size.height);
+                         });
+
+class RaceMoments : public testing::TestWithParam<int> {};
+
+// Eight cars at the start, then spread out a little: every shown tag is apart from the others on its
+// row, the player's is on the lowest row and drawn over the ghosts'.
+TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
+    const ScreenSize size = SIZES[GetParam()];
+    LookedAtRace race(size, 1, 1, 7);
+    ASSERT_TRUE(race.Begun());
+    race.RunUntil(RaceController::COUNTDOWN_SECONDS - 0.3);
+    race.Shot("start8", size);
+    race.RunUntil(RaceController::COUNTDOWN_SECONDS + 2.0);
+    race.Shot("start8_spread", size);
+
+    std::vector<const CarIndicator*> tags;
+    for (const Car* car : race.GetEngine().FindObjectsOfType<Car>()) {
+        if (const auto* tag = dynamic_cast<const CarIndicator*>(car->Indicator)) tags.push_back(tag);
+    }
+    ASSERT_EQ(tags.size(), 8u);
+    int shown = 0;
+    for (const CarIndicator* tag : tags) {
+        if (tag->Alpha() <= 0.01f) continue;
+        ++shown;
+        if (tag->IsOwn()) {
+            EXPECT_EQ(tag->Row(), 0);
+        }
+        for (const CarIndicator* other : tags) {
+            if (other == tag || other->Alpha() <= 0.01f || other->Row() != tag->Row() || tag->Row() >= 3) continue;
+            EXPECT_GE(std::abs(other->CentreX() - tag->CentreX()), other->HalfWidth() + tag->HalfWidth() - 1e-3f);
+        }
+    }
+    EXPECT_GE(shown, 2);  // the ghosts have pulled away from the player by now
+}
+
+// The player's car blows up: its picture goes, the burst plays and the camera shakes, then settles.
+TEST_P(RaceMoments, ACrashShakesTheCameraBriefly) {
+    const ScreenSize size = SIZES[GetParam()];
+    LookedAtRace race(size, 2, 2, 3);
+    ASSERT_TRUE(race.Begun());
+    race.RunUntil(RaceController::COUNTDOWN_SECONDS + 2.0);
+    Car* mine = race.Session().MyCar();
+    ASSERT_NE(mine, nullptr);
+    auto* camera = race.GetEngine().FindObjectOfType<CameraController>();
+    ASSERT_NE(camera, nullptr);
+    mine->ExplodeCar();
+    race.RunUntil(race.GetEngine().GetTime().GameTime() + 0.12);
+    EXPECT_TRUE(camera->IsShaking());
+    const Vec3 shaken = camera->Owner().GetTransform().Position();
+    const Vec3 rest = camera->RestPosition();
+    EXPECT_GT(std::hypot(shaken.x - rest.x, shaken.y - rest.y), 0.01f);
+    race.Shot("crash", size);
+    race.RunUntil(race.GetEngine().GetTime().GameTime() + CameraController::SHAKE_SECONDS);
+    EXPECT_FALSE(camera->IsShaking());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RaceMoments, testing::Values(0, 1), [](const testing::TestParamInfo<int>& param) {
+    return fmt::format("{}x{}", SIZES[param.param].width, SIZES[param.param].height);
+});
+
+}  // namespace
+}  // namespace zk
