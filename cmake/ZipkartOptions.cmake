@@ -2,6 +2,11 @@
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast
                     -Woverloaded-virtual -Wimplicit-fallthrough)
+# Floating point as IEEE 754 says, the same in every build of the game and the server: the server races
+# uploaded runs again and compares them to the last digit, so no fast-math (no reassociation, no flushed
+# denormals) and no contraction of a * b + c into one fused multiply-add, which a compiler may otherwise do
+# in one build and not another (tests/server/resimulation_test.cpp races the shipped seed ghosts again).
+add_compile_options(-fno-fast-math -ffp-contract=off)
 if(ZIPKART_WERROR)
     add_compile_options(-Werror)
 endif()

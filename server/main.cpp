@@ -11,6 +11,7 @@
 #include "engine/core/paths.h"
 #include "server/admin.h"
 #include "server/features/context.h"
+#include "server/resimulation_check.h"
 #include "server/seed.h"
 #include "server/seed_players.h"
 #include "server/server_app.h"
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
     grant->add_option("--reason", grantReason, "kept in the ledger row (default: support)");
     auto* show = admin->add_subcommand("show", "print the player's gold, trophies, cars and crown level as JSON");
     show->add_option("USERID", adminUser, "the player's user id")->required();
+    auto* resimulate = cli.add_subcommand("resimulate",
+                                          "race a ghost record again from its inputs; exit 0 same run, "
+                                          "1 differs, 2 cannot be raced");
+    int resimulateLevel = 0, resimulateCar = 0;
+    std::string resimulateFile;
+    resimulate->add_option("--level", resimulateLevel, "level the run was raced on")->required();
+    resimulate->add_option("--car", resimulateCar, "car id the run names")->required();
+    resimulate->add_option("FILE", resimulateFile, "the ghost record (JSON)")->required();
     CLI11_PARSE(cli, argc, argv);
 
     if (printDefaults) {
@@ -91,6 +100,8 @@ int main(int argc, char** argv) {
         std::cerr << "zipkart-server: settings: " << error << "\n";
         return 2;
     }
+    if (*resimulate)
+        return ResimulateCommand(settings, resimulateLevel, resimulateCar, resimulateFile, std::cout, std::cerr);
     std::filesystem::path logDir =
         settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir);
     zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));

@@ -12,6 +12,7 @@
 #include "server/http/router.h"
 #include "server/mirror/change_follower.h"
 #include "server/mirror/mirrored_match_store.h"
+#include "server/resimulation_check.h"
 #include "server/seed.h"
 #include "server/storage/pg/pg_change_feed.h"
 #include "server/storage/pg/pg_leader_lease.h"
@@ -85,6 +86,7 @@ struct ServerApp::Parts {
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HttpServer> geoHttp;
+    std::unique_ptr<RunChecks> runChecks;  // last: its workers use the stores, so it goes first
 };
 
 std::string DatabasePath(const ServerSettings& settings) {
@@ -112,6 +114,9 @@ int ServerApp::SchemaVersion() {
 }
 std::uint16_t ServerApp::Port() const {
     return _parts->http ? _parts->http->Port() : 0;
+}
+RunChecks* ServerApp::Checks() {
+    return _parts->runChecks.get();
 }
 Router& ServerApp::RequestRouter() {
     return *_parts->router;
@@ -209,6 +214,18 @@ bool ServerApp::Open(std::string* error) {
         log::Info("ghost pool built players={} seeds={} cached={} bytes={} budget={}", pooled.playerGhosts,
                   pooled.seedGhosts, pooled.cachedTexts, pooled.jsonBytes, p.ghosts->BudgetBytes());
 
+        if (_settings.resimulation.threads > 0) {
+            std::string problem;
+            auto resimulator = MakeResimulator(_settings, &problem);
+            if (!resimulator) {
+                if (error != nullptr) *error = problem;
+                return false;
+            }
+            p.runChecks = std::make_unique<RunChecks>(
+                *p.matches, ResimulationVerdicts(std::move(resimulator)), _settings.resimulation.threads,
+                static_cast<std::size_t>(std::max(_settings.resimulation.queue, 1)), _clock);
+        }
+
         p.router = std::make_unique<Router>(p.metrics);
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
@@ -220,7 +237,8 @@ bool ServerApp::Open(std::string* error) {
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
                                           *p.tournaments, *p.support, p.boards, *p.geo, *p.jwt, api, *p.topRows,
-                                          p.raceStarts, p.directory, *p.ghosts, p.season, p.redis.get()});
+                                          p.raceStarts, p.directory, *p.ghosts, p.season, p.redis.get(),
+                                          p.runChecks.get()});
         auto& router = *p.router;
         RegisterAccountApi(router, *p.context);
         RegisterMatchApi(router, *p.context);
@@ -240,7 +258,8 @@ bool ServerApp::Open(std::string* error) {
                    [&p](const HttpRequest&) {
                        return HttpResponse{200,
                                            p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText() +
-                                               ChangeMetricsText(p.changes.get(), p.follower.get()),
+                                               ChangeMetricsText(p.changes.get(), p.follower.get()) +
+                                               (p.runChecks ? p.runChecks->MetricsText() : std::string()),
                                            "text/plain; version=0.0.4"};
                    },
                    {.quiet = true, .neverWaits = true});

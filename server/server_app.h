@@ -11,6 +11,8 @@
 
 namespace zk::server {
 
+class RunChecks;
+
 struct ServerContext;
 class Router;
 class SqliteDatabase;
@@ -41,6 +43,8 @@ class ServerApp {
     ServerContext& Context();
     // Every endpoint, for requests handed in without a socket (the router fuzz target).
     Router& RequestRouter();
+    // The re-simulation of uploaded runs; nullptr when it is off (resimulation.threads 0).
+    RunChecks* Checks();
     // The SQLite database (DbError when the server runs on PostgreSQL).
     SqliteDatabase& Db();
     int SchemaVersion();

@@ -81,6 +81,22 @@ struct MatchSettings {
 ZK_RECORD(MatchSettings, initialBand, maxBand, maxCarSpeed, rememberedResults, ghostPoolBytes, levelCount,
           maxRaceSeconds)
 
+// Re-simulation of uploaded runs before they may become ghosts (see RunChecks and server/README.md).
+struct ResimulationSettings {
+    // Workers racing runs again (about 50 runs of 60 s a second each); 0 turns re-simulation off, and a
+    // plausible run becomes a ghost at once, as before.
+    int threads = 2;
+    // Runs that may wait for a worker; beyond it the oldest waiting is shed (it does not become a ghost).
+    int queue = 4096;
+    // The level maps to race on, the game's own files; empty: the game's shipped maps (the source tree's
+    // assets/levels, or $ZIPKART_ASSETS/levels when that is set).
+    std::string levelsDir;
+    // Largest difference of a raced sample from the recorded one (thousandths of a unit or unit per second,
+    // hundredths of a degree) for a run to count as the same.
+    int tolerance = 5;
+};
+ZK_RECORD(ResimulationSettings, threads, queue, levelsDir, tolerance)
+
 struct SocialSettings {
     // Public key (Ed25519, hexadecimal) of our local social network, which signs its access tokens.
     std::string tokenPublicKeyHex = "0fa112f1886202d60b2ce3969ba7ceffa505d8b6b98a87020dc0ec1bd2a3ea0a";
@@ -171,6 +187,7 @@ struct ServerSettings {
     LeaderboardSettings leaderboard;
     TournamentSettings tournament;
     MatchSettings match;
+    ResimulationSettings resimulation;
     SocialSettings social;
     GeoSettings geo;
     SupportSettings support;
@@ -181,8 +198,8 @@ struct ServerSettings {
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
           jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate,
-          iOSAdmobRate, clockOffsetSeconds, trustedProxies, redis, economy, leaderboard, tournament, match, social, geo,
-          support, remoteSettings, config)
+          iOSAdmobRate, clockOffsetSeconds, trustedProxies, redis, economy, leaderboard, tournament, match,
+          resimulation, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

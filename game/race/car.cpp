@@ -108,6 +108,11 @@ void Car::StartCar() {
     _body->StartOwnWorld();
     _touchGroundCount = 0;  // its contacts start afresh in the new world
     _touchAcceleratorCount = 0;
+    // It starts standing: a press held from the countdown turns it only after ROTATE_WAIT_FRAME steps in the
+    // air, however many steps the countdown lasted.
+    _lastGroundFrame = FixedFrameCount;
+    // The stuck test's reference is the start, not the placing, whose distance in time the countdown sets.
+    if (_stuckDetector != nullptr && _stuckDetector->IsActivated()) _stuckDetector->Activate();
 }
 
 void Car::InputDown() {

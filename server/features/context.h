@@ -10,6 +10,7 @@
 #include "server/mirror/ghost_pool.h"
 #include "server/mirror/leaderboards.h"
 #include "server/mirror/player_directory.h"
+#include "server/mirror/run_checks.h"
 #include "server/mirror/season_cache.h"
 #include "server/mirror/top_rows_cache.h"
 #include "server/protocol/jwt.h"
@@ -49,6 +50,8 @@ struct ServerContext {
     SeasonCache& season;
     // The Redis the servers of one database share (rate limits), or none (setting `redis` empty).
     RedisClient* redis = nullptr;
+    // Re-simulates plausible uploaded runs before they become ghosts; null when re-simulation is off.
+    RunChecks* runChecks = nullptr;
 };
 
 // The caller's account, looked up here for every handler: a token whose account does not exist is

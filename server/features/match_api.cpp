@@ -80,6 +80,8 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
             item.ghostVerdict = "no level";
         else
             item.ghostVerdict = CheckGhost(result.record, result.time, result.carId, limits);
+        // Plausible is not yet proven: re-simulated after the answer, the run becomes a ghost only if it passes.
+        if (item.ghostVerdict == "ok" && ctx.runChecks != nullptr) item.ghostVerdict = GHOST_AWAITS_RESIMULATION;
         batch->push_back(std::move(item));
     }
     const auto& arenas = ctx.settings.config.arenaConfigs;
@@ -102,10 +104,12 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
         salt.key = SaltKey(request.jwt, request.salt);
         salt.expiresAt = salt.now + ctx.api.salts->Lifetime();
     }
+    RunChecks* checks = ctx.runChecks;
     ctx.matches.ApplyResults(
         key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), salt, ctx.raceStarts,
         [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); },
-        [finish, userId, uploaded](PlayerTotals totals, const std::exception_ptr& error) {
+        [finish, userId, uploaded, checks](PlayerTotals totals, const std::exception_ptr& error) {
+            if (checks != nullptr && !error) checks->Submit(std::move(totals.toCheck));
             finish([totals = std::move(totals), error, userId, uploaded](MatchCompleteResponseDTO& response) {
                 if (error) {
                     try {

@@ -108,6 +108,15 @@ bool MirroredMatchStore::AddSeedGhost(const SeedGhost& g, std::int64_t now) {
     return true;
 }
 
+void MirroredMatchStore::StoreCheckedGhost(const StoredGhost& ghost, std::int64_t now) {
+    _store.StoreCheckedGhost(ghost, now);
+    _pool.Put(ghost, RecordJson(ghost.ghost.record));
+}
+
+void MirroredMatchStore::FlagForReview(const RunToCheck& run, const std::string& verdict) {
+    _store.FlagForReview(run, verdict);
+}
+
 bool MirroredMatchStore::RefreshSeeds() {
     std::lock_guard lock(_seedMutex);
     if (static_cast<std::size_t>(_store.CountGhosts(true)) == _pool.Count().seedGhosts) return false;

@@ -31,6 +31,9 @@ class MirroredMatchStore final : public MatchStore {
                                     int limit) override;
     std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) override;
     bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) override;
+    // Stored, then handed out from the pool.
+    void StoreCheckedGhost(const StoredGhost& ghost, std::int64_t now) override;
+    void FlagForReview(const RunToCheck& run, const std::string& verdict) override;
     int CountGhosts(bool seeds) override;
     std::vector<std::optional<StoredGhost>> FindGhosts(const std::vector<GhostKey>& keys) override;
     void ForEachGhost(int perTrophy, const std::function<void(const StoredGhost&)>& fn) override;

@@ -17,11 +17,15 @@
 
 namespace zk::server {
 
+// The verdict of a plausible run that becomes a ghost only once its re-simulation passes (RunChecks).
+inline constexpr const char* GHOST_AWAITS_RESIMULATION = "awaiting re-simulation";
+
 struct ResultToApply {
     // Identifies the result's content, to recognise it when it is uploaded again (see ResultDigest).
     std::uint64_t digest = 0;
     MatchResultDTO result;
-    // "ok" when the run may become a ghost, otherwise why not.
+    // "ok" when the run may become a ghost, GHOST_AWAITS_RESIMULATION when it may after its re-simulation,
+    // otherwise why not.
     std::string ghostVerdict;
 };
 
@@ -48,6 +52,14 @@ struct StoredGhost {
     std::string seedKey = {};  // a seed ghost's key (see SeedGhost); empty for a player's
 };
 
+// An applied result whose run awaits its re-simulation: the ghost it becomes if it passes, and the result's
+// reported time (hundredths) and place, which a failed run has flagged for review.
+struct RunToCheck {
+    StoredGhost ghost;
+    int raceTime = 0;
+    int place = 0;
+};
+
 // A stored ghost without its texts: where it stands in the choice (level, version, trophy total) and its
 // unique key (a player's ghost by owner and level id, a seed by its key).
 struct GhostKey {
@@ -65,6 +77,8 @@ struct PlayerTotals {
     int applied = 0;  // results applied by this call (the rest were recognised as applied before)
     // The runs this call stored as the player's ghosts, in order, as stored (for in-memory mirrors).
     std::vector<StoredGhost> ghosts;
+    // The runs this call applied with the verdict GHOST_AWAITS_RESIMULATION, in order.
+    std::vector<RunToCheck> toCheck;
 };
 
 struct SeedGhost {
@@ -114,6 +128,11 @@ class MatchStore {
     virtual std::vector<Ghost> SeedGhosts(int levelId, int levelVersion, int around, int limit) = 0;
     // Adds a seed ghost unless its key is stored already; true when added.
     virtual bool AddSeedGhost(const SeedGhost& ghost, std::int64_t now) = 0;
+    // A run that passed its re-simulation becomes the player's ghost on its level (replacing the one before).
+    virtual void StoreCheckedGhost(const StoredGhost& ghost, std::int64_t now) = 0;
+    // A run that failed its re-simulation: the verdict of its result (the player's latest of that level,
+    // time and place still awaiting re-simulation) becomes `verdict`, which flags it for review.
+    virtual void FlagForReview(const RunToCheck& run, const std::string& verdict) = 0;
     virtual int CountGhosts(bool seeds) = 0;
     // Ghosts by their unique keys, one indexed read each, in one call: for each key the player `owner`'s ghost
     // on `levelId` (whatever its version), or, when `owner` is 0, the seed ghost stored under `seedKey` (the

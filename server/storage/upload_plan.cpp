@@ -56,6 +56,11 @@ UploadPlan PlanUpload(std::int64_t key, const PlayerBeforeUpload& player, const 
             totals.ghosts.push_back(
                 StoredGhost{r.level.id, r.level.version,
                             Ghost{player.nickname, player.country, r.record, applied.trophyBefore, r.carId, key}});
+        else if (item.ghostVerdict == GHOST_AWAITS_RESIMULATION)
+            totals.toCheck.push_back(RunToCheck{
+                StoredGhost{r.level.id, r.level.version,
+                            Ghost{player.nickname, player.country, r.record, applied.trophyBefore, r.carId, key}},
+                r.time, r.order});
         plan.history.push_back(item.digest);
         plan.applied.push_back(applied);
         ++totals.applied;

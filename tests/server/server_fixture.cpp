@@ -77,6 +77,8 @@ void ServerFixture::SetUp() {
     _settings.workerThreads = 8;
     _settings.passwordHashIterations = 10;
     _settings.seedGhostDir = "";
+    // The tests' runs are made up: plausible, but never raced. The tests of re-simulation turn it on.
+    _settings.resimulation.threads = 0;
     _settings.geo.listen = "127.0.0.1:0";
     Configure(_settings);
     Restart();
@@ -156,6 +158,22 @@ std::string ServerFixture::StoredState() {
         EXPECT_TRUE(q.Step());
         for (int i = 0; i < 11; ++i) state += std::to_string(q.Int(i)) + " ";
         return state + q.Text(11);
+    });
+}
+
+std::vector<std::string> ServerFixture::GhostVerdicts() {
+    const char* sql = "SELECT ghost_verdict FROM match_results ORDER BY id";
+    std::vector<std::string> verdicts;
+    if (!_pgUrl.empty()) {
+        pqxx::connection c(_pgUrl);
+        pqxx::nontransaction tx(c);
+        for (const auto& row : tx.exec(sql)) verdicts.emplace_back(row[0].c_str());
+        return verdicts;
+    }
+    return App().Db().Read([&](Connection& c) {
+        auto q = c.Prepare(sql);
+        while (q.Step()) verdicts.push_back(q.Text(0));
+        return verdicts;
     });
 }
 

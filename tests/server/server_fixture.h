@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/record.h"
 #include "common/wire/wire.h"
@@ -96,6 +97,8 @@ class ServerFixture : public ::testing::Test {
     // What the database holds, in a line to compare before and after: row counts of the tables that
     // requests write and the players' totals (a refused or replayed request must leave it as it was).
     std::string StoredState();
+    // The ghost verdict of every stored result, oldest first.
+    std::vector<std::string> GhostVerdicts();
 
     // A receipt of the local purchase service, as the game sends it (Base64 of the receipt text).
     static std::string SignedReceipt(const std::string& productId, const std::string& transactionId,

@@ -99,6 +99,31 @@ class PgMatchStore final : public MatchStore {
         });
     }
 
+    void StoreCheckedGhost(const StoredGhost& g, std::int64_t now) override {
+        _db.Write([&](PgTx& tx) {
+            tx.Exec(
+                "INSERT INTO ghosts (account, level_id, level_version, trophy, nickname, country, car_id, record, at) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (account, level_id) DO UPDATE SET "
+                "level_version = excluded.level_version, trophy = excluded.trophy, nickname = excluded.nickname, "
+                "country = excluded.country, car_id = excluded.car_id, record = excluded.record, at = excluded.at",
+                g.ghost.owner, g.levelId, g.levelVersion, g.ghost.trophy, g.ghost.nickname, g.ghost.country,
+                g.ghost.carId, g.ghost.record, now);
+            return true;
+        });
+    }
+
+    void FlagForReview(const RunToCheck& run, const std::string& verdict) override {
+        _db.Write([&](PgTx& tx) {
+            tx.Exec(
+                "UPDATE match_results SET ghost_verdict = $1 WHERE id = (SELECT id FROM match_results WHERE account "
+                "= $2 AND level_id = $3 AND race_time = $4 AND place = $5 AND ghost_verdict = $6 ORDER BY id DESC "
+                "LIMIT 1)",
+                verdict, run.ghost.ghost.owner, run.ghost.levelId, run.raceTime, run.place,
+                std::string(GHOST_AWAITS_RESIMULATION));
+            return true;
+        });
+    }
+
     bool AddSeedGhost(const SeedGhost& g, std::int64_t now) override {
         return _db.Write([&](PgTx& tx) {
             return tx.Exec(

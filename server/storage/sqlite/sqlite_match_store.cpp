@@ -228,6 +228,43 @@ class SqliteMatchStore final : public MatchStore {
         });
     }
 
+    void StoreCheckedGhost(const StoredGhost& g, std::int64_t now) override {
+        _db.Write([&](Connection& c) {
+            c.Prepare(
+                 "INSERT INTO ghosts (user, level_id, level_version, trophy, nickname, country, car_id, record, at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user, level_id) DO UPDATE SET level_version = "
+                 "excluded.level_version, trophy = excluded.trophy, nickname = excluded.nickname, country = "
+                 "excluded.country, car_id = excluded.car_id, record = excluded.record, at = excluded.at")
+                .Bind(g.ghost.owner)
+                .Bind(g.levelId)
+                .Bind(g.levelVersion)
+                .Bind(g.ghost.trophy)
+                .Bind(g.ghost.nickname)
+                .Bind(g.ghost.country)
+                .Bind(g.ghost.carId)
+                .Bind(g.ghost.record)
+                .Bind(now)
+                .Run();
+            return true;
+        });
+    }
+
+    void FlagForReview(const RunToCheck& run, const std::string& verdict) override {
+        _db.Write([&](Connection& c) {
+            c.Prepare(
+                 "UPDATE match_results SET ghost_verdict = ? WHERE id = (SELECT id FROM match_results WHERE user = "
+                 "? AND level_id = ? AND race_time = ? AND place = ? AND ghost_verdict = ? ORDER BY id DESC LIMIT 1)")
+                .Bind(verdict)
+                .Bind(run.ghost.ghost.owner)
+                .Bind(run.ghost.levelId)
+                .Bind(run.raceTime)
+                .Bind(run.place)
+                .Bind(std::string(GHOST_AWAITS_RESIMULATION))
+                .Run();
+            return true;
+        });
+    }
+
     bool AddSeedGhost(const SeedGhost& g, std::int64_t now) override {
         return _db.Write([&](Connection& c) {
             return c.Prepare(
