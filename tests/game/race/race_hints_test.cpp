@@ -48,7 +48,7 @@ TEST(RaceHints, TheFirstMatchTeachesHoldingThenLettingGoInTheAirForTwoFlights) {
     Play(hints,
          {
              {0.0, Waiting(), RaceHint::None},  // the countdown: nothing yet
-             {2.7, Flying(), RaceHint::Hold},       // dropping from the start marker
+             {2.7, Flying(), RaceHint::Hold},   // dropping from the start marker
              {3.0, Flying(), RaceHint::Hold},
              {3.1, Driving(), RaceHint::Hold},
              {4.0, Holding(5), RaceHint::Hold},
