@@ -62,7 +62,7 @@ Json Pairs(const AnalyticsParameters& parameters) {
     return pairs;
 }
 
-std::int64_t UnixNow() {
+std::int64_t EventClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
@@ -156,7 +156,7 @@ void PlatformAnalyticsChannel::Breadcrumb(std::string_view text) {
 void PlatformAnalyticsChannel::Push(Json event) {
     if (event.contains("name") && event["name"].get_ref<const std::string&>().empty()) return;
     event["session"] = _source.session;
-    event["time"] = UnixNow();
+    event["time"] = EventClockNow();
     _queue.Push(std::move(event));
     if (_inFlight || _retrySeconds > 0) return;
     ScheduleFlush(_queue.Size() >= analytics::MAX_BATCH_EVENTS ? 0 : _options.flushSeconds);

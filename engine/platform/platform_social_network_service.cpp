@@ -9,7 +9,7 @@
 namespace zk {
 namespace {
 
-std::int64_t UnixNow() {
+std::int64_t TokenClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
@@ -32,7 +32,7 @@ PlatformSocialNetworkService::PlatformSocialNetworkService(std::string baseUrl, 
       _answers(answers) {}
 
 bool PlatformSocialNetworkService::IsLoggedIn() const {
-    return !_token.empty() && UnixNow() < _expires;
+    return !_token.empty() && TokenClockNow() < _expires;
 }
 
 bool PlatformSocialNetworkService::TakeSession(const Json& answer) {

@@ -78,8 +78,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     };
     zk::AnalyticsController* analytics = hub->AnalyticsController;
     layoutLinks.sendClickEvent = [analytics](const std::string& name) { analytics->SendClickEvent(name); };
-    if (hub->UserController && hub->GarageController) {
-        UserController* user = hub->UserController;
+    if (user && hub->GarageController) {
         GarageController* garage = hub->GarageController;
         layoutLinks.selectedCarId = [user] { return user->GetSelectedCarId(); };
         layoutLinks.carLook = [garage](int carId) { return garage->GetCarSprite(carId); };

@@ -103,18 +103,25 @@ void FriendsController::FetchFromBackend(std::function<void(bool)> callback) {
 }
 
 Routine FriendsController::PictureLoop(std::vector<FriendPtr> friends, int generation) {
+    struct PictureAnswer {
+        bool answered = false;
+        std::string picture;
+    };
+    // One answer slot for the whole run, and nothing that owns it inside an awaited expression: GCC 12
+    // destroys such temporaries of a coroutine once too often (AddressSanitizer sees the count freed twice).
+    const auto answer = std::make_shared<PictureAnswer>();
+    PictureAnswer* const slot = answer.get();
     for (const FriendPtr& f : friends) {
         while (f->ProfilePicture.empty()) {
             if (_generation != generation || !_links.facebook) co_return;
-            auto answered = std::make_shared<bool>(false);
-            auto picture = std::make_shared<std::string>();
-            _links.facebook->GetProfilePictureUrl(f->FacebookId, [answered, picture](const SocialGraphResult& result) {
-                if (result.success) *picture = result.picture;
-                *answered = true;
+            *answer = PictureAnswer{};
+            _links.facebook->GetProfilePictureUrl(f->FacebookId, [answer](const SocialGraphResult& result) {
+                if (result.success) answer->picture = result.picture;
+                answer->answered = true;
             });
-            co_await WaitUntil([answered] { return *answered; });
-            if (!picture->empty()) {
-                f->ProfilePicture = std::move(*picture);
+            co_await WaitUntil([slot] { return slot->answered; });
+            if (!answer->picture.empty()) {
+                f->ProfilePicture = std::move(answer->picture);
             } else {
                 co_await WaitSeconds(PICTURE_RETRY_SECONDS);
             }

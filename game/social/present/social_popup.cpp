@@ -40,17 +40,24 @@ void SocialPopup::ArrangePopup() {
 }
 
 Routine SocialPopup::FetchOwnPicture() {
+    struct PictureAnswer {
+        bool answered = false;
+        std::string picture;
+    };
+    // One answer slot for the whole run, and nothing that owns it inside an awaited expression: GCC 12
+    // destroys such captures of a coroutine once too often (AddressSanitizer sees the count freed twice).
+    const auto answer = std::make_shared<PictureAnswer>();
+    PictureAnswer* const slot = answer.get();
     _fetchingPicture = true;
     while (User && Facebook && User->ProfilePicture.empty()) {
-        auto answered = std::make_shared<bool>(false);
-        auto picture = std::make_shared<std::string>();
-        Facebook->GetMyProfilePictureUrl([answered, picture](const SocialGraphResult& result) {
-            if (result.success) *picture = result.picture;
-            *answered = true;
+        *answer = PictureAnswer{};
+        Facebook->GetMyProfilePictureUrl([answer](const SocialGraphResult& result) {
+            if (result.success) answer->picture = result.picture;
+            answer->answered = true;
         });
-        co_await WaitUntil([answered] { return *answered; });
-        if (!picture->empty()) {
-            User->ProfilePicture = std::move(*picture);
+        co_await WaitUntil([slot] { return slot->answered; });
+        if (!answer->picture.empty()) {
+            User->ProfilePicture = std::move(answer->picture);
         } else {
             co_await WaitSeconds(1);
         }
