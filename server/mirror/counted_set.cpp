@@ -252,6 +252,33 @@ std::size_t CountedSet::Below(std::int64_t key) const {
     return below + static_cast<std::size_t>(std::lower_bound(x->keys, x->keys + x->n, key) - x->keys);
 }
 
+void CountedSet::PrefetchRoot() const {
+    if (_root) __builtin_prefetch(_root.get());
+}
+
+void CountedSet::Warm(const CountedSet& a, const CountedSet& b, std::int64_t key) {
+    const Node* x = a._root.get();
+    const Node* y = b._root.get();
+    auto fetch = [](const Node* node) {
+        if (!node) return;
+        constexpr int LINE = 64;
+        const auto* bytes = reinterpret_cast<const char*>(node);
+        for (int at = 0; at < static_cast<int>(sizeof(Node)); at += LINE) __builtin_prefetch(bytes + at);
+    };
+    auto next = [key](const Node* node) -> const Node* {
+        if (!node || node->leaf) return nullptr;
+        const auto& inner = AsInner(*node);
+        const Node* child = inner.child[node->ChildFor(key)].get();
+        return child;
+    };
+    while (x || y) {
+        fetch(x);
+        fetch(y);
+        x = next(x);
+        y = next(y);
+    }
+}
+
 void CountedSet::Collect(std::size_t offset, std::size_t count, std::vector<std::int64_t>& out) const {
     if (_root && offset < _size) CollectFrom(*_root, offset, count, out);
 }

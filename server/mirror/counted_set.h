@@ -29,6 +29,11 @@ class CountedSet {
     std::size_t Below(std::int64_t key) const;
     // Appends to `out` up to `count` keys in order, from the one at 0-based `offset`.
     void Collect(std::size_t offset, std::size_t count, std::vector<std::int64_t>& out) const;
+    // Reads the nodes on the paths to `key` in both sets side by side, level by level, before a move of the
+    // key from one to the other: their cache misses then overlap instead of following one another.
+    static void Warm(const CountedSet& a, const CountedSet& b, std::int64_t key);
+    // Starts reading the root node, while the caller looks up which set the key leaves.
+    void PrefetchRoot() const;
 
     struct Node;  // defined with the tree's code
     struct NodeDelete {
