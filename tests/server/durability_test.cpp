@@ -145,6 +145,7 @@ struct SyncCounter {
     sqlite3_io_methods methods{};
     std::atomic<long> logWrites{0};
     std::atomic<long> syncedLogWrites{0};
+    std::atomic<bool> failLogSyncs{false};  // the disk refuses to sync the log
 };
 SyncCounter counter;
 
@@ -182,6 +183,7 @@ int CountedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
             return Counted(x)->real()->pMethods->xTruncate(Counted(x)->real(), size);
         };
         counter.methods.xSync = [](sqlite3_file* x, int how) {
+            if (Counted(x)->log && counter.failLogSyncs.load()) return SQLITE_IOERR_FSYNC;
             long written = counter.logWrites.load();
             int synced = Counted(x)->real()->pMethods->xSync(Counted(x)->real(), how);
             if (Counted(x)->log && synced == SQLITE_OK) {
@@ -317,6 +319,35 @@ TEST(SyncPerCommitTest, EveryCommitIsSyncedBeforeItsOutcomeIsToldByDefault) {
     ASSERT_EQ(normal.size(), 400U);
     EXPECT_TRUE(std::any_of(normal.begin(), normal.end(), [](const Told& t) { return t.unsynced > 0; }))
         << "the probe must see what NORMAL leaves unsynced";
+}
+
+// A commit whose log cannot be synced may not be on the disk: its writes are told they failed, through the
+// waiting form and the asynchronous one alike, never that they were saved.
+TEST(SyncPerCommitTest, AWriteWhoseLogSyncFailsIsToldItFailed) {
+    auto dir = std::filesystem::temp_directory_path() / ("zk-sync-fail-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    {
+        CountingVfs vfs;
+        SqliteDatabase db((dir / "server.db").string(), 1, ServerSettings{}.dbSynchronous);
+        auto insert = [](Connection& c) {
+            c.Exec("CREATE TABLE IF NOT EXISTS saved (id INTEGER PRIMARY KEY)");
+            c.Exec("INSERT INTO saved DEFAULT VALUES");
+            return true;
+        };
+        ASSERT_TRUE(db.Write(insert));
+        counter.failLogSyncs = true;
+        EXPECT_THROW(db.Write(insert), DbError);
+        std::promise<std::pair<bool, bool>> told;  // kept, failed
+        db.WriteAsync(insert, {}, [&](bool kept, const std::exception_ptr& error) {
+            told.set_value({kept, error != nullptr});
+        });
+        EXPECT_EQ(told.get_future().get(), std::make_pair(false, true));
+        counter.failLogSyncs = false;
+        EXPECT_TRUE(db.Write(insert));
+        db.Flush();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
