@@ -69,7 +69,8 @@ std::vector<Player> Populate(int count) {
     players.reserve(static_cast<std::size_t>(count));
     for (int n = 1; n <= count; ++n) {
         const int c = countryOf(random);
-        players.push_back(Player{n, trophyOf(n), std::string{static_cast<char>('a' + c / 26), static_cast<char>('a' + c % 26)}});
+        players.push_back(
+            Player{n, trophyOf(n), std::string{static_cast<char>('a' + c / 26), static_cast<char>('a' + c % 26)}});
     }
     return players;
 }
@@ -141,9 +142,10 @@ int main(int argc, char** argv) {
     }
     const double redisSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     const double bytes = std::atof(Info(client, "used_memory").c_str()) - std::atof(before.c_str());
-    std::printf("players %d, countries 40 (largest %d players); built in memory %.2f s, in Redis %.2f s (a rebuild "
-                "from the rows), Redis memory %.0f bytes a player\n",
-                count, boards.SizeHere("aa"), memorySeconds, redisSeconds, bytes / count);
+    std::printf(
+        "players %d, countries 40 (largest %d players); built in memory %.2f s, in Redis %.2f s (a rebuild "
+        "from the rows), Redis memory %.0f bytes a player\n",
+        count, boards.SizeHere("aa"), memorySeconds, redisSeconds, bytes / count);
 
     // Every answer is checked against the memory's once, so the figures are of right answers.
     for (int i = 0; i < 1000; ++i) {
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
     const std::vector<Query> queries = {
         {"rank, global board", [&](std::mt19937& r) { boards.PositionOf("", anyone(r).key); },
          [&](std::mt19937& r) { boards.PositionOfHere("", anyone(r).key); }},
-        {"rank, own country's board", [&](std::mt19937& r) {
+        {"rank, own country's board",
+         [&](std::mt19937& r) {
              const auto& p = anyone(r);
              boards.PositionOf(p.country, p.key);
          },
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
              const auto& p = anyone(r);
              boards.PositionOfHere(p.country, p.key);
          }},
-        {"page of 100 at any depth, global", [&](std::mt19937& r) {
+        {"page of 100 at any depth, global",
+         [&](std::mt19937& r) {
              const int first = static_cast<int>(r() % static_cast<unsigned>(count - 100)) + 1;
              boards.Range("", first, first + 99);
          },
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
              const int first = static_cast<int>(r() % static_cast<unsigned>(count - 100)) + 1;
              boards.RangeHere("", first, first + 99);
          }},
-        {"page of 100 around the own rank, country", [&](std::mt19937& r) {
+        {"page of 100 around the own rank, country",
+         [&](std::mt19937& r) {
              const auto& p = anyone(r);
              const int at = std::max(1, boards.PositionOfHere(p.country, p.key) - 50);
              boards.Range(p.country, at, at + 99);
