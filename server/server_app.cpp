@@ -275,6 +275,7 @@ bool ServerApp::Open(std::string* error) {
                    [&p](const HttpRequest&) {
                        return HttpResponse{200,
                                            p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText() +
+                                               (p.db ? p.db->MetricsText() : std::string()) +
                                                ChangeMetricsText(p.changes.get(), p.follower.get()) +
                                                (p.sharedBoards ? p.sharedBoards->MetricsText() : std::string()) +
                                                (p.runChecks ? p.runChecks->MetricsText() : std::string()),
