@@ -173,8 +173,8 @@ struct ServerSettings {
     std::int64_t rememberedSalts = 2000000;
     // With `redis`: how long the salts of requests that change nothing (find-opponent, get-main-page,
     // get-leaderboard) are also kept there, so that a replay through another server is refused too (about
-    // 90 bytes of Redis memory each).
-    int sharedSaltSeconds = 600;
+    // 150 bytes of Redis memory each, with its expiry).
+    int sharedSaltSeconds = 120;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
     int passwordHashIterations = 100000;
     int minVersion = 0;
