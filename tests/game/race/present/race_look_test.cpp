@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLook,
 class RaceMoments : public testing::TestWithParam<int> {};
 
 // Eight cars at the start, then spread out a little: every shown tag is apart from the others on its
-// row, the player's is on the lowest row and drawn over the ghosts'.
+// row (a tag with no row left fades out instead), the player's is on the lowest row and drawn over the
+// ghosts'.
 TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
     const ScreenSize size = SIZES[GetParam()];
     LookedAtRace race(size, 1, 1, 7);
@@ -215,15 +216,16 @@ TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
         if (const auto* tag = dynamic_cast<const CarIndicator*>(car->Indicator)) tags.push_back(tag);
     }
     ASSERT_EQ(tags.size(), 8u);
+    auto shownWithRoom = [](const CarIndicator* tag) { return tag->Alpha() > 0.01f && tag->Room() > 0.99f; };
     int shown = 0;
     for (const CarIndicator* tag : tags) {
-        if (tag->Alpha() <= 0.01f) continue;
+        if (!shownWithRoom(tag)) continue;
         ++shown;
         if (tag->IsOwn()) {
             EXPECT_EQ(tag->Row(), 0);
         }
         for (const CarIndicator* other : tags) {
-            if (other == tag || other->Alpha() <= 0.01f || other->Row() != tag->Row() || tag->Row() >= 3) continue;
+            if (other == tag || !shownWithRoom(other) || other->Row() != tag->Row()) continue;
             EXPECT_GE(std::abs(other->CentreX() - tag->CentreX()), other->HalfWidth() + tag->HalfWidth() - 1e-3f);
         }
     }
