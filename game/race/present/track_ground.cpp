@@ -34,27 +34,34 @@ Point P(Vec2 v) {
     return {v.x, v.y};
 }
 
-// The band between the segment a–b moved down by `top` and by `bottom`. For gentle slopes it is a
-// triangle, an upright rectangle and a triangle, which the renderer fills far faster than a slanted quad.
-void FillBand(gfx::DrawList& draw, Vec2 a, Vec2 b, float top, float bottom, Rgba8 color) {
-    if (b.x == a.x) return;
-    const float thickness = bottom - top;
-    const float high = std::max(a.y, b.y), low = std::min(a.y, b.y);
-    if (high - low > thickness) {
-        const Point quad[] = {{a.x, a.y - top}, {b.x, b.y - top}, {b.x, b.y - bottom}, {a.x, a.y - bottom}};
+// The band over the span from x `xa` to `xb` (either order) between two lines: from `upper` (its heights
+// at xa and xb) down to `lower`. Where no row holds both lines, it is an upright rectangle between a wedge
+// above and one below, which the renderer fills far faster than a slanted quad.
+void FillBetween(gfx::DrawList& draw, float xa, float xb, Vec2 upper, Vec2 lower, Rgba8 color) {
+    if (xa == xb) return;
+    const float upperLow = std::min(upper.x, upper.y), lowerHigh = std::max(lower.x, lower.y);
+    if (lowerHigh > upperLow) {
+        const Point quad[] = {{xa, upper.x}, {xb, upper.y}, {xb, lower.y}, {xa, lower.x}};
         draw.FillPolygon(quad, color);
         return;
     }
-    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const float rectTop = low - top, rectBottom = high - bottom;
-    if (rectTop > rectBottom) draw.FillRect({left, rectBottom, right - left, rectTop - rectBottom}, color);
-    if (a.y == b.y) return;
-    // The upper wedge lies above the rectangle on the high side, the lower one below it on the low side.
-    const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
-    const Point upper[] = {{hi.x, hi.y - top}, {lo.x, lo.y - top}, {hi.x, lo.y - top}};
-    draw.FillPolygon(upper, color);
-    const Point lower[] = {{lo.x, lo.y - bottom}, {hi.x, hi.y - bottom}, {lo.x, hi.y - bottom}};
-    draw.FillPolygon(lower, color);
+    const float left = std::min(xa, xb), right = std::max(xa, xb);
+    if (upperLow > lowerHigh) draw.FillRect({left, lowerHigh, right - left, upperLow - lowerHigh}, color);
+    if (upper.x != upper.y) {
+        const float high = upper.x > upper.y ? xa : xb, low = upper.x > upper.y ? xb : xa;
+        const Point wedge[] = {{high, std::max(upper.x, upper.y)}, {low, upperLow}, {high, upperLow}};
+        draw.FillPolygon(wedge, color);
+    }
+    if (lower.x != lower.y) {
+        const float low = lower.x < lower.y ? xa : xb, high = lower.x < lower.y ? xb : xa;
+        const Point wedge[] = {{low, std::min(lower.x, lower.y)}, {high, lowerHigh}, {low, lowerHigh}};
+        draw.FillPolygon(wedge, color);
+    }
+}
+
+// The band between the segment a–b moved down by `top` and by `bottom`.
+void FillBand(gfx::DrawList& draw, Vec2 a, Vec2 b, float top, float bottom, Rgba8 color) {
+    FillBetween(draw, a.x, b.x, {a.y - top, b.y - top}, {a.y - bottom, b.y - bottom}, color);
 }
 
 }  // namespace
@@ -81,22 +88,21 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
                 {{x + 0.5f * GroundHash(cell, salt + 2), surface - depth}, 0.1f + 0.2f * GroundHash(cell, salt + 3)});
         }
     }
-    // The deep soil's boundary under each segment: the surface averaged over DEEP_SMOOTHING either side,
-    // SOIL_DEPTH down, so it runs smoothly under bumps and changes little from one segment to the next.
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const float mid = (points[i].x + points[i + 1].x) / 2;
+    // The deep soil's boundary under each point: the surface averaged over DEEP_SMOOTHING either side,
+    // SOIL_DEPTH down, so it runs smoothly under bumps and slopes (straight between the points, never
+    // stepping from one segment to the next), and never above the top soil.
+    for (const Vec2 point : points) {
         float sum = 0, weight = 0;
         for (std::size_t k = 0; k + 1 < points.size(); ++k) {
             const float w = std::fabs(points[k + 1].x - points[k].x);
             const float x = (points[k].x + points[k + 1].x) / 2;
-            if (w <= 0 || std::fabs(x - mid) > DEEP_SMOOTHING) continue;
+            if (w <= 0 || std::fabs(x - point.x) > DEEP_SMOOTHING) continue;
             sum += w * (points[k].y + points[k + 1].y) / 2;
             weight += w;
         }
-        const float surface = weight > 0 ? sum / weight : std::min(points[i].y, points[i + 1].y);
-        line.deep.push_back(surface - SOIL_DEPTH);
+        const float surface = weight > 0 ? sum / weight : point.y;
+        line.deep.push_back(std::min(surface - SOIL_DEPTH, point.y - TOP_SOIL_DEPTH));
     }
-    line.deep.push_back(line.deep.empty() ? 0 : line.deep.back());
     line.points = std::move(points);
     _lines.push_back(std::move(line));
 }
@@ -139,20 +145,12 @@ void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, std::size_t
     const Vec2 a = line.points[end - 1], b = line.points[end];
     if (a.x == b.x) return;
     const RaceTheme& t = *_theme;
-    const float l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-    // Under the bands that follow the surface, the soil is an upright column topped by the wedge under
-    // the slope, and the deep soil below a boundary that follows the smoothed surface: flat within a
-    // segment, so both are plain rectangles, and no pixel is filled twice.
-    const float top = std::min(a.y, b.y) - TOP_SOIL_DEPTH;
-    const float deep = std::min(top, line.deep[end - 1]);
-    const float bottom = std::min(deep, std::max(line.bottom, screenBottom));
-    if (deep > bottom) draw.FillRect({l, bottom, r - l, deep - bottom}, t.soilDeep);
-    if (top > deep) draw.FillRect({l, deep, r - l, top - deep}, t.soil);
-    if (a.y != b.y) {
-        const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
-        const Point wedge[] = {{hi.x, hi.y - TOP_SOIL_DEPTH}, {lo.x, lo.y - TOP_SOIL_DEPTH}, {hi.x, top}};
-        draw.FillPolygon(wedge, t.soil);
-    }
+    // Under the bands that follow the surface, the soil down to the deep soil's boundary, and the deep
+    // soil from there to the bottom: each an upright column between wedges, no pixel filled twice.
+    const float deepA = line.deep[end - 1], deepB = line.deep[end];
+    const float bottom = std::min({deepA, deepB, std::max(line.bottom, screenBottom)});
+    FillBetween(draw, a.x, b.x, {deepA, deepB}, {bottom, bottom}, t.soilDeep);
+    FillBetween(draw, a.x, b.x, {a.y - TOP_SOIL_DEPTH, b.y - TOP_SOIL_DEPTH}, {deepA, deepB}, t.soil);
     if (line.bare) {
         FillBand(draw, a, b, 0, TOP_SOIL_DEPTH, art::palette::Shade(t.stone, 0.7f));
         return;

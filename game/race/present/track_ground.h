@@ -43,7 +43,7 @@ class TrackGround : public Component, public WorldDrawable {
     struct Line {
         std::vector<Vec2> points;
         std::vector<Stone> stones;
-        std::vector<float> deep;  // per point: the deep soil's top under the segment that starts there
+        std::vector<float> deep;  // per point: the deep soil's top under it
         float bottom;
         bool bare;
     };

@@ -2,6 +2,7 @@
 // a race in every arena's theme, an 8-car start and a crash. Each frame is written as a PNG
 // (ZIPKART_SCREENSHOT_DIR, else the temp folder) and checked where a fault would show: the theme's sky
 // at the top, the player's car where the camera frames it, the name tags apart, the crash shaking the view.
+// The track's ground is also drawn alone, where its soil layers must follow the surface.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@
 #include "game/race/present/car_indicator.h"
 #include "game/race/present/race_theme.h"
 #include "game/race/present/race_window.h"
+#include "game/race/present/track_ground.h"
 #include "game/race/race_controller.h"
 #include "game/race/race_session.h"
 #include "tests/support/ui_probe.h"
@@ -196,6 +198,67 @@ INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLook,
                              const ScreenSize size = SIZES[std::get<1>(param.param)];
                              return fmt::format("Arena{}_{}x{}", std::get<0>(param.param), size.width, size.height);
                          });
+
+// The track's ground alone, drawn offscreen at 1280 x 720 in the first arena's theme by a camera looking
+// at world (x, y) from the race camera's distance.
+class GroundScene {
+  public:
+    static constexpr ScreenSize SIZE{1280, 720};
+    GroundScene() : _engine(_clock) {
+        PresentSettings settings;
+        settings.mode = PresentMode::Offscreen;
+        settings.width = SIZE.width;
+        settings.height = SIZE.height;
+        _present = &_engine.AddSystem<PresentSystem>(settings);
+        _camera = &_engine.CreateObject("Camera");
+        _camera->AddComponent<Camera>();
+        ground = &_engine.CreateObject("Ground").AddComponent<TrackGround>();
+        ground->SetTheme(ThemeForArena(1));
+    }
+    std::vector<std::uint8_t> Draw(Vec2 at) {
+        _camera->GetTransform().SetPosition({at.x, at.y, -10.8f});
+        _engine.RunFrame();
+        return _present->GetRenderer().ReadPixels();
+    }
+    // The topmost row of column x in `color` (-1 where there is none).
+    static int TopRowOf(const std::vector<std::uint8_t>& pixels, int x, gfx::Rgba8 color) {
+        for (int y = 0; y < SIZE.height; ++y) {
+            if (Near(&pixels[(static_cast<std::size_t>(y) * SIZE.width + x) * 4], color, 2)) return y;
+        }
+        return -1;
+    }
+    TrackGround* ground = nullptr;
+
+  private:
+    TestClock _clock;
+    Engine _engine;
+    PresentSystem* _present = nullptr;
+    GameObject* _camera = nullptr;
+};
+
+// A long even slope made of short segments, as the levels' hills are: the deep soil under it follows
+// the slope in a straight line instead of stepping down segment by segment.
+TEST(TrackGroundLook, TheDeepSoilFollowsALongSlope) {
+    GroundScene scene;
+    std::vector<Vec2> slope;
+    for (int i = 0; i <= 60; ++i) slope.push_back({static_cast<float>(i), 0.2f * static_cast<float>(i)});
+    scene.ground->AddLine(slope, false);
+    const std::vector<std::uint8_t> pixels = scene.Draw({30, 4});
+    const gfx::Rgba8 deep = ThemeForArena(1).soilDeep;
+    const int x0 = 200, x1 = 1080;
+    const int y0 = GroundScene::TopRowOf(pixels, x0, deep), y1 = GroundScene::TopRowOf(pixels, x1, deep);
+    ASSERT_GT(y0, y1);  // rising to the right, rows grow downwards
+    ASSERT_GT(y1, 0);
+    // Columns off the straight line by more than two pixels: a stone on the boundary, no more (steps of
+    // a segment's rise would put most columns off it).
+    int columns = 0, off = 0;
+    for (int x = x0; x <= x1; x += 8, ++columns) {
+        const float straight = static_cast<float>(y0) +
+                               static_cast<float>(y1 - y0) * static_cast<float>(x - x0) / static_cast<float>(x1 - x0);
+        off += std::fabs(static_cast<float>(GroundScene::TopRowOf(pixels, x, deep)) - straight) > 2 ? 1 : 0;
+    }
+    EXPECT_LE(off, columns / 10);
+}
 
 class RaceMoments : public testing::TestWithParam<int> {};
 
