@@ -30,6 +30,18 @@ if(ZIPKART_SANITIZE)
     endif()
 endif()
 
+# The fuzz build (scripts/fuzz, clang): every library carries libFuzzer's coverage counters, so the fuzzer
+# sees into the code a target calls. Clang 14 cannot emit a coroutine that has both those counters and
+# UndefinedBehaviorSanitizer's function-type check ("Cannot represent a difference across sections"), so
+# that one check is left out here; GCC, which the CI sanitizer build uses, has no such check at all.
+option(ZIPKART_FUZZ "Instrument every library for libFuzzer (clang only)" OFF)
+if(ZIPKART_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    if(ZIPKART_SANITIZE)
+        add_compile_options(-fno-sanitize=function)
+    endif()
+endif()
+
 # ThreadSanitizer cannot share a build with AddressSanitizer: scripts/test-threads builds the server and its
 # tests with it in a directory of their own.
 if(ZIPKART_TSAN)

@@ -2,16 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <csignal>
 #include <ctime>
 #include <iostream>
 
-#include "engine/core/log.h"
 #include "platform/analytics/analytics_report.h"
 #include "platform/analytics/event_files.h"
 #include "platform/platform_app.h"
 #include "platform/social/social_directory.h"
+#include "server/http/service_main.h"
 
 int main(int argc, char** argv) {
     using namespace zk::platform;
@@ -42,50 +40,29 @@ int main(int argc, char** argv) {
         std::cout << DefaultServiceSettingsText() << "\n";
         return 0;
     }
+    zk::server::ServiceMain service("zipkart-platform");
     ServiceSettings settings;
-    std::string error;
-    if (!settingsFile.empty() && !LoadServiceSettings(settingsFile, settings, &error)) {
-        std::cerr << "zipkart-platform: settings: " << error << "\n";
+    auto overrides = [&](ServiceSettings& s) {
+        if (!listen.empty()) s.listen = listen;
+        if (!dataDir.empty()) s.dataDir = dataDir;
+    };
+    if (!service.ReadSettings(settingsFile, settings, &LoadServiceSettings, overrides, &ValidateServiceSettings))
         return 2;
-    }
-    if (!listen.empty()) settings.listen = listen;
-    if (!dataDir.empty()) settings.dataDir = dataDir;
-    if (!ValidateServiceSettings(settings, &error)) {
-        std::cerr << "zipkart-platform: settings: " << error << "\n";
-        return 2;
-    }
     if (*analyticsReport) {
         if (reportDay.empty()) reportDay = UtcDay(std::time(nullptr));
-        if (!IsUtcDay(reportDay)) {
-            std::cerr << "zipkart-platform: --day must be YYYY-MM-DD\n";
-            return 2;
-        }
+        if (!IsUtcDay(reportDay)) return service.Fail("--day must be YYYY-MM-DD", 2);
         try {
             std::cout << FormatAnalyticsReport(ReadAnalyticsReport(DataDirOf(settings), reportDay));
         } catch (const std::exception& e) {
-            std::cerr << "zipkart-platform: " << e.what() << "\n";
-            return 1;
+            return service.Fail(e.what());
         }
         return 0;
     }
-    zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
-    zk::log::Open(DataDirOf(settings), "zipkart-platform.log");
-
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    service.Prepare(DataDirOf(settings), "zipkart-platform.log", settings.logLevel);
 
     const std::int64_t clockOffset = settings.clockOffsetSeconds;
-    PlatformApp app(settings, [clockOffset] {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::seconds>(now).count() + clockOffset;
-    });
-    if (!app.Open(&error)) {
-        std::cerr << "zipkart-platform: " << error << "\n";
-        return 1;
-    }
+    PlatformApp app(settings, [clockOffset] { return zk::server::UnixSeconds() + clockOffset; });
+    if (std::string error; !app.Open(&error)) return service.Fail(error);
     if (*publicKeys) {
         std::cout << app.TrustSettingsText() << "\n";
         return 0;
@@ -95,20 +72,9 @@ int main(int argc, char** argv) {
             for (const auto& account : SocialDirectory(app.Context()).Seed(seedAccounts, seedFriends))
                 std::cout << account.id << " " << account.name << "\n";
         } catch (const std::exception& e) {
-            std::cerr << "zipkart-platform: social-seed: " << e.what() << "\n";
-            return 1;
+            return service.Fail(std::string("social-seed: ") + e.what());
         }
         return 0;
     }
-    if (!app.Start(&error)) {
-        std::cerr << "zipkart-platform: " << error << "\n";
-        return 1;
-    }
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    zk::log::Info("stopping signal={}", received);
-    app.Stop();
-    zk::log::Info("stopped");
-    zk::log::Close();
-    return 0;
+    return service.Serve(app);
 }

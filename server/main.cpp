@@ -2,29 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
-#include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "server/admin.h"
 #include "server/features/context.h"
+#include "server/http/service_main.h"
 #include "server/resimulation_check.h"
 #include "server/seed.h"
 #include "server/seed_players.h"
 #include "server/server_app.h"
 #include "server/storage/sqlite/sqlite_database.h"
-
-namespace {
-
-std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zk::server;
@@ -87,40 +76,24 @@ int main(int argc, char** argv) {
         std::cout << DefaultServerSettingsText() << "\n";
         return 0;
     }
+    ServiceMain service("zipkart-server");
     ServerSettings settings;
-    std::string error;
-    if (!settingsFile.empty() && !LoadServerSettings(settingsFile, settings, &error)) {
-        std::cerr << "zipkart-server: settings: " << error << "\n";
+    auto overrides = [&](ServerSettings& s) {
+        if (!listen.empty()) s.listen = listen;
+        if (!db.empty()) s.db = db;
+        if (!dataDir.empty()) s.dataDir = dataDir;
+    };
+    if (!service.ReadSettings(settingsFile, settings, &LoadServerSettings, overrides, &ValidateServerSettings))
         return 2;
-    }
-    if (!listen.empty()) settings.listen = listen;
-    if (!db.empty()) settings.db = db;
-    if (!dataDir.empty()) settings.dataDir = dataDir;
-    if (!ValidateServerSettings(settings, &error)) {
-        std::cerr << "zipkart-server: settings: " << error << "\n";
-        return 2;
-    }
     if (*resimulate)
         return ResimulateCommand(settings, resimulateLevel, resimulateCar, resimulateFile, std::cout, std::cerr);
-    std::filesystem::path logDir =
-        settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir);
-    zk::log::SetFileLevel(zk::log::LevelNamed(settings.logLevel));
-    zk::log::Open(logDir, "zipkart-server.log");
-
-    // Block the stop signals before any thread starts, so that only the waiting thread below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    service.Prepare(settings.dataDir.empty() ? zk::DefaultDataDir() : std::filesystem::path(settings.dataDir),
+                    "zipkart-server.log", settings.logLevel);
 
     const std::int64_t clockOffset = settings.clockOffsetSeconds;
-    auto now = [clockOffset] { return Now() + clockOffset; };
+    auto now = [clockOffset] { return UnixSeconds() + clockOffset; };
     ServerApp app(settings, now);
-    if (!app.Open(&error)) {
-        std::cerr << "zipkart-server: " << error << "\n";
-        return 1;
-    }
+    if (std::string error; !app.Open(&error)) return service.Fail(error);
     if (*seed) {
         auto report =
             LoadSeedGhosts(seedDir.empty() ? settings.seedGhostDir : seedDir, app.Context().matches, settings, now());
@@ -150,17 +123,8 @@ int main(int argc, char** argv) {
                   << ctx.support.CountTickets() << "\nschema version " << app.SchemaVersion() << "\n";
         return 0;
     }
-    if (*grant) return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, Now(), std::cout, std::cerr);
+    if (*grant)
+        return AdminGrantGold(app.Context(), adminUser, grantAmount, grantReason, UnixSeconds(), std::cout, std::cerr);
     if (*show) return AdminShow(app.Context(), adminUser, std::cout, std::cerr);
-    if (!app.Start(&error)) {
-        std::cerr << "zipkart-server: " << error << "\n";
-        return 1;
-    }
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    zk::log::Info("stopping signal={}", received);
-    app.Stop();
-    zk::log::Info("stopped");
-    zk::log::Close();
-    return 0;
+    return service.Serve(app);
 }

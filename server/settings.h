@@ -67,7 +67,8 @@ struct MatchSettings {
     // Ghost plausibility: fastest speed (units per second) any car can reach; 0 takes the bound derived from
     // the cars' stat tables (see DerivedMaxCarSpeed).
     double maxCarSpeed = 0;
-    // Results remembered per player to recognise an upload repeated after a lost answer.
+    // Results remembered per player to recognise an upload repeated after a lost answer; never fewer than
+    // the player's last upload carried (the game sends all of it again).
     int rememberedResults = 64;
     // The most bytes of ghost JSON (about 10 KB a ghost) find-opponent keeps in memory; the ghosts handed out
     // least recently are read again from the database when chosen. The choice itself (owner, trophy, level:

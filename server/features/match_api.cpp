@@ -104,9 +104,13 @@ void CompleteMatches(ServerContext& ctx, const std::string& userId, const MatchC
         salt.key = SaltKey(request.jwt, request.salt);
         salt.expiresAt = salt.now + ctx.api.salts->Lifetime();
     }
+    // The game sends its whole queue until an upload of it is answered, so every result of this upload may
+    // come again in the next one, behind nothing but the rest of this queue: remembering fewer than it
+    // carries would forget the oldest of them and apply them a second time.
+    const int remembered = std::max(ctx.settings.match.rememberedResults, static_cast<int>(uploaded));
     RunChecks* checks = ctx.runChecks;
     ctx.matches.ApplyResults(
-        key, std::move(batch), effect, ctx.settings.match.rememberedResults, ctx.now(), salt, ctx.raceStarts,
+        key, std::move(batch), effect, remembered, ctx.now(), salt, ctx.raceStarts,
         [&boards, key](const PlayerTotals& t) { boards.SetTrophy(key, t.trophy); },
         [finish, userId, uploaded, checks](PlayerTotals totals, const std::exception_ptr& error) {
             if (checks != nullptr && !error) checks->Submit(std::move(totals.toCheck));

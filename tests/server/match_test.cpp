@@ -225,6 +225,25 @@ TEST_F(MatchTest, ResultsWithIdsApplyExactlyOnceInWhateverOrderTheirUploadsArriv
     EXPECT_EQ(Upload(player, {c, withId(forfeit, "f1"), twin}).trophy, 60) << "remembered across a restart";
 }
 
+// A player whose answers are lost many times in a row: the game's queue grows past the results the server
+// remembers, every upload carries all of it again and adds one new race. Each race still counts once.
+class ShortMemoryMatchTest : public MatchTest {
+  protected:
+    void Configure(ServerSettings& settings) override { settings.match.rememberedResults = 3; }
+};
+
+TEST_F(ShortMemoryMatchTest, AQueueLongerThanTheRememberedResultsStillAppliesEachOnce) {
+    for (const bool withIds : {true, false}) {
+        Player player = NewPlayer();
+        std::vector<MatchResultDTO> queue;
+        for (int race = 1; race <= 8; ++race) {
+            queue.push_back(Race(1, 4, 1, PlausibleRecord(10 + race), false, 10 + race));
+            if (withIds) queue.back().resultId = "r" + std::to_string(race);
+            EXPECT_EQ(Upload(player, queue).trophy, 20 * race) << "ids " << withIds << ", race " << race;
+        }
+    }
+}
+
 // Every field of every result is checked; one result the game cannot send refuses the whole upload and
 // nothing of it is stored.
 TEST_F(MatchTest, AnUploadWithOneBadResultIsRefusedWholeAndChangesNothing) {

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "common/build_settings.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_ad_network_service.h"
-#include "platform/platform_app.h"
+#include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk {
@@ -45,29 +44,12 @@ struct FakePresenter : AdPresenter {
     }
 };
 
-class PlatformAdNetworkServiceTest : public testing::Test {
+class PlatformAdNetworkServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
   protected:
-    void SetUp() override {
-        dataDir =
-            std::filesystem::temp_directory_path() / ("zk-ads-client-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        settings.dataDir = dataDir.string();
-        settings.listen = "127.0.0.1:0";
-        settings.ads.latencyMilliseconds = 0;
-    }
+    void SetUp() override { settings.ads.latencyMilliseconds = 0; }
     void TearDown() override {
         admob.reset();
         vidora.reset();
-        platform.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-    void StartPlatform() {
-        platform = std::make_unique<platform::PlatformApp>(settings);
-        std::string error;
-        ASSERT_TRUE(platform->Open(&error)) << error;
-        ASSERT_TRUE(platform->Start(&error)) << error;
-        url = "http://127.0.0.1:" + std::to_string(platform->Port()) + "/";
     }
     // Both networks' clients, initialised with the game's ids; whether each became ready.
     std::pair<bool, bool> StartClients() {
@@ -104,7 +86,7 @@ class PlatformAdNetworkServiceTest : public testing::Test {
         return result.value_or(AdShowResult{false, false, "no answer", 0, {}});
     }
     Json Counts(const std::string& unit) {
-        auto answer = server::test::Send(platform->Port(), "POST", "/ads/stats", Json{{"account", "ann"}}.dump());
+        auto answer = server::test::Send(app->Port(), "POST", "/ads/stats", Json{{"account", "ann"}}.dump());
         const Json stats = Json::parse(answer.body);
         for (const auto& row : stats["units"])
             if (row["unit"] == unit) return row;
@@ -112,10 +94,6 @@ class PlatformAdNetworkServiceTest : public testing::Test {
     }
 
     const AdSettings ids{};
-    std::filesystem::path dataDir;
-    platform::ServiceSettings settings;
-    std::unique_ptr<platform::PlatformApp> platform;
-    std::string url;
     CurlHttpClient http;
     AnswerQueue answers;
     FakePresenter presenter;
@@ -124,7 +102,7 @@ class PlatformAdNetworkServiceTest : public testing::Test {
 };
 
 TEST_F(PlatformAdNetworkServiceTest, ARewardedVideoPaysOnlyWhenRunToItsEnd) {
-    StartPlatform();
+    Start();
     ASSERT_EQ(StartClients(), std::make_pair(true, true));
     struct Case {
         const char* name;
@@ -159,7 +137,7 @@ TEST_F(PlatformAdNetworkServiceTest, ARewardedVideoPaysOnlyWhenRunToItsEnd) {
 }
 
 TEST_F(PlatformAdNetworkServiceTest, AnInterstitialIsCountedWithItsClicksAndPaysNothing) {
-    StartPlatform();
+    Start();
     ASSERT_EQ(StartClients(), std::make_pair(true, true));
     ASSERT_TRUE(Load(*admob, AdFormat::Interstitial, ids.interstitialUnitId).loaded);
     std::optional<AdShowResult> result;
@@ -183,7 +161,7 @@ TEST_F(PlatformAdNetworkServiceTest, AnInterstitialIsCountedWithItsClicksAndPays
 
 TEST_F(PlatformAdNetworkServiceTest, AUnitThatDoesNotFillAnswersNoAdAndShowingItAnswersAtOnce) {
     settings.ads.units = {{ids.interstitialUnitId, 0, 0}};
-    StartPlatform();
+    Start();
     ASSERT_EQ(StartClients(), std::make_pair(true, true));
     const AdLoadResult result = Load(*admob, AdFormat::Interstitial, ids.interstitialUnitId);
     EXPECT_FALSE(result.loaded);
@@ -198,7 +176,7 @@ TEST_F(PlatformAdNetworkServiceTest, AUnitThatDoesNotFillAnswersNoAdAndShowingIt
 }
 
 TEST_F(PlatformAdNetworkServiceTest, TheVideoNetworkKeepsItsPlacementsLoadedAndLoadsAgainAfterAShow) {
-    StartPlatform();
+    Start();
     ASSERT_EQ(StartClients(), std::make_pair(true, true));
     Until([&] {
         return vidora->IsLoaded(AdFormat::RewardedVideo, "rewardedVideo") &&
@@ -214,10 +192,10 @@ TEST_F(PlatformAdNetworkServiceTest, TheVideoNetworkKeepsItsPlacementsLoadedAndL
 }
 
 TEST_F(PlatformAdNetworkServiceTest, AnAdWhoseImpressionCannotBeRecordedBreaksOffAndPaysNothing) {
-    StartPlatform();
+    Start();
     ASSERT_EQ(StartClients(), std::make_pair(true, true));
     ASSERT_TRUE(Load(*admob, AdFormat::RewardedVideo, ids.rewardedVideoUnitId).loaded);
-    platform->Stop();
+    app->Stop();
     std::optional<AdShowResult> result;
     admob->Show(AdFormat::RewardedVideo, ids.rewardedVideoUnitId, {{}, {}, [&](const AdShowResult& r) { result = r; }});
     Until([&] { return result.has_value(); });
@@ -227,15 +205,15 @@ TEST_F(PlatformAdNetworkServiceTest, AnAdWhoseImpressionCannotBeRecordedBreaksOf
 }
 
 TEST_F(PlatformAdNetworkServiceTest, WithoutAPlatformNothingStartsOrLoadsUntilItIsBackAndAnotherAppIdIsRefused) {
-    StartPlatform();
-    const std::uint16_t port = platform->Port();
-    platform.reset();
+    Start();
+    const std::uint16_t port = app->Port();
+    app.reset();
     EXPECT_EQ(StartClients(), std::make_pair(false, false));
     EXPECT_FALSE(Load(*admob, AdFormat::Interstitial, ids.interstitialUnitId).loaded);
 
     // Back again: the next load starts the network and loads.
     settings.listen = "127.0.0.1:" + std::to_string(port);
-    StartPlatform();
+    Start();
     EXPECT_TRUE(Load(*admob, AdFormat::Interstitial, ids.interstitialUnitId).loaded);
     EXPECT_TRUE(admob->IsInitialized());
 

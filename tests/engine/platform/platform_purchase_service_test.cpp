@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_purchase_service.h"
 #include "engine/platform/purchase_sheet.h"
-#include "platform/platform_app.h"
+#include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk {
@@ -53,28 +52,9 @@ const std::vector<ProductDefinition> PRODUCTS = {{"cliffdash.removeads", Product
                                                  {"zipkart.gold1", ProductType::Consumable},
                                                  {"zipkart.gold2", ProductType::Consumable}};
 
-class PlatformPurchaseServiceTest : public testing::Test {
+class PlatformPurchaseServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
   protected:
-    void SetUp() override {
-        dataDir =
-            std::filesystem::temp_directory_path() / ("zk-purchase-client-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        settings.dataDir = dataDir.string();
-        settings.listen = "127.0.0.1:0";
-    }
-    void TearDown() override {
-        service.reset();
-        platform.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-    void StartPlatform() {
-        platform = std::make_unique<platform::PlatformApp>(settings);
-        std::string error;
-        ASSERT_TRUE(platform->Open(&error)) << error;
-        ASSERT_TRUE(platform->Start(&error)) << error;
-        url = "http://127.0.0.1:" + std::to_string(platform->Port()) + "/";
-    }
+    void TearDown() override { service.reset(); }
     // A fresh client (a new run of the game) for `account`, initialised.
     void StartClient(const std::string& account = "ann") {
         service.reset();
@@ -102,14 +82,10 @@ class PlatformPurchaseServiceTest : public testing::Test {
         Until([&] { return http.InFlight() == 0 && answers.Empty(); });
     }
     Json Pending(const std::string& account) {
-        auto answer = server::test::Send(platform->Port(), "POST", "/store/pending", Json{{"account", account}}.dump());
+        auto answer = server::test::Send(app->Port(), "POST", "/store/pending", Json{{"account", account}}.dump());
         return Json::parse(answer.body)["transactions"];
     }
 
-    std::filesystem::path dataDir;
-    platform::ServiceSettings settings;
-    std::unique_ptr<platform::PlatformApp> platform;
-    std::string url;
     CurlHttpClient http;
     AnswerQueue answers;
     FakeSheet sheet;
@@ -118,7 +94,7 @@ class PlatformPurchaseServiceTest : public testing::Test {
 };
 
 TEST_F(PlatformPurchaseServiceTest, InitialisedWithTheCataloguesPricesForTheGamesProductsOnly) {
-    StartPlatform();
+    Start();
     StartClient();
     ASSERT_TRUE(listener.initialized);
     EXPECT_TRUE(service->IsInitialized());
@@ -132,7 +108,7 @@ TEST_F(PlatformPurchaseServiceTest, InitialisedWithTheCataloguesPricesForTheGame
 }
 
 TEST_F(PlatformPurchaseServiceTest, APurchaseConfirmedOnTheSheetIsDeliveredOnceAndFinished) {
-    StartPlatform();
+    Start();
     StartClient();
     service->Purchase("zipkart.gold1");
     Until([&] { return sheet.pending != nullptr; });
@@ -158,7 +134,7 @@ TEST_F(PlatformPurchaseServiceTest, APurchaseConfirmedOnTheSheetIsDeliveredOnceA
 }
 
 TEST_F(PlatformPurchaseServiceTest, CancelledDeclinedAndUnknownPurchasesFailWithTheirReasons) {
-    StartPlatform();
+    Start();
     StartClient();
     service->Purchase("zipkart.gold1");
     Until([&] { return sheet.pending != nullptr; });
@@ -174,7 +150,7 @@ TEST_F(PlatformPurchaseServiceTest, CancelledDeclinedAndUnknownPurchasesFailWith
 
 TEST_F(PlatformPurchaseServiceTest, ALatePurchaseArrivesWhenThePlatformDeliversIt) {
     settings.store.deliveryDelaySeconds = 1;
-    StartPlatform();
+    Start();
     StartClient();
     service->Purchase("zipkart.gold2");
     Until([&] { return sheet.pending != nullptr; });
@@ -185,7 +161,7 @@ TEST_F(PlatformPurchaseServiceTest, ALatePurchaseArrivesWhenThePlatformDeliversI
 }
 
 TEST_F(PlatformPurchaseServiceTest, APurchaseAnEarlierRunDidNotTakeIsDeliveredAtTheNextStart) {
-    StartPlatform();
+    Start();
     StartClient();
     service->Purchase("zipkart.gold1");
     Until([&] { return sheet.pending != nullptr; });
@@ -202,7 +178,7 @@ TEST_F(PlatformPurchaseServiceTest, APurchaseAnEarlierRunDidNotTakeIsDeliveredAt
 }
 
 TEST_F(PlatformPurchaseServiceTest, RestoreDeliversTheAccountsAdRemovalToAFreshRun) {
-    StartPlatform();
+    Start();
     StartClient("ann");
     service->Purchase("cliffdash.removeads");
     Until([&] { return sheet.pending != nullptr; });
@@ -226,9 +202,9 @@ TEST_F(PlatformPurchaseServiceTest, RestoreDeliversTheAccountsAdRemovalToAFreshR
 }
 
 TEST_F(PlatformPurchaseServiceTest, APlatformThatIsNotThereLeavesTheStoreUninitialisedAndMayBeTriedAgain) {
-    StartPlatform();
-    const std::uint16_t port = platform->Port();
-    platform.reset();
+    Start();
+    const std::uint16_t port = app->Port();
+    app.reset();
     StartClient();
     EXPECT_EQ(listener.initFailure, InitializationFailureReason::PurchasingUnavailable);
     EXPECT_FALSE(service->IsInitialized());
@@ -239,7 +215,7 @@ TEST_F(PlatformPurchaseServiceTest, APlatformThatIsNotThereLeavesTheStoreUniniti
 
     // Once the platform is up, initialising the same service again works.
     settings.listen = "127.0.0.1:" + std::to_string(port);
-    StartPlatform();
+    Start();
     service->Initialize(PRODUCTS, &listener);
     Until([&] { return listener.initialized; });
     EXPECT_TRUE(service->IsInitialized());

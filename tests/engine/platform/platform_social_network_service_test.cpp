@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_social_network_service.h"
 #include "engine/platform/social_sheets.h"
-#include "platform/platform_app.h"
 #include "platform/social/social_directory.h"
+#include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk {
@@ -36,28 +35,9 @@ struct FakeSocialSheets : SocialSheets {
     }
 };
 
-class PlatformSocialNetworkServiceTest : public testing::Test {
+class PlatformSocialNetworkServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
   protected:
-    void SetUp() override {
-        dataDir =
-            std::filesystem::temp_directory_path() / ("zk-social-client-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        settings.dataDir = dataDir.string();
-        settings.listen = "127.0.0.1:0";
-    }
-    void TearDown() override {
-        service.reset();
-        platform.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-    void StartPlatform() {
-        platform = std::make_unique<platform::PlatformApp>(settings);
-        std::string error;
-        ASSERT_TRUE(platform->Open(&error)) << error;
-        ASSERT_TRUE(platform->Start(&error)) << error;
-        url = "http://127.0.0.1:" + std::to_string(platform->Port()) + "/";
-    }
+    void TearDown() override { service.reset(); }
     // A fresh client (a new run of the game) on platform account `account`; whether it initialised.
     bool StartClient(const std::string& account = "phone") {
         service = std::make_unique<PlatformSocialNetworkService>(url, account, "zipkart", http, sheets, answers);
@@ -94,10 +74,6 @@ class PlatformSocialNetworkServiceTest : public testing::Test {
         return result.value_or(SocialGraphResult{});
     }
 
-    std::filesystem::path dataDir;
-    platform::ServiceSettings settings;
-    std::unique_ptr<platform::PlatformApp> platform;
-    std::string url;
     CurlHttpClient http;
     AnswerQueue answers;
     FakeSocialSheets sheets;
@@ -105,8 +81,8 @@ class PlatformSocialNetworkServiceTest : public testing::Test {
 };
 
 TEST_F(PlatformSocialNetworkServiceTest, ASignInOnTheSheetLastsIntoTheNextRunUntilSignOut) {
-    StartPlatform();
-    auto seeded = platform::SocialDirectory(platform->Context()).Seed(2, true);
+    Start();
+    auto seeded = platform::SocialDirectory(app->Context()).Seed(2, true);
     ASSERT_TRUE(StartClient());
     EXPECT_FALSE(service->IsLoggedIn());
     auto result = LogIn([](const auto&) { return SocialSignInChoice{}; });
@@ -144,19 +120,19 @@ TEST_F(PlatformSocialNetworkServiceTest, ASignInOnTheSheetLastsIntoTheNextRunUnt
 }
 
 TEST_F(PlatformSocialNetworkServiceTest, ANewAccountMadeOnTheSheetIsSignedIn) {
-    StartPlatform();
+    Start();
     ASSERT_TRUE(StartClient());
     auto result = LogIn([](const auto& accounts) {
         EXPECT_TRUE(accounts.empty());
         return SocialSignInChoice{SocialSignInChoice::Kind::CreateAccount, {}};
     });
     ASSERT_TRUE(result.success) << result.error;
-    EXPECT_EQ(platform::SocialDirectory(platform->Context()).Accounts().at(0).id, result.userId);
+    EXPECT_EQ(platform::SocialDirectory(app->Context()).Accounts().at(0).id, result.userId);
 }
 
 TEST_F(PlatformSocialNetworkServiceTest, InvitationsGoToTheFriendsWhoDoNotPlayOnceSent) {
-    StartPlatform();
-    auto seeded = platform::SocialDirectory(platform->Context()).Seed(3, true);
+    Start();
+    auto seeded = platform::SocialDirectory(app->Context()).Seed(3, true);
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(LogIn([&](const auto&) {
                     return SocialSignInChoice{SocialSignInChoice::Kind::Account, seeded[0].id};
@@ -180,8 +156,8 @@ TEST_F(PlatformSocialNetworkServiceTest, InvitationsGoToTheFriendsWhoDoNotPlayOn
 }
 
 TEST_F(PlatformSocialNetworkServiceTest, APlatformThatIsNotThereFailsEveryCallWithoutASheet) {
-    StartPlatform();
-    platform.reset();  // its port answers no more
+    Start();
+    app.reset();  // its port answers no more
     EXPECT_FALSE(StartClient());
     auto result = LogIn([](const auto&) { return SocialSignInChoice{}; });
     EXPECT_FALSE(result.success);
