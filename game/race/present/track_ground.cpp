@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/present/art/palette.h"
@@ -21,6 +22,11 @@ constexpr float SOIL_DEPTH = 3.4f;
 constexpr float DEEP_SMOOTHING = 6.0f;  // world units either side
 constexpr float EDGE_RISE = 0.06f;      // the edge stands a little proud of the collision line
 constexpr float STONE_SPACING = 1.7f;
+constexpr float MIN_CHASM_WIDTH = 0.05f;  // narrower gaps between lines are seams
+constexpr float WALL_REACH = 0.5f;        // how near a pit floor's end a wall of the ground stands
+constexpr float MIN_PIT_DEPTH = 0.5f;     // a floor less deep under its walls is a dip, drawn as ground
+constexpr int CHASM_BANDS = 5;
+constexpr float CHASM_BAND_DEPTH = 1.2f;
 
 float GroundHash(int cell, int salt) {
     std::uint32_t h = static_cast<std::uint32_t>(cell) * 0x27D4EB2Du ^ static_cast<std::uint32_t>(salt) * 0x165667B1u;
@@ -105,6 +111,73 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
     }
     line.points = std::move(points);
     _lines.push_back(std::move(line));
+    FindChasms();
+}
+
+void TrackGround::FindChasms() {
+    // Each line's stretch of x with the heights at its two ends, merged left to right; where one stretch
+    // ends before the next begins the car can fall through.
+    struct Stretch {
+        float left, right, leftY, rightY;
+    };
+    std::vector<Stretch> stretches;
+    for (const Line& line : _lines) {
+        auto [low, high] =
+            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
+        stretches.push_back({low->x, high->x, low->y, high->y});
+    }
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
+    _chasms.clear();
+    if (stretches.empty()) return;
+    Stretch reach = stretches.front();  // the ground merged so far, and the height where it ends
+    for (std::size_t i = 1; i < stretches.size(); ++i) {
+        const Stretch& next = stretches[i];
+        if (next.left > reach.right + MIN_CHASM_WIDTH) {
+            _chasms.push_back({reach.right, next.left, std::min(reach.rightY, next.leftY)});
+            reach = next;
+        } else if (next.right > reach.right) {
+            reach.right = next.right;
+            reach.rightY = next.rightY;
+        }
+    }
+    // A pit: a floor (spikes on it) between walls of the ground either side, down from the lower of their
+    // tops to the floor.
+    auto wallTop = [&](float x) {
+        float top = -std::numeric_limits<float>::infinity();
+        for (const Line& line : _lines) {
+            if (line.bare) continue;
+            for (Vec2 p : line.points) {
+                if (std::fabs(p.x - x) <= WALL_REACH) top = std::max(top, p.y);
+            }
+        }
+        return top;
+    };
+    for (const Line& line : _lines) {
+        if (!line.bare) continue;
+        auto [low, high] =
+            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
+        float floor = low->y;
+        for (Vec2 p : line.points) floor = std::max(floor, p.y);
+        const float lip = std::min(wallTop(low->x), wallTop(high->x));
+        if (lip > floor + MIN_PIT_DEPTH) _chasms.push_back({low->x, high->x, lip});
+    }
+}
+
+void TrackGround::DrawChasm(gfx::DrawList& draw, const Chasm& chasm, float screenBottom) const {
+    // Darker the deeper, from the soil's deep colour at the lip to nearly black, then black to the
+    // bottom of the screen.
+    const float width = chasm.right - chasm.left;
+    float top = chasm.lip;
+    for (int band = 0; band < CHASM_BANDS && top > screenBottom; ++band) {
+        const float shade = 0.75f - 0.55f * static_cast<float>(band) / static_cast<float>(CHASM_BANDS - 1);
+        const float bottom = std::max(screenBottom, top - CHASM_BAND_DEPTH);
+        draw.FillRect({chasm.left, bottom, width, top - bottom}, art::palette::Shade(_theme->soilDeep, shade));
+        top = bottom;
+    }
+    if (top > screenBottom) {
+        draw.FillRect({chasm.left, screenBottom, width, top - screenBottom},
+                      art::palette::Shade(_theme->soilDeep, 0.1f));
+    }
 }
 
 void TrackGround::OnEnable() {
@@ -124,6 +197,9 @@ void TrackGround::DrawWorld(WorldDrawContext& context) {
     const float screenBottom = view.position.y - halfHeight;
     gfx::DrawList& draw = context.draw;
     draw.SetTransform(view.PlaneToPixels(0));
+    for (const Chasm& chasm : _chasms) {
+        if (chasm.right >= left && chasm.left <= right) DrawChasm(draw, chasm, screenBottom);
+    }
     for (const Line& line : _lines) {
         for (std::size_t i = 1; i < line.points.size(); ++i) {
             const Vec2 a = line.points[i - 1], b = line.points[i];
@@ -166,26 +242,30 @@ void TrackGround::CoveredRows(const CameraView& view, float columnPixels, std::v
     rows.assign(columns, 0);
     std::vector<float> spanned(columns, 0);
     const gfx::Affine2 toPixels = view.PlaneToPixels(0);
-    for (const Line& line : _lines) {
-        for (std::size_t i = 1; i < line.points.size(); ++i) {
-            gfx::Point a = toPixels.Apply(P(line.points[i - 1]));
-            gfx::Point b = toPixels.Apply(P(line.points[i]));
-            if (a.x > b.x) std::swap(a, b);
-            if (b.x - a.x < 0.01f || b.x < 0 || a.x > width) continue;
-            const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(a.x / columnPixels)));
-            const auto last = std::min(columns - 1, static_cast<std::size_t>(std::floor(b.x / columnPixels)));
-            for (std::size_t c = first; c <= last; ++c) {
-                const float x0 = std::max(a.x, static_cast<float>(c) * columnPixels);
-                const float x1 = std::min(b.x, static_cast<float>(c + 1) * columnPixels);
-                if (x1 <= x0) continue;
-                // The lower end of the surface over this stretch (rows grow downwards), below the edge.
-                const float y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
-                const float y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
-                rows[c] = std::max(rows[c], std::max(y0, y1));
-                spanned[c] += x1 - x0;
-            }
+    // What covers the stretch from a to b (world) down to the bottom: soil under a segment, the dark of a
+    // chasm under its lip.
+    auto cover = [&](Vec2 from, Vec2 to) {
+        gfx::Point a = toPixels.Apply(P(from));
+        gfx::Point b = toPixels.Apply(P(to));
+        if (a.x > b.x) std::swap(a, b);
+        if (b.x - a.x < 0.01f || b.x < 0 || a.x > width) return;
+        const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(a.x / columnPixels)));
+        const auto last = std::min(columns - 1, static_cast<std::size_t>(std::floor(b.x / columnPixels)));
+        for (std::size_t c = first; c <= last; ++c) {
+            const float x0 = std::max(a.x, static_cast<float>(c) * columnPixels);
+            const float x1 = std::min(b.x, static_cast<float>(c + 1) * columnPixels);
+            if (x1 <= x0) continue;
+            // The lower end of the surface over this stretch (rows grow downwards), below the edge.
+            const float y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
+            const float y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
+            rows[c] = std::max(rows[c], std::max(y0, y1));
+            spanned[c] += x1 - x0;
         }
+    };
+    for (const Line& line : _lines) {
+        for (std::size_t i = 1; i < line.points.size(); ++i) cover(line.points[i - 1], line.points[i]);
     }
+    for (const Chasm& chasm : _chasms) cover({chasm.left, chasm.lip}, {chasm.right, chasm.lip});
     for (std::size_t c = 0; c < columns; ++c) {
         const float full = std::min(columnPixels, width - static_cast<float>(c) * columnPixels);
         rows[c] = spanned[c] >= full - 0.5f ? std::clamp(std::ceil(rows[c]) + 1, 0.0f, height) : height;

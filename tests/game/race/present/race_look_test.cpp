@@ -23,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/gfx/sdl_renderer.h"
 #include "engine/present/present_system.h"
@@ -258,6 +259,46 @@ TEST(TrackGroundLook, TheDeepSoilFollowsALongSlope) {
         off += std::fabs(static_cast<float>(GroundScene::TopRowOf(pixels, x, deep)) - straight) > 2 ? 1 : 0;
     }
     EXPECT_LE(off, columns / 10);
+}
+
+// A chasm the car can fall into, a pit between walls with spikes on its floor or an open gap between
+// two stretches of ground, is drawn dark from its lip down, darker the deeper, so nothing behind the
+// track seems to fill it.
+TEST(TrackGroundLook, AChasmIsDrawnAsADarkDrop) {
+    const std::vector<Vec2> left{{-20, 4}, {0, 4}, {0, 0}}, right{{6, 0}, {6, 4}, {30, 4}};
+    const struct {
+        const char* what;
+        std::vector<std::vector<Vec2>> lines;  // the last one is a pit floor
+        bool floored;
+    } cases[] = {
+        {"a pit", {left, right, {{0, 0}, {6, 0}}}, true},
+        {"an open gap", {{{-20, 4}, {0, 4}}, {{6, 4}, {30, 4}}}, false},
+    };
+    for (const auto& c : cases) {
+        GroundScene scene;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            scene.ground->AddLine(c.lines[i], c.floored && i + 1 == c.lines.size());
+        }
+        EXPECT_EQ(scene.ground->ChasmCount(), 1u) << c.what;
+        const std::vector<std::uint8_t> pixels = scene.Draw({3, 3});
+        const gfx::Rgba8 deep = ThemeForArena(1).soilDeep;
+        auto brightness = [&](int y) {
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * GroundScene::SIZE.width + 640) * 4];
+            return p[0] + p[1] + p[2];
+        };
+        // Down the middle of the chasm, from just under its lip to the floor's top (or the screen's
+        // bottom): never lighter than the deep soil, and never lighter further down.
+        const int lip = GroundScene::TopRowOf(pixels, 0, ThemeForArena(1).edgeColor);
+        ASSERT_GT(lip, 0) << c.what;
+        const gfx::Rgba8 floorEdge = art::palette::Shade(ThemeForArena(1).stone, 0.7f);  // a pit floor's rock
+        const int end = c.floored ? GroundScene::TopRowOf(pixels, 640, floorEdge) : GroundScene::SIZE.height;
+        ASSERT_GT(end, lip + 100) << c.what;
+        int previous = deep.r + deep.g + deep.b;
+        for (int y = lip + 20; y < end - 20; y += 4) {
+            EXPECT_LE(brightness(y), previous) << c.what << " row " << y;
+            previous = brightness(y);
+        }
+    }
 }
 
 class RaceMoments : public testing::TestWithParam<int> {};
