@@ -258,6 +258,7 @@ bool ServerApp::Open(std::string* error) {
                    [&p](const HttpRequest&) {
                        return HttpResponse{200,
                                            p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText() +
+                                               (p.db ? p.db->MetricsText() : std::string()) +
                                                ChangeMetricsText(p.changes.get(), p.follower.get()) +
                                                (p.runChecks ? p.runChecks->MetricsText() : std::string()),
                                            "text/plain; version=0.0.4"};

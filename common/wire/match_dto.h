@@ -1,6 +1,7 @@
 #pragma once
 // Match records: finding opponents and uploading finished races.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ ZK_RECORD(MatchResultDTO, time, order, isVideoWatched, record, carId, level, isC
 
 // `result`: every result the server has not yet accepted, oldest first. `version`: the client's
 // version number.
+// The most results one match-complete carries: the server refuses more (413), so a game whose queue grew
+// longer sends its oldest this many and the rest once they are answered.
+inline constexpr std::size_t MAX_RESULTS_PER_UPLOAD = 200;
+
 struct MatchCompleteRequestDTO : TokenDTO {
     std::vector<MatchResultDTO> result;
     int version = 0;

@@ -74,20 +74,27 @@ void SyncController::SyncMatchResult(int myOrder, bool isVideoWatched, const std
 }
 
 void SyncController::SendMatchCompleteRequest() {
-    std::vector<MatchResultDTO> result;
-    result.reserve(_matchResultCollection.MatchResults.size());
-    for (const auto& saved : _matchResultCollection.MatchResults) result.push_back(ToUpload(saved));
-    if (_links.reportUploadQueueLength) _links.reportUploadQueueLength(static_cast<int>(result.size()));
+    const auto& queue = _matchResultCollection.MatchResults;
+    if (_links.reportUploadQueueLength) _links.reportUploadQueueLength(static_cast<int>(queue.size()));
     if (_links.clearLeaderboard) _links.clearLeaderboard();
     if (!_links.network) return;
+    // The whole queue, unless it grew past what the server takes in one upload (answers failed for a long
+    // while): then its oldest part, and the rest when that is answered. An upload the server must refuse
+    // would be sent again and again, and nothing behind it would ever count.
+    const std::size_t count = std::min(queue.size(), MAX_RESULTS_PER_UPLOAD);
+    std::vector<MatchResultDTO> result;
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) result.push_back(ToUpload(queue[i]));
+    std::vector<std::uint64_t> sent(_entryIds.begin(), _entryIds.begin() + static_cast<std::ptrdiff_t>(count));
+    const bool more = count < queue.size();
     Ref<SyncController> self(this);
-    _links.network->MatchCompleteRequest(std::move(result),
-                                         [self, sent = _entryIds](const MatchCompleteResponseDTO& response) {
-                                             if (self) self->OnMatchCompleteResponse(sent, response);
-                                         });
+    _links.network->MatchCompleteRequest(
+        std::move(result), [self, sent = std::move(sent), more](const MatchCompleteResponseDTO& response) {
+            if (self) self->OnMatchCompleteResponse(sent, more, response);
+        });
 }
 
-void SyncController::OnMatchCompleteResponse(const std::vector<std::uint64_t>& sent,
+void SyncController::OnMatchCompleteResponse(const std::vector<std::uint64_t>& sent, bool more,
                                              const MatchCompleteResponseDTO& response) {
     if (!response.success) {
         log::Info("Fail Response: SyncMatchResult");
@@ -119,6 +126,7 @@ void SyncController::OnMatchCompleteResponse(const std::vector<std::uint64_t>& s
     }
     if (_links.setCrownLevel) _links.setCrownLevel(response.crownLevel);
     _requestWaitTime = 1;
+    if (more && !results.empty()) SendMatchCompleteRequest();
 }
 
 Routine SyncController::DelayRoutine(float delay, std::function<void()> onComplete) {

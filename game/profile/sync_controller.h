@@ -46,7 +46,8 @@ class SyncController : public Component {
     // Queues one result, stores the queue and uploads it.
     void SyncMatchResult(int myOrder, bool isVideoWatched, const std::string& record, const LevelDTO& level,
                          bool isCompleted, int time, int carId, int participantCount);
-    // Uploads the whole queue as it is now.
+    // Uploads the whole queue as it is now (its oldest MAX_RESULTS_PER_UPLOAD when it is longer; the rest
+    // goes once that is accepted).
     void SendMatchCompleteRequest();
     void Delay(float delay, std::function<void()> onComplete);
 
@@ -56,7 +57,9 @@ class SyncController : public Component {
     static MatchResultDTO ToUpload(const MatchResultSaveDTO& saved);
 
   private:
-    void OnMatchCompleteResponse(const std::vector<std::uint64_t>& sent, const MatchCompleteResponseDTO& response);
+    // `sent`: the entries the upload carried; `more`: the queue held more than it could carry.
+    void OnMatchCompleteResponse(const std::vector<std::uint64_t>& sent, bool more,
+                                 const MatchCompleteResponseDTO& response);
     void Store();
     Routine DelayRoutine(float delay, std::function<void()> onComplete);
 

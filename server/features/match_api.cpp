@@ -17,7 +17,6 @@ namespace zk::server {
 namespace {
 
 constexpr int MAX_PARTICIPANTS = 8;
-constexpr std::size_t MAX_RESULTS_PER_UPLOAD = 200;
 
 std::mt19937& Random() {
     thread_local std::mt19937 generator{std::random_device{}()};

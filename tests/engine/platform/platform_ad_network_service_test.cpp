@@ -12,6 +12,7 @@
 #include "common/build_settings.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_ad_network_service.h"
+#include "tests/engine/platform/game_side.h"
 #include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
@@ -44,7 +45,9 @@ struct FakePresenter : AdPresenter {
     }
 };
 
-class PlatformAdNetworkServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
+class PlatformAdNetworkServiceTest : public testing::Test,
+                                     protected platform::test::InProcessPlatform,
+                                     protected testing_support::GameSide {
   protected:
     void SetUp() override { settings.ads.latencyMilliseconds = 0; }
     void TearDown() override {
@@ -61,14 +64,6 @@ class PlatformAdNetworkServiceTest : public testing::Test, protected platform::t
         vidora->Initialize(ids.vidoraGameId, [&](bool ready) { vidoraReady = ready; });
         Until([&] { return admobReady && vidoraReady; });
         return {admobReady.value_or(false), vidoraReady.value_or(false)};
-    }
-    template <typename F>
-    void Until(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            http.Poll();
-            answers.RunPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
     AdLoadResult Load(PlatformAdNetworkService& network, AdFormat format, const std::string& unit) {
         std::optional<AdLoadResult> result;
@@ -94,8 +89,6 @@ class PlatformAdNetworkServiceTest : public testing::Test, protected platform::t
     }
 
     const AdSettings ids{};
-    CurlHttpClient http;
-    AnswerQueue answers;
     FakePresenter presenter;
     std::unique_ptr<PlatformAdNetworkService> admob;
     std::unique_ptr<PlatformAdNetworkService> vidora;

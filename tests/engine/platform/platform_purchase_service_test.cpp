@@ -11,6 +11,7 @@
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/platform_purchase_service.h"
 #include "engine/platform/purchase_sheet.h"
+#include "tests/engine/platform/game_side.h"
 #include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
@@ -52,7 +53,9 @@ const std::vector<ProductDefinition> PRODUCTS = {{"cliffdash.removeads", Product
                                                  {"zipkart.gold1", ProductType::Consumable},
                                                  {"zipkart.gold2", ProductType::Consumable}};
 
-class PlatformPurchaseServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
+class PlatformPurchaseServiceTest : public testing::Test,
+                                    protected platform::test::InProcessPlatform,
+                                    protected testing_support::GameSide {
   protected:
     void TearDown() override { service.reset(); }
     // A fresh client (a new run of the game) for `account`, initialised.
@@ -63,15 +66,11 @@ class PlatformPurchaseServiceTest : public testing::Test, protected platform::te
         service->Initialize(PRODUCTS, &listener);
         Until([&] { return listener.initialized || listener.initFailure.has_value(); });
     }
-    // Runs the main thread's part until `done` holds (or gives up after a generous while).
+    // Runs the main thread's part until `done` holds, then lets the finish requests of what was delivered
+    // reach the platform.
     template <typename F>
     void Until(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            http.Poll();
-            answers.RunPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        // Let the finish requests of what was delivered reach the platform.
+        GameSide::Until(done);
         for (int i = 0; i < 200 && http.InFlight() > 0; ++i) {
             http.Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -86,8 +85,6 @@ class PlatformPurchaseServiceTest : public testing::Test, protected platform::te
         return Json::parse(answer.body)["transactions"];
     }
 
-    CurlHttpClient http;
-    AnswerQueue answers;
     FakeSheet sheet;
     Listener listener;
     std::unique_ptr<PlatformPurchaseService> service;

@@ -12,6 +12,7 @@
 #include "engine/platform/platform_social_network_service.h"
 #include "engine/platform/social_sheets.h"
 #include "platform/social/social_directory.h"
+#include "tests/engine/platform/game_side.h"
 #include "tests/platform/in_process_platform.h"
 #include "tests/server/server_fixture.h"
 
@@ -35,7 +36,9 @@ struct FakeSocialSheets : SocialSheets {
     }
 };
 
-class PlatformSocialNetworkServiceTest : public testing::Test, protected platform::test::InProcessPlatform {
+class PlatformSocialNetworkServiceTest : public testing::Test,
+                                         protected platform::test::InProcessPlatform,
+                                         protected testing_support::GameSide {
   protected:
     void TearDown() override { service.reset(); }
     // A fresh client (a new run of the game) on platform account `account`; whether it initialised.
@@ -45,14 +48,6 @@ class PlatformSocialNetworkServiceTest : public testing::Test, protected platfor
         service->Initialize([&](bool ok) { ready = ok; });
         Until([&] { return ready.has_value(); });
         return ready.value_or(false);
-    }
-    template <typename F>
-    void Until(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            http.Poll();
-            answers.RunPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
     // Signs in through the sheet with `choice`; the result.
     SocialLoginResult LogIn(const std::function<SocialSignInChoice(const std::vector<SocialSheetAccount>&)>& choose) {
@@ -74,8 +69,6 @@ class PlatformSocialNetworkServiceTest : public testing::Test, protected platfor
         return result.value_or(SocialGraphResult{});
     }
 
-    CurlHttpClient http;
-    AnswerQueue answers;
     FakeSocialSheets sheets;
     std::unique_ptr<PlatformSocialNetworkService> service;
 };

@@ -110,6 +110,26 @@ TEST_F(SyncControllerTest, EachQueuedResultCarriesItsOwnIdThroughRetriesAndResta
     EXPECT_EQ(after[1]["resultId"], second);
 }
 
+// A queue grown past what the server takes in one upload (it refuses more) goes in parts, oldest first.
+TEST_F(SyncControllerTest, AQueueLongerThanOneUploadGoesOldestFirstInParts) {
+    const std::size_t queued = MAX_RESULTS_PER_UPLOAD + 2;
+    for (std::size_t i = 0; i < queued; ++i) Race(1, 3);
+    StartSync();  // a new run: nothing in flight, the whole queue stored
+    const std::string oldest = sync->Queue().front().ResultId, last = sync->Queue().back().ResultId;
+    sync->SendMatchCompleteRequest();
+    auto results = PendingResults();
+    ASSERT_EQ(results.size(), MAX_RESULTS_PER_UPLOAD);
+    EXPECT_EQ(results[0]["resultId"], oldest);
+    Accept();
+    ASSERT_EQ(sync->Queue().size(), 2u);
+    results = PendingResults();
+    ASSERT_EQ(results.size(), 2u) << "the rest goes at once";
+    EXPECT_EQ(results[1]["resultId"], last);
+    Accept();
+    EXPECT_TRUE(sync->Queue().empty());
+    EXPECT_TRUE(http.pending.empty());
+}
+
 TEST_F(SyncControllerTest, FailedUploadsAreRetriedWithDoublingWaitsThenReset) {
     Race(1, 3);
     std::vector<double> sendTimes;

@@ -85,7 +85,7 @@ class LookedAtRace {
         _present = &_engine->AddSystem<PresentSystem>(settings);
         AudioOptions audio;
         audio.headless = true;
-        _engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+        _engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), AudioController::DefaultClipFolder());
         auto& sounds = _engine->CreateObject("AudioController").AddComponent<AudioController>();
         _window = RaceWindow::Create(*_engine, sounds);
         _window->SetArena(arena);
