@@ -105,9 +105,10 @@ class Connection {
 class SqliteDatabase {
   public:
     // `path` of the database file (created if missing); `poolSize` connections; `synchronous` is the
-    // SQLite synchronous mode ("FULL": each commit's log synced before it returns, so neither a killed
-    // process nor a power cut loses it; "NORMAL": synced at checkpoints only, a killed process loses
-    // nothing committed, a power cut may). Runs the migrations. Throws DbError when the file cannot be opened.
+    // SQLite synchronous mode ("FULL": each commit's log synced before its outcome is told, so neither a
+    // killed process nor a power cut loses what was answered; "NORMAL": synced at checkpoints only, a killed
+    // process loses nothing committed, a power cut may). Runs the migrations. Throws DbError when the file cannot be
+    // opened.
     SqliteDatabase(const std::string& path, int poolSize, const std::string& synchronous);
     ~SqliteDatabase();
 
