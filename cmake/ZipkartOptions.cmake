@@ -49,6 +49,11 @@ if(ZIPKART_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# The game's sound clips and music, rendered by tools/audiogen at build time (target game_audio): one
+# piece of music per arena theme.
+set(ZIPKART_AUDIO_DIR ${PROJECT_BINARY_DIR}/assets/audio)
+set(ZIPKART_MUSIC_PIECES 13)
+
 # zipkart_library(NAME SOURCES... [DEPS libs...]): one static library per layer.
 function(zipkart_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

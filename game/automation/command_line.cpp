@@ -51,6 +51,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_flag("--ui-gallery", uiGallery,
                  "Show every user-interface widget on one screen (with --screenshot: a PNG)");
     app.add_flag("--headless", line.headless, "Run without a window or sound");
+    std::string captureAudio;
+    app.add_option("--capture-audio", captureAudio,
+                   "Write what the game plays to this WAV file (44.1 kHz stereo) instead of a sound device; "
+                   "with --headless too");
     app.add_flag("--fast", fast, "Run frames back to back on a test clock (with --headless)");
     app.add_flag("--bot", line.automation.bot, "The autopilot drives the player's car");
     app.add_option("--script", scriptFile, "Play the steps of this automation script (see the README)");
@@ -106,6 +110,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     line.game.dataDir = dataDir;
     line.game.headless = line.headless;
     line.game.fast = fast;
+    line.game.captureAudio = captureAudio;
+    race.captureAudio = captureAudio;
     race.dataDir = dataDir;
     race.headless = line.headless;
     race.fast = fast;

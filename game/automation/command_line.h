@@ -1,12 +1,12 @@
 #pragma once
 // The zipkart executable's command line:
 //   zipkart [--server URL] [--platform URL] [--data-dir DIR] [--settings FILE] [--headless [--fast]]
-//           [--screenshot FILE] [--script FILE] [--bot]
+//           [--screenshot FILE] [--script FILE] [--bot] [--capture-audio FILE]
 //           the whole game: start-up against the backend, menu, matches
 //   zipkart --dev-level N --car ID [--ghost FILE]... [--record-out FILE] [--headless [--fast]]
 //           [--bot [--bot-handicap 0-4 [--bot-seed S]]]
 //           (any of --dev-level, --car, --ghost, --record-out, --max-seconds asks for this race)
-//           [--screenshot FILE] [--script FILE]      a development race on one level
+//           [--screenshot FILE] [--script FILE] [--capture-audio FILE]   a development race on one level
 //   zipkart --ui-gallery [--headless --screenshot FILE]   every widget of the presentation layer
 //   zipkart --print-default-settings                      the built-in settings, in the settings file's format
 // Exit statuses: run_options.h.

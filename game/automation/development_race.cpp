@@ -70,8 +70,9 @@ int RunDevelopmentRace(const DevelopmentRaceOptions& options, Automation automat
 
     std::unique_ptr<RaceWindow> window;
     const bool pixels = !options.screenshot.empty() || (automation.script && automation.script->WantsPixels());
-    if (!options.headless || pixels || automation.script) {
-        window = RaceWindow::Open(*engine, ChoosePresentMode(options.headless, pixels), options.headless);
+    if (!options.headless || pixels || automation.script || !options.captureAudio.empty()) {
+        window = RaceWindow::Open(*engine, ChoosePresentMode(options.headless, pixels), options.headless,
+                                  options.captureAudio);
         if (!window) {
             std::fprintf(stderr, "zipkart: no window can be opened here (no display); add --headless\n");
             return EXIT_USAGE;

@@ -21,6 +21,7 @@ struct DevelopmentRaceOptions {
     std::string dataDir;                  // the store of the configuration and garage
     bool headless = false;                // no window, no sound (offscreen with a screenshot or a script)
     bool fast = false;                    // frames back to back on a test clock (headless only)
+    std::string captureAudio;             // not empty: the race's sound goes to this WAV file
     double maxSeconds = 900;              // headless: give up after this much race time
     int botHandicap = 0;                  // with --bot: 0 (its best) to AutopilotHandicap::WORST
     unsigned botSeed = 1;                 // with --bot: the handicap's random choices

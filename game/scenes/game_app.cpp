@@ -16,7 +16,7 @@
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
 #include "game/core/controller_manager.h"
-#include "game/race/level/level_loader.h"
+#include "game/race/present/audio_controller.h"
 #include "game/scenes/game_scenes.h"
 
 namespace zk {
@@ -43,7 +43,8 @@ std::unique_ptr<Game> Game::Create(const GameOptions& options, std::string& erro
     }
     AudioOptions audio;
     audio.headless = options.headless;
-    engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+    audio.captureFile = options.captureAudio;
+    engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), AudioController::DefaultClipFolder());
     auto& http = engine->AddSystem<CurlHttpClient>();
     if (options.fast) {
         game->_frames = std::make_unique<FrameDriver>(*engine, game->_testClock);

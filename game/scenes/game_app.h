@@ -33,6 +33,8 @@ struct GameOptions {
     // Frame size of headless runs, pixels.
     int width = 1280;
     int height = 720;
+    // Not empty: what the game plays is written to this WAV file instead of a sound device (also headless).
+    std::filesystem::path captureAudio;
     // The configuration's switch for a first start straight into the tutorial race.
     bool startFromGameplay = false;
 };

@@ -148,6 +148,7 @@ void BuildMenuScene(Engine& engine, GameServices& services) {
     };
     menu.CanvasGroup = &canvas.AddComponent<CanvasGroup>();
     menu.RankupCelebration = &BuildRankupCelebration(canvas, hub->RankController, hub->RankBadges);
+    menu.RankupCelebration->PlayRankUpSound = [audio] { audio->PlayRankUp(); };
     menu.Notice = &BuildNoticeToast(canvas);
     menu.MainMenuUI = layout.menu;
     menu.LeaderboardArrow = canvas.FindChild("DragArea/MainPage/LeaderboardButton/LeaderboardArrow");

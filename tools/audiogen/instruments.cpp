@@ -77,6 +77,119 @@ Samples Brass(double hz, double seconds, double vibratoDepthSemitones) {
     return out;
 }
 
+Samples Marimba(double hz, double seconds) {
+    Samples out = Silence(seconds + 0.3);
+    Oscillator body, overtone;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double tone = body.Next(Wave::Sine, hz) * AttackDecay(t, 0.002, 0.32);
+        double knock = overtone.Next(Wave::Sine, hz * 3.93) * AttackDecay(t, 0.001, 0.045) * 0.35;
+        out[i] = tone + knock;
+    }
+    FadeEdges(out, 0.0, 0.02);
+    return out;
+}
+
+Samples SteelPan(double hz, double seconds) {
+    struct Partial {
+        double ratio, gain, decay;
+    };
+    static constexpr Partial PARTIALS[] = {{1.0, 1.0, 1.0}, {2.0, 0.5, 0.6}, {3.01, 0.22, 0.35}, {4.16, 0.1, 0.2}};
+    Samples out = Silence(seconds + 0.4);
+    for (const Partial& p : PARTIALS) {
+        Oscillator osc;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            double t = SampleTime(i);
+            out[i] += osc.Next(Wave::Sine, hz * p.ratio) * p.gain * AttackDecay(t, 0.006, 0.45 * p.decay);
+        }
+    }
+    FadeEdges(out, 0.0, 0.02);
+    return out;
+}
+
+Samples Flute(double hz, double seconds, std::uint64_t seed) {
+    const double release = 0.12;
+    Samples out = Silence(seconds + release);
+    Oscillator tone, octave;
+    Rng rng(seed);
+    StateVariableFilter breath;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double vibrato = 0.1 * std::min(1.0, std::max(0.0, (t - 0.2) / 0.25)) * Sin(TWO_PI * 5.0 * t);
+        double f = hz * Pow2(vibrato / 12.0);
+        double env = std::min(1.0, t / 0.06) * (t < seconds ? 1.0 : std::max(0.0, 1.0 - (t - seconds) / release));
+        double air = breath.BandPass(rng.Bipolar(), hz * 2.0, 0.3) * (0.12 + 0.25 * Exp(-t / 0.05));
+        out[i] = (tone.Next(Wave::Sine, f) + 0.22 * octave.Next(Wave::Sine, f * 2.0) + air) * env;
+    }
+    return out;
+}
+
+Samples ChipLead(double hz, double seconds) {
+    const double release = 0.05;
+    Samples out = Silence(seconds + release);
+    Oscillator osc;
+    StateVariableFilter filter;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double width = 0.3 + 0.15 * Sin(TWO_PI * 3.0 * t);
+        double env = std::min(1.0, t / 0.005) * (t < seconds ? 1.0 - 0.3 * std::min(1.0, t / 0.4)
+                                                             : 0.7 * std::max(0.0, 1.0 - (t - seconds) / release));
+        out[i] = filter.LowPass(osc.Next(Wave::Square, hz, width), 5000.0) * env * 0.6;
+    }
+    return out;
+}
+
+Samples Organ(double hz, double seconds) {
+    const double release = 0.1;
+    Samples out = Silence(seconds + release);
+    static constexpr double DRAWBARS[][2] = {{1.0, 1.0}, {2.0, 0.6}, {3.0, 0.35}, {4.0, 0.2}};
+    for (const auto& bar : DRAWBARS) {
+        Oscillator osc;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            double t = SampleTime(i);
+            double wobble = 1.0 + 0.002 * Sin(TWO_PI * 6.5 * t);
+            out[i] += osc.Next(Wave::Sine, hz * bar[0] * wobble) * bar[1];
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        out[i] *= std::min(1.0, t / 0.01) * (t < seconds ? 1.0 : std::max(0.0, 1.0 - (t - seconds) / release)) * 0.5;
+    }
+    return out;
+}
+
+Samples PadVoice(double hz, double seconds, double detuneCents, double brightness) {
+    const double attack = 0.35, release = 0.6;
+    Samples out = Silence(seconds + release);
+    Oscillator a, b(0.31), c(0.67);
+    StateVariableFilter filter;
+    const double spread = Pow2(detuneCents / 1200.0);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double raw = a.Next(Wave::Saw, hz * spread) + b.Next(Wave::Saw, hz / spread) + 0.5 * c.Next(Wave::Triangle, hz);
+        double env = std::min(1.0, t / attack);
+        if (t > seconds) env *= std::max(0.0, 1.0 - (t - seconds) / release);
+        out[i] = filter.LowPass(raw, hz * (1.5 + 2.5 * brightness) + 200.0, 0.1) * env * 0.35;
+    }
+    return out;
+}
+
+Samples Bass(double hz, double seconds, double grit) {
+    const double release = 0.04;
+    Samples out = Silence(seconds + release);
+    Oscillator sub, saw;
+    StateVariableFilter filter;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double env = std::min(1.0, t / 0.004) * (0.75 + 0.25 * Exp(-t / 0.08));
+        if (t > seconds) env *= std::max(0.0, 1.0 - (t - seconds) / release);
+        double body = sub.Next(Wave::Sine, hz);
+        double edge = filter.LowPass(saw.Next(Wave::Saw, hz), hz * (2.0 + 6.0 * grit * Exp(-t / 0.1)), 0.3);
+        out[i] = (body + (0.25 + 0.6 * grit) * edge) * env;
+    }
+    return out;
+}
+
 Samples CoinBlip(double hz, Wave wave) {
     Samples out = Silence(0.32);
     Oscillator osc;
@@ -131,6 +244,43 @@ Samples HiHat(std::uint64_t seed, double tau) {
         out[i] = band.BandPass(n, 9000.0, 0.3) * AttackDecay(t, 0.0005, tau);
     }
     FadeEdges(out, 0.0, 0.005);
+    return out;
+}
+
+Samples Tom(double hz, double tau) {
+    Samples out = Silence(std::min(0.8, tau * 6.0));
+    Oscillator osc;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double f = hz * (1.0 + 0.6 * Exp(-t / 0.03));
+        out[i] = Tanh(osc.Next(Wave::Sine, f) * AttackDecay(t, 0.001, tau) * 1.3);
+    }
+    FadeEdges(out, 0.0, 0.02);
+    return out;
+}
+
+Samples Crash(std::uint64_t seed) {
+    Samples out = Silence(1.8);
+    Rng rng(seed);
+    StateVariableFilter high, ring;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        double n = high.HighPass(rng.Bipolar(), 4500.0);
+        out[i] = (n + 0.4 * ring.BandPass(n, 6200.0, 0.5)) * AttackDecay(t, 0.002, 0.5);
+    }
+    FadeEdges(out, 0.0, 0.1);
+    return out;
+}
+
+Samples Shaker(std::uint64_t seed) {
+    Samples out = Silence(0.09);
+    Rng rng(seed);
+    StateVariableFilter band;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = SampleTime(i);
+        out[i] = band.BandPass(rng.Bipolar(), 6000.0, 0.4) * AttackDecay(t, 0.012, 0.025);
+    }
+    FadeEdges(out, 0.0, 0.01);
     return out;
 }
 

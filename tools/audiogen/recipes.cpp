@@ -1,20 +1,14 @@
 #include "tools/audiogen/recipes.h"
 
 #include <algorithm>
+#include <string>
 
 #include "tools/audiogen/instruments.h"
+#include "tools/audiogen/music.h"
 
 namespace zk::audiogen {
 
 namespace {
-
-// Runs a filter over a loop twice and keeps the second pass: the filter then starts in the state in
-// which it ends, so the filtered loop stays seamless.
-template <typename F>
-void FilterCircular(Samples& loop, F&& filter) {
-    for (double s : loop) filter(s);
-    for (double& s : loop) s = filter(s);
-}
 
 // Finishes a one-shot: no click at either end, peak at `peak`.
 Samples Finish(Samples s, double peak, double fadeOut = 0.02) {
@@ -260,62 +254,15 @@ Samples Click() {
     return Finish(out, 0.7, 0.01);
 }
 
-// Race music: four bars at 120 beats a minute over C - Am - F - G, with drums, bass, a plucked
-// arpeggio and a lead tune. Everything that rings past the end wraps to the start, so it loops.
-Samples MusicLoop() {
-    const double beat = 0.5;
-    const double bar = 4 * beat;
-    Samples out = Silence(4 * bar);
-    static constexpr double ROOTS[] = {48, 45, 41, 43};  // C3 A2 F2 G2
-    static constexpr double CHORDS[4][4] = {{72, 76, 79, 84}, {69, 72, 76, 81}, {65, 69, 72, 77}, {67, 71, 74, 79}};
-    static constexpr int ARP[] = {0, 1, 2, 3, 2, 1, 0, 1, 0, 2, 1, 3, 2, 1, 2, 1};
-    static constexpr int BASS_STEPS[] = {0, 0, 12, 0, 7, 0, 12, 7};
-    for (int b = 0; b < 4; ++b) {
-        double start = b * bar;
-        for (int e = 0; e < 8; ++e) {
-            double note = ROOTS[b] + BASS_STEPS[e];
-            MixAt(out, Pluck(NoteHz(note), 0.4, 0.16, 0.5), start + e * beat / 2, 0.55, true);
-        }
-        for (int s = 0; s < 16; ++s) {
-            double note = CHORDS[b][ARP[s]];
-            double accent = s % 4 == 0 ? 1.0 : 0.7;
-            MixAt(out, Pluck(NoteHz(note), 0.3, 0.09, 0.8), start + s * beat / 4, 0.16 * accent, true);
-        }
-        for (int q = 0; q < 4; ++q) {
-            double at = start + q * beat;
-            if (q % 2 == 0) MixAt(out, Kick(), at, 0.9, true);
-            if (q % 2 == 1) MixAt(out, Snare(0x5A0 + static_cast<std::uint64_t>(b * 4 + q)), at, 0.5, true);
-            MixAt(out, HiHat(0x4A7 + static_cast<std::uint64_t>(b * 8 + q * 2), 0.018), at, 0.18, true);
-            MixAt(out, HiHat(0x4A8 + static_cast<std::uint64_t>(b * 8 + q * 2), 0.05), at + beat / 2, 0.22, true);
-        }
-        if (b == 3) MixAt(out, Kick(), start + 2.5 * beat, 0.6, true);
-    }
-    struct Note {
-        double pitch, beats;
-    };
-    static constexpr Note TUNE[] = {
-        {76, 1}, {79, .5}, {81, .5}, {79, 1}, {76, 1},  // C
-        {72, 1}, {76, .5}, {79, .5}, {81, 2},           // Am
-        {81, 1}, {79, .5}, {77, .5}, {76, 1}, {72, 1},  // F
-        {74, 1}, {76, .5}, {77, .5}, {79, 2},           // G
-    };
-    double at = 0.0;
-    for (const Note& n : TUNE) {
-        MixAt(out, Lead(NoteHz(n.pitch), n.beats * beat * 0.92), at, 0.3, true);
-        at += n.beats * beat;
-    }
-    AddReverb(out, 0.18, 0.45, true);
-    StateVariableFilter dcBlock;
-    FilterCircular(out, [&](double s) { return dcBlock.HighPass(s, 25.0); });
-    Saturate(out, 1.3);
-    Normalize(out, 0.85);
-    return out;
-}
-
 }  // namespace
 
 const std::vector<ClipRecipe>& GameClips() {
-    static const std::vector<ClipRecipe> CLIPS = {
+    struct MonoClip {
+        std::string_view fileName, purpose;
+        bool seamlessLoop;
+        Samples (*render)();
+    };
+    static constexpr MonoClip CLIPS[] = {
         {"engine_loop.wav", "AccelerateAudioSource: car engine while driving (looped; the car fades pitch and volume)",
          true, EngineLoop},
         {"boost.wav", "boost flame lighting up", false, Boost},
@@ -336,9 +283,24 @@ const std::vector<ClipRecipe>& GameClips() {
         {"firework.wav", "AudioFirework: rank up firework", false, Firework},
         {"checkpoint.wav", "CheckpointAudioClip: finish line crossed", false, Checkpoint},
         {"click.wav", "AudioOpen: button click", false, Click},
-        {"music_loop.wav", "AudioMusic: race music (looped)", true, MusicLoop},
     };
-    return CLIPS;
+    static const std::vector<ClipRecipe> ALL = [] {
+        std::vector<ClipRecipe> all;
+        for (const MonoClip& clip : CLIPS) {
+            all.push_back({std::string(clip.fileName), std::string(clip.purpose), clip.seamlessLoop,
+                           [render = clip.render] { return Channels{render()}; }});
+        }
+        const auto& styles = ArenaMusicStyles();
+        for (std::size_t i = 0; i < styles.size(); ++i) {
+            const MusicStyle* style = &styles[i];
+            all.push_back(
+                {MusicFileName(static_cast<int>(i) + 1),
+                 "AudioMusic in arena " + std::to_string(i + 1) + " (" + std::string(style->theme) + "), looped", true,
+                 [style] { return RenderMusic(*style); }});
+        }
+        return all;
+    }();
+    return ALL;
 }
 
 const ClipRecipe* FindClip(std::string_view fileName) {
@@ -350,6 +312,19 @@ const ClipRecipe* FindClip(std::string_view fileName) {
 
 std::vector<std::uint8_t> RenderWav(const ClipRecipe& recipe) {
     return EncodeWav(recipe.render());
+}
+
+bool IsMusic(const ClipRecipe& recipe) {
+    return recipe.fileName.starts_with("music_");
+}
+
+std::uint64_t HashBytes(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (std::uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 0x100000001B3ULL;
+    }
+    return hash;
 }
 
 }  // namespace zk::audiogen

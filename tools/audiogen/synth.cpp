@@ -132,12 +132,17 @@ double Oscillator::Next(Wave wave, double hz, double pulseWidth) {
 
 StateVariableFilter::Output StateVariableFilter::Process(double input, double cutoffHz, double resonance) {
     double fc = std::clamp(cutoffHz, 10.0, SAMPLE_RATE * 0.45);
-    double w = PI * fc / SAMPLE_RATE;
-    double g = Sin(w) / Cos(w);
-    double k = 2.0 * (1.0 - std::clamp(resonance, 0.0, 0.95));
-    double a1 = 1.0 / (1.0 + g * (g + k));
-    double a2 = g * a1;
-    double a3 = g * a2;
+    if (fc != _fc || resonance != _resonance) {
+        _fc = fc;
+        _resonance = resonance;
+        double w = PI * fc / SAMPLE_RATE;
+        double g = Sin(w) / Cos(w);
+        _k = 2.0 * (1.0 - std::clamp(resonance, 0.0, 0.95));
+        _a1 = 1.0 / (1.0 + g * (g + _k));
+        _a2 = g * _a1;
+        _a3 = g * _a2;
+    }
+    const double k = _k, a1 = _a1, a2 = _a2, a3 = _a3;
     double v3 = input - _ic2;
     double v1 = a1 * _ic1 + a2 * v3;
     double v2 = _ic2 + a2 * _ic1 + a3 * v3;
@@ -173,6 +178,13 @@ void MixAt(Samples& dst, const Samples& src, double atSeconds, double gain, bool
         }
         dst[static_cast<std::size_t>(at)] += src[i] * gain;
     }
+}
+
+void MixPanned(Channels& dst, const Samples& src, double atSeconds, double gain, double pan, bool wrap) {
+    // Constant power: cos/sin of an angle from 0 (left) to a quarter turn (right).
+    double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * (TWO_PI / 8.0);
+    MixAt(dst[0], src, atSeconds, gain * Cos(angle) * 1.41421356237309505, wrap);
+    MixAt(dst[1], src, atSeconds, gain * Sin(angle) * 1.41421356237309505, wrap);
 }
 
 void Normalize(Samples& samples, double peak) {
@@ -234,10 +246,11 @@ class AllPass {
 
 class Room {
   public:
-    explicit Room(double room) : _feedback(0.7 + 0.28 * std::clamp(room, 0.0, 1.0)) {
-        // Mutually prime delays (Freeverb's, halved for our rate) so the echoes do not line up.
-        for (std::size_t length : {558, 594, 639, 678}) _combs.emplace_back(length);
-        for (std::size_t length : {278, 220}) _allPasses.emplace_back(length);
+    Room(double room, int spread) : _feedback(0.7 + 0.28 * std::clamp(room, 0.0, 1.0)) {
+        // Mutually prime delays (Freeverb's, made for 44.1 kHz) so the echoes do not line up.
+        auto extra = static_cast<std::size_t>(std::max(spread, 0));
+        for (std::size_t length : {1116, 1188, 1277, 1356}) _combs.emplace_back(length + extra);
+        for (std::size_t length : {556, 441}) _allPasses.emplace_back(length + extra);
     }
     double Process(double input) {
         double sum = 0.0;
@@ -254,9 +267,9 @@ class Room {
 
 }  // namespace
 
-void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds) {
+void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds, int spread) {
     if (!circular && tailSeconds > 0.0) samples.resize(samples.size() + Silence(tailSeconds).size(), 0.0);
-    Room reverb(room);
+    Room reverb(room, spread);
     if (circular) {
         // A first pass fills the delay lines with the loop's own end, so the second starts as it ends.
         for (double s : samples) reverb.Process(s);
@@ -265,8 +278,10 @@ void AddReverb(Samples& samples, double wet, double room, bool circular, double 
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = dry[i] + wet * reverb.Process(dry[i]);
 }
 
-std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate) {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+std::vector<std::uint8_t> EncodeWav(const Channels& channels, int sampleRate) {
+    const std::size_t frames = channels.empty() ? 0 : channels[0].size();
+    const auto channelCount = static_cast<std::uint32_t>(channels.size());
+    const auto dataBytes = static_cast<std::uint32_t>(frames * channelCount * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
@@ -275,17 +290,19 @@ std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate) {
     PutTag(out, "fmt ");
     PutU32(out, 16);  // PCM format chunk size
     PutU16(out, 1);   // PCM
-    PutU16(out, 1);   // mono
+    PutU16(out, channelCount);
     PutU32(out, static_cast<std::uint32_t>(sampleRate));
-    PutU32(out, static_cast<std::uint32_t>(sampleRate) * 2);  // bytes per second
-    PutU16(out, 2);                                           // block align
-    PutU16(out, 16);                                          // bits per sample
+    PutU32(out, static_cast<std::uint32_t>(sampleRate) * channelCount * 2);  // bytes per second
+    PutU16(out, channelCount * 2);                                           // block align
+    PutU16(out, 16);                                                         // bits per sample
     PutTag(out, "data");
     PutU32(out, dataBytes);
-    for (double s : samples) {
-        double scaled = std::floor(std::clamp(s, -1.0, 1.0) * 32767.0 + 0.5);
-        auto value = static_cast<std::int16_t>(scaled);
-        PutU16(out, static_cast<std::uint16_t>(value));
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (const Samples& channel : channels) {
+            double scaled = std::floor(std::clamp(channel[i], -1.0, 1.0) * 32767.0 + 0.5);
+            auto value = static_cast<std::int16_t>(scaled);
+            PutU16(out, static_cast<std::uint16_t>(value));
+        }
     }
     return out;
 }

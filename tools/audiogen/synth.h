@@ -11,11 +11,13 @@
 
 namespace zk::audiogen {
 
-// Every clip is mono at this rate (small files; the game's sounds have little above 10 kHz).
-inline constexpr int SAMPLE_RATE = 22050;
+// Every clip and piece of music is rendered at this rate.
+inline constexpr int SAMPLE_RATE = 44100;
 inline constexpr double TWO_PI = 6.283185307179586476925;
 
 using Samples = std::vector<double>;
+// One buffer per channel, all of the same length: one for mono, left and right for stereo.
+using Channels = std::vector<Samples>;
 
 // Seconds from the start of a clip to its sample i.
 inline double SampleTime(std::size_t i) {
@@ -83,6 +85,8 @@ class StateVariableFilter {
 
   private:
     double _ic1 = 0.0, _ic2 = 0.0;
+    // Coefficients of the last cutoff and resonance, kept because most callers hold them steady.
+    double _fc = -1.0, _resonance = -1.0, _k = 0.0, _a1 = 0.0, _a2 = 0.0, _a3 = 0.0;
 };
 
 // Exponential decay from 1 with time constant `tau` seconds, after a linear attack of `attack` seconds.
@@ -93,6 +97,15 @@ double Gate(double t, double length, double ramp);
 // Adds `src` × `gain` into `dst` starting at `atSeconds`. With `wrap` the part that runs past the end
 // continues at the start (used for seamless loops); otherwise it is cut.
 void MixAt(Samples& dst, const Samples& src, double atSeconds, double gain, bool wrap = false);
+// The same into a stereo pair, placed by `pan` (-1 left .. 0 centre .. 1 right) at constant power.
+void MixPanned(Channels& dst, const Samples& src, double atSeconds, double gain, double pan, bool wrap = false);
+// Runs a filter over a loop twice and keeps the second pass: the filter then starts in the state in
+// which it ends, so the filtered loop stays seamless.
+template <typename F>
+void FilterCircular(Samples& loop, F&& filter) {
+    for (double s : loop) filter(s);
+    for (double& s : loop) s = filter(s);
+}
 // Scales so that the largest magnitude is `peak` (0..1). Silence stays silence.
 void Normalize(Samples& samples, double peak);
 // Linear fade-in and fade-out of the given lengths, so one-shots start and end without a click.
@@ -104,9 +117,12 @@ void Saturate(Samples& samples, double drive);
 // reverberated signal into `samples`; `room` 0..1 sets how long the tail rings. With `circular` the
 // tail that would ring past the end wraps to the start, for loops; otherwise the buffer is first
 // lengthened by `tailSeconds` so the tail is not cut.
-void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds = 0.0);
+// `spread` lengthens the delays by that many samples, so that the left and right channels of a stereo
+// sound ring differently and the room sounds wide.
+void AddReverb(Samples& samples, double wet, double room, bool circular, double tailSeconds = 0.0, int spread = 0);
 
-// 16-bit PCM mono WAV (RIFF, "fmt " and "data" chunks only, no metadata), rounded to the nearest step.
-std::vector<std::uint8_t> EncodeWav(const Samples& samples, int sampleRate = SAMPLE_RATE);
+// 16-bit PCM WAV (RIFF, "fmt " and "data" chunks only, no metadata), rounded to the nearest step; one
+// channel per buffer (mono or stereo), interleaved.
+std::vector<std::uint8_t> EncodeWav(const Channels& channels, int sampleRate = SAMPLE_RATE);
 
 }  // namespace zk::audiogen

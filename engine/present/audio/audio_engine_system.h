@@ -20,7 +20,7 @@ class Engine;
 
 class AudioEngineSystem final : public EngineSystem {
   public:
-    // `clipFolder` is where Clips() loads from (assets/audio/). A null `audio` becomes silent.
+    // `clipFolder` is where Clips() loads from (the game's rendered clips). A null `audio` becomes silent.
     AudioEngineSystem(Engine& engine, std::unique_ptr<AudioSystem> audio, std::filesystem::path clipFolder = {});
 
     AudioSystem& Audio() { return *_audio; }

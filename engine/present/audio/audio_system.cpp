@@ -10,6 +10,9 @@
 namespace zk {
 
 std::unique_ptr<AudioSystem> CreateAudioSystem(const AudioOptions& options) {
+    if (!options.captureFile.empty()) {
+        if (auto capture = OpenAlAudioSystem::OpenCapture(options.captureFile)) return capture;
+    }
     if (!options.headless) {
         if (auto openAl = OpenAlAudioSystem::Open(options.deviceName)) return openAl;
         log::Warning("audio: no sound device; the game runs silent");

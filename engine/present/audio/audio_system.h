@@ -11,6 +11,7 @@
 //
 // Coordinates are the world's: x right, y up, z away from the camera (which looks along +z).
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,10 +117,13 @@ struct AudioOptions {
     bool headless = false;
     // OpenAL device to open; empty for the system default.
     std::string deviceName;
+    // Not empty: no device either, but everything is mixed as it would be heard and written to this
+    // WAV file (also when headless), so a run can be listened to and checked afterwards.
+    std::filesystem::path captureFile;
 };
 
-// The OpenAL backend when a device opens, else (and when headless) the silent backend, so the game
-// always has a working sound system. Logs which one it is.
+// The capture when one is asked for, else the OpenAL backend when a device opens, else (and when
+// headless) the silent backend, so the game always has a working sound system. Logs which one it is.
 std::unique_ptr<AudioSystem> CreateAudioSystem(const AudioOptions& options = {});
 
 // Setter helpers shared by the backends: clamp to the documented ranges, keep `previous` for NaN.

@@ -1,5 +1,5 @@
 #pragma once
-// Loads the game's clips by file name from one folder (assets/audio/) and keeps them, so every sound
+// Loads the game's clips by file name from one folder (the game's rendered clips) and keeps them, so every sound
 // is read from disk once however many sources play it.
 
 #include <filesystem>

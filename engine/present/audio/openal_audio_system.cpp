@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/present/audio/clip_time.h"
+#include "engine/present/audio/wav_file_writer.h"
 
 namespace zk {
 
@@ -55,6 +56,75 @@ bool instanceOpen = false;
 
 }  // namespace
 
+struct OpenAlAudioSystem::Capture {
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+    WavFileWriter file;
+    double owedFrames = 0.0;  // time passed but not yet mixed, in frames
+    std::vector<std::int16_t> buffer;
+};
+
+std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::OpenCapture(const std::filesystem::path& file) {
+    if (instanceOpen) {
+        log::Warning("audio: an OpenAL sound system is already open; not opening a second");
+        return nullptr;
+    }
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
+        log::Warning("audio: this OpenAL has no loopback device; cannot capture sound");
+        return nullptr;
+    }
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto capture = std::make_unique<Capture>();
+    capture->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
+    if (device == nullptr || capture->render == nullptr) {
+        log::Warning("audio: cannot open an OpenAL loopback device; cannot capture sound");
+        return nullptr;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 CAPTURE_RATE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        log::Warning("audio: cannot create an OpenAL loopback context (error 0x{:x})", alcGetError(device));
+        if (context != nullptr) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    if (!capture->file.Open(file, CAPTURE_RATE, 2)) {
+        log::Warning("audio: cannot write the sound capture {}", file.string());
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    log::Info("audio: capturing what plays into {}", file.string());
+    return std::unique_ptr<OpenAlAudioSystem>(new OpenAlAudioSystem(device, context, "capture", std::move(capture)));
+}
+
+void OpenAlAudioSystem::MixIntoCapture(double seconds) {
+    Capture& capture = *_capture;
+    capture.owedFrames += seconds * CAPTURE_RATE;
+    auto frames = static_cast<std::size_t>(capture.owedFrames);
+    if (frames == 0) return;
+    capture.owedFrames -= static_cast<double>(frames);
+    capture.buffer.resize(frames * 2);
+    if (_paused) {
+        // A paused device is silent, and the capture keeps the timeline.
+        std::fill(capture.buffer.begin(), capture.buffer.end(), std::int16_t{0});
+    } else {
+        capture.render(_device, capture.buffer.data(), static_cast<ALCsizei>(frames));
+    }
+    if (!capture.file.Append(capture.buffer.data(), frames)) {
+        log::Warning("audio: the sound capture could not be written further; it stops here");
+        capture.file.Close();
+    }
+}
+
 std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Open(const std::string& deviceName) {
     if (instanceOpen) {
         log::Warning("audio: an OpenAL sound system is already open; not opening a second");
@@ -76,8 +146,9 @@ std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Open(const std::string& de
     return std::unique_ptr<OpenAlAudioSystem>(new OpenAlAudioSystem(device, context, name ? name : ""));
 }
 
-OpenAlAudioSystem::OpenAlAudioSystem(ALCdevice* device, ALCcontext* context, std::string deviceName)
-    : _device(device), _context(context), _deviceName(std::move(deviceName)) {
+OpenAlAudioSystem::OpenAlAudioSystem(ALCdevice* device, ALCcontext* context, std::string deviceName,
+                                     std::unique_ptr<Capture> capture)
+    : _device(device), _context(context), _deviceName(std::move(deviceName)), _capture(std::move(capture)) {
     instanceOpen = true;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     float orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};  // looking along world +z, y up
@@ -98,6 +169,9 @@ OpenAlAudioSystem::~OpenAlAudioSystem() {
     alcDestroyContext(_context);
     alcCloseDevice(_device);
     instanceOpen = false;
+    if (_capture)
+        log::Info("audio: captured {:.1f} s of sound",
+                  static_cast<double>(_capture->file.FramesWritten()) / CAPTURE_RATE);
 }
 
 OpenAlAudioSystem::Source* OpenAlAudioSystem::Find(AudioSourceId id) {
@@ -450,6 +524,7 @@ void OpenAlAudioSystem::SetListenerPosition(Vec3 position) {
 void OpenAlAudioSystem::SetPaused(bool paused) {
     if (paused == _paused) return;
     _paused = paused;
+    if (_capture) return;  // the capture writes silence while paused
     // Pausing the whole device keeps every source's state and offset exactly where it is.
     if (alcIsExtensionPresent(_device, "ALC_SOFT_pause_device") == ALC_FALSE) {
         log::Warning("audio: the OpenAL device cannot pause; sound goes on in the background");
@@ -463,6 +538,9 @@ void OpenAlAudioSystem::SetPaused(bool paused) {
 
 void OpenAlAudioSystem::Update(double realDeltaSeconds) {
     double elapsed = realDeltaSeconds > 0.0 ? realDeltaSeconds : 0.0;
+    // The time this frame took, with what it started: a sound begins at the start of the frame that
+    // started it, within a frame of when a device would play it.
+    if (_capture && _capture->file.IsOpen()) MixIntoCapture(elapsed);
     for (auto& [id, source] : _sources) {
         if (source.rampFromFrame < 0 || source.al == 0) continue;
         ALint frame = source.rampFromFrame;

@@ -3,6 +3,7 @@
 // Open() refuses a second while the first lives.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,14 @@ class OpenAlAudioSystem final : public AudioSystem {
     // Opens `deviceName` (empty: the default device). Null, with a logged reason, when no device or
     // context can be had (no sound card, no server): the caller then falls back to silence.
     static std::unique_ptr<OpenAlAudioSystem> Open(const std::string& deviceName = {});
+    // The same mixer on no sound device: each Update mixes the time that passed (the game's frame time,
+    // so a fast headless run captures what a player would hear, at its real length) and appends it to
+    // `file`, a CAPTURE_RATE stereo WAV that is complete after every frame. Null, logged, when OpenAL
+    // has no loopback device or the file cannot be written.
+    static std::unique_ptr<OpenAlAudioSystem> OpenCapture(const std::filesystem::path& file);
     ~OpenAlAudioSystem() override;
+
+    static constexpr int CAPTURE_RATE = 44100;
 
     std::string_view BackendName() const override { return "openal"; }
     // The device's own name, e.g. "No Output" for OpenAL Soft's null driver.
@@ -102,7 +110,11 @@ class OpenAlAudioSystem final : public AudioSystem {
         std::uint32_t al = 0;
     };
 
-    OpenAlAudioSystem(ALCdevice_struct* device, ALCcontext_struct* context, std::string deviceName);
+    struct Capture;
+
+    OpenAlAudioSystem(ALCdevice_struct* device, ALCcontext_struct* context, std::string deviceName,
+                      std::unique_ptr<Capture> capture = nullptr);
+    void MixIntoCapture(double seconds);
     Source* Find(AudioSourceId id);
     const Source* Find(AudioSourceId id) const;
     std::uint32_t BufferFor(const ClipPtr& clip);
@@ -126,6 +138,7 @@ class OpenAlAudioSystem final : public AudioSystem {
     ALCdevice_struct* _device;
     ALCcontext_struct* _context;
     std::string _deviceName;
+    std::unique_ptr<Capture> _capture;  // only on the loopback device
     std::unordered_map<AudioSourceId, Source> _sources;
     std::vector<Voice> _voices;
     std::vector<Fader> _faders;

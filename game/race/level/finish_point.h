@@ -10,7 +10,7 @@ namespace zk {
 
 class FinishPoint : public Component {
   public:
-    std::string CheckpointAudioClip = "checkpoint";  // clip name in assets/audio
+    std::string CheckpointAudioClip = "checkpoint";  // clip name in the game's audio folder
 
     // First call only: marks it and plays the clip at full volume at the finish's position.
     void Activate();

@@ -20,7 +20,7 @@ class GameObject;
 class LevelEffects {
   public:
     virtual ~LevelEffects() = default;
-    // Plays the named clip (a name of assets/audio, without ".wav") once at a world position;
+    // Plays the named clip (a clip name of the game's audio folder, without ".wav") once at a world position;
     // volume 0..1.
     virtual void PlayClipAtPoint(std::string_view clipName, Vec3 position, float volume) = 0;
     // Starts the particle emitter on `emitter`, and the emitters of its children.

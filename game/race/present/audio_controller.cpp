@@ -1,5 +1,8 @@
 #include "game/race/present/audio_controller.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -7,6 +10,7 @@
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_listener.h"
 #include "engine/present/audio/audio_source.h"
+#include "game/race/present/race_theme.h"
 
 namespace zk {
 namespace {
@@ -24,6 +28,18 @@ AudioSource& AddSource(GameObject& parent, Engine& engine, const char* name) {
 
 }  // namespace
 
+std::filesystem::path AudioController::DefaultClipFolder() {
+    if (const char* assets = std::getenv("ZIPKART_ASSETS"); assets && *assets) {
+        return std::filesystem::path(assets) / "audio";
+    }
+    return ZIPKART_AUDIO_DIR;
+}
+
+std::string AudioController::MusicClipName(int arena) {
+    const int piece = (std::max(arena, 1) - 1) % RaceThemeCount() + 1;
+    return "music_arena" + std::to_string(piece);
+}
+
 void AudioController::Awake() {
     ClipLibrary& clips = AudioEngineSystem::Of(GetEngine()).Clips();
     AudioPing1 = clips.Get("ping1");
@@ -40,7 +56,6 @@ void AudioController::Awake() {
     AudioOpen = clips.Get("click");
     AudioCoinUp = clips.Get("coin_up");
     AudioCoinDown = clips.Get("coin_down");
-    AudioMusic = clips.Get("music_loop");
     AudioCountdown = clips.Get("countdown");
     _ui = &AddSource(Owner(), GetEngine(), "UIAudioSource");
     _ball = &AddSource(Owner(), GetEngine(), "BallAudioSource");
@@ -52,7 +67,16 @@ void AudioController::Start() {
     _music->SetClip(AudioMusic);
 }
 
+void AudioController::SelectMusic(int arena) {
+    std::string name = MusicClipName(arena);
+    if (name == _musicName && AudioMusic) return;
+    // Read past the clip library, which keeps what it loads: the pieces are large, one plays at a time.
+    AudioMusic = LoadAudioClip(AudioEngineSystem::Of(GetEngine()).Clips().Folder() / (name + ".wav"));
+    _musicName = std::move(name);
+}
+
 void AudioController::PlayMusic() {
+    if (!AudioMusic) SelectMusic(1);
     _musicFade.Kill();
     _music->Stop();
     _music->SetVolume(MUSIC_VOLUME);

@@ -30,7 +30,8 @@
 
 namespace zk {
 
-std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, PresentMode mode, bool silent) {
+std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, PresentMode mode, bool silent,
+                                             const std::filesystem::path& captureAudio) {
     PresentSettings settings;
     settings.mode = mode;
     PresentSystem& present = engine.AddSystem<PresentSystem>(settings);
@@ -40,7 +41,8 @@ std::unique_ptr<RaceWindow> RaceWindow::Open(Engine& engine, PresentMode mode, b
     }
     AudioOptions audio;
     audio.headless = silent;
-    engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), DefaultLevelsDir().parent_path() / "audio");
+    audio.captureFile = captureAudio;
+    engine.AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), AudioController::DefaultClipFolder());
 
     GameObject& hub = engine.CreateObject("AudioController");
     return Create(engine, hub.AddComponent<AudioController>());
@@ -100,7 +102,9 @@ void RaceWindow::SetPauseRules(std::function<bool()> canPause, std::function<voi
 void RaceWindow::Attach(RaceSession& session) {
     Level* level = session.CurrentLevel();
     if (level == nullptr) return;
-    const RaceTheme& theme = ThemeForArena(_arena > 0 ? _arena : std::max(level->Id, 1));
+    const int arena = _arena > 0 ? _arena : std::max(level->Id, 1);
+    const RaceTheme& theme = ThemeForArena(arena);
+    _audio->SelectMusic(arena);
     if (Camera* camera = _camera->Owner().GetComponent<Camera>()) camera->backgroundColor = FromRgba8(theme.skyHorizon);
     const TrackGround& ground = DecorateLevel(level->Owner(), theme);
     auto& scenery = _engine.CreateObject("RaceScenery").AddComponent<RaceScenery>();

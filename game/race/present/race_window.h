@@ -3,6 +3,7 @@
 // frames), sound, the race camera, touch and space-bar input, the HUD, car looks and name markers, and
 // the level's pictures. Implements the race controller's view.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -28,9 +29,11 @@ class RaceSession;
 
 class RaceWindow : public RaceView {
   public:
-    // Adds the presentation and sound systems to `engine` and builds the camera, input and HUD objects.
-    // Null (logged) when a window was asked for and none can be opened.
-    static std::unique_ptr<RaceWindow> Open(Engine& engine, PresentMode mode, bool silent);
+    // Adds the presentation and sound systems to `engine` and builds the camera, input and HUD objects;
+    // with `captureAudio` the sound is written to that WAV file instead of a device. Null (logged) when a
+    // window was asked for and none can be opened.
+    static std::unique_ptr<RaceWindow> Open(Engine& engine, PresentMode mode, bool silent,
+                                            const std::filesystem::path& captureAudio = {});
     // The race's camera, input and HUD objects in the active scene, on the presentation and sound systems
     // the engine already has, playing the shared sounds through `audio` (which must outlive the window).
     static std::unique_ptr<RaceWindow> Create(Engine& engine, AudioController& audio);

@@ -88,6 +88,7 @@ void RankupCelebrationUI::StartCelebration(std::function<void()> onComplete) {
 }
 
 void RankupCelebrationUI::RevealNewArena() {
+    if (PlayRankUpSound) PlayRankUpSound();
     TweenRunner& tweens = GetEngine().Tweens();
     for (const Ref<ParticleSystem>& effect : {RayParticle, SandParticle}) {
         if (effect) effect->Stop(true);

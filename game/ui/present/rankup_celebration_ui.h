@@ -49,6 +49,8 @@ class RankupCelebrationUI : public Component {
     // Both outlive the celebration (the hub owns them).
     const RankController* Ranks = nullptr;
     const RankBadges* Badges = nullptr;
+    // Plays the rank-up fanfare as the new arena comes in; unset, the celebration is silent.
+    std::function<void()> PlayRankUpSound;
 
     void Awake() override;
 
