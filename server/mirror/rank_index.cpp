@@ -66,9 +66,12 @@ void RankIndex::SetTrophyOf(std::int64_t player, int trophy) {
 void RankIndex::Set(std::int64_t player, int trophy) {
     if (trophy < 0) trophy = 0;
     Grow(trophy);
+    _buckets[static_cast<std::size_t>(trophy)].PrefetchRoot();
     const int before = TrophyOf(player);
     if (before == trophy) return;
     if (before != NONE) {
+        CountedSet::Warm(_buckets[static_cast<std::size_t>(before)], _buckets[static_cast<std::size_t>(trophy)],
+                         player);
         _buckets[static_cast<std::size_t>(before)].Erase(player);
         Add(SlotOf(before), -1);
     } else {

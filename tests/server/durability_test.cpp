@@ -134,17 +134,18 @@ TEST(DurabilityTest, AKilledServerLosesNoAnsweredResult) {
 // were synced. Dropping unsynced writes for real (a loop device and a forced unmount, dm-flakey) needs root,
 // which CI does not have, and an LD_PRELOAD that discards writes would test the shim rather than SQLite.
 // Instead SQLite's own file layer is interposed: a VFS that forwards every call to the default one and
-// counts the writes to the "-wal" file and the writes covered by its last xSync. Each write is told its
-// outcome on the writer thread right after its group commit (afterCommit for the waiting form that balance
-// changes use, `done` for the asynchronous one of match-complete), before any answer leaves and before the
-// next batch writes; at that moment no log write may be left unsynced. The same probe under "NORMAL" sees
-// unsynced writes, so it is able to fail.
+// counts the writes to the "-wal" file and the writes covered by its last xSync. Right after each group
+// commit (afterCommit) the probe notes how many log writes there were; when the write's outcome is told
+// (the waiting form that balance changes use returns, `done` of the asynchronous one of match-complete runs)
+// every one of those must be covered by a sync, although later batches may be writing meanwhile. The same
+// probe under "NORMAL" sees unsynced writes, so it is able to fail.
 struct SyncCounter {
     sqlite3_vfs vfs{};
     sqlite3_vfs* real = nullptr;
     sqlite3_io_methods methods{};
     std::atomic<long> logWrites{0};
     std::atomic<long> syncedLogWrites{0};
+    std::atomic<bool> failLogSyncs{false};  // the disk refuses to sync the log
 };
 SyncCounter counter;
 
@@ -182,6 +183,7 @@ int CountedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
             return Counted(x)->real()->pMethods->xTruncate(Counted(x)->real(), size);
         };
         counter.methods.xSync = [](sqlite3_file* x, int how) {
+            if (Counted(x)->log && counter.failLogSyncs.load()) return SQLITE_IOERR_FSYNC;
             long written = counter.logWrites.load();
             int synced = Counted(x)->real()->pMethods->xSync(Counted(x)->real(), how);
             if (Counted(x)->log && synced == SQLITE_OK) {
@@ -252,7 +254,7 @@ struct CountingVfs {
 };
 
 struct Told {
-    long unsynced;  // log writes not yet synced when the outcome was told
+    long unsynced;  // log writes up to the write's commit not yet synced when its outcome was told
 };
 
 // Writes from several threads at once (so that they share group commits), half through the waiting form,
@@ -262,9 +264,9 @@ std::vector<Told> WriteAndWatch(const std::string& synchronous) {
     std::filesystem::create_directories(dir);
     std::vector<Told> told;
     std::mutex toldMutex;
-    auto note = [&] {
+    auto note = [&](long committed) {
         std::lock_guard lock(toldMutex);
-        told.push_back(Told{counter.logWrites.load() - counter.syncedLogWrites.load()});
+        told.push_back(Told{std::max(0L, committed - counter.syncedLogWrites.load())});
     };
     {
         CountingVfs vfs;
@@ -283,12 +285,15 @@ std::vector<Told> WriteAndWatch(const std::string& synchronous) {
         for (int t = 0; t < 8; ++t) {
             writers.emplace_back([&, t] {
                 for (int k = 0; k < 50; ++k) {
+                    long committed = 0;
+                    auto atCommit = [&committed] { committed = counter.logWrites.load(); };
                     if (t % 2 == 0) {
-                        db.Write(insert, note);
+                        db.Write(insert, atCommit);
+                        note(committed);
                     } else {
                         std::promise<void> answered;
-                        db.WriteAsync(insert, {}, [&](bool, const std::exception_ptr&) {
-                            note();
+                        db.WriteAsync(insert, atCommit, [&](bool, const std::exception_ptr&) {
+                            note(committed);
                             answered.set_value();
                         });
                         answered.get_future().wait();
@@ -314,6 +319,35 @@ TEST(SyncPerCommitTest, EveryCommitIsSyncedBeforeItsOutcomeIsToldByDefault) {
     ASSERT_EQ(normal.size(), 400U);
     EXPECT_TRUE(std::any_of(normal.begin(), normal.end(), [](const Told& t) { return t.unsynced > 0; }))
         << "the probe must see what NORMAL leaves unsynced";
+}
+
+// A commit whose log cannot be synced may not be on the disk: its writes are told they failed, through the
+// waiting form and the asynchronous one alike, never that they were saved.
+TEST(SyncPerCommitTest, AWriteWhoseLogSyncFailsIsToldItFailed) {
+    auto dir = std::filesystem::temp_directory_path() / ("zk-sync-fail-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    {
+        CountingVfs vfs;
+        SqliteDatabase db((dir / "server.db").string(), 1, ServerSettings{}.dbSynchronous);
+        auto insert = [](Connection& c) {
+            c.Exec("CREATE TABLE IF NOT EXISTS saved (id INTEGER PRIMARY KEY)");
+            c.Exec("INSERT INTO saved DEFAULT VALUES");
+            return true;
+        };
+        ASSERT_TRUE(db.Write(insert));
+        counter.failLogSyncs = true;
+        EXPECT_THROW(db.Write(insert), DbError);
+        std::promise<std::pair<bool, bool>> told;  // kept, failed
+        db.WriteAsync(insert, {}, [&](bool kept, const std::exception_ptr& error) {
+            told.set_value({kept, error != nullptr});
+        });
+        EXPECT_EQ(told.get_future().get(), std::make_pair(false, true));
+        counter.failLogSyncs = false;
+        EXPECT_TRUE(db.Write(insert));
+        db.Flush();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace zk::gfx {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    int blitQuads = 0;  // textured quads the software backend drew with its own blits
 };
 
 class Renderer {

@@ -38,17 +38,22 @@ class SdlTexture final : public Texture {
         }
     }
 
-    // The texels as inks (modulated by `mod`, premultiplied, packed) when this texture was last blitted
-    // with the same colour too, else null: a picture stamped again and again in one colour (cars, props)
-    // is modulated once, while a shape tinted a new colour each time builds nothing.
+    // The texels as inks (modulated by `mod`, premultiplied, packed) when this texture was blitted with
+    // the same colour before too, else null: a picture stamped again and again in one colour (cars,
+    // props) is modulated once, while a shape tinted a new colour each time builds nothing. Two colours
+    // are kept, so a picture drawn both solid and translucent (a car and its ghost) keeps both.
     const std::uint32_t* InksFor(SDL_Color mod) const;
 
   private:
+    struct InkTable {
+        SDL_Color mod{0, 0, 0, 0};
+        bool seen = false;
+        std::vector<std::uint32_t> inks;
+    };
     SDL_Texture* _handle;
     std::vector<std::uint8_t> _rgba;
-    mutable std::vector<std::uint32_t> _inks;
-    mutable SDL_Color _inkMod{0, 0, 0, 0};
-    mutable bool _inkModSeen = false;
+    mutable std::array<InkTable, 2> _inkTables;
+    mutable std::size_t _inkNewest = 0;  // the table used last
 };
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync) {
@@ -419,19 +424,23 @@ int OverRow(std::uint32_t* target, const std::uint32_t* inks, int width) {
 }  // namespace
 
 const std::uint32_t* SdlTexture::InksFor(SDL_Color mod) const {
-    const bool same =
-        _inkModSeen && mod.r == _inkMod.r && mod.g == _inkMod.g && mod.b == _inkMod.b && mod.a == _inkMod.a;
-    if (!same) {
-        _inkMod = mod;
-        _inkModSeen = true;
-        _inks.clear();
-        return nullptr;
+    for (std::size_t i = 0; i < _inkTables.size(); ++i) {
+        InkTable& table = _inkTables[i];
+        if (!table.seen || !SameColor(table.mod, mod)) continue;
+        _inkNewest = i;
+        if (table.inks.empty() && !_rgba.empty()) {
+            table.inks.resize(_rgba.size() / 4);
+            for (std::size_t k = 0; k < table.inks.size(); ++k) table.inks[k] = Packed(InkOf(&_rgba[k * 4], mod));
+        }
+        return table.inks.empty() ? nullptr : table.inks.data();
     }
-    if (_inks.empty() && !_rgba.empty()) {
-        _inks.resize(_rgba.size() / 4);
-        for (std::size_t i = 0; i < _inks.size(); ++i) _inks[i] = Packed(InkOf(&_rgba[i * 4], mod));
-    }
-    return _inks.empty() ? nullptr : _inks.data();
+    // A colour not seen lately takes the place of the one used less recently.
+    _inkNewest = (_inkNewest + 1) % _inkTables.size();
+    InkTable& table = _inkTables[_inkNewest];
+    table.mod = mod;
+    table.seen = true;
+    table.inks.clear();
+    return nullptr;
 }
 
 namespace {
@@ -491,6 +500,149 @@ void BlitQuad(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::ve
             const std::uint32_t ink = inks[static_cast<std::size_t>(x)];
             const std::uint32_t alpha = ink >> 24;
             if (alpha == 0) continue;  // blends to what is there
+            target[x] = alpha == 255 ? ink : Over(ink, 255 - alpha, target[x]);
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
+// A textured quad that is a parallelogram but not upright (a rotated picture: the cars, their wheels),
+// as maps from output pixels to the quad's own axes (s, t: 0..1 across it) and to texels (u, v).
+struct SlantedQuad {
+    float s0, sx, sy, t0, tx, ty;  // s = s0 + sx × px + sy × py at the output point (px, py)
+    float u0, ux, uy, v0, vx, vy;  // texels, likewise
+    SDL_Rect bounds;               // output pixels the quad's corners span
+    SDL_Color color;
+};
+
+std::optional<SlantedQuad> SlantedQuadOf(const SDL_Vertex* vertices, const int* indices, int texWidth, int texHeight) {
+    // The two corners both triangles share are one diagonal, the other two the other one.
+    std::array<int, 2> shared{}, own{};
+    int sharedCount = 0, ownCount = 0;
+    for (int a = 0; a < 3; ++a) {
+        bool found = false;
+        for (int b = 3; b < 6; ++b) found = found || indices[a] == indices[b];
+        if (found && sharedCount < 2) shared[sharedCount++] = indices[a];
+        if (!found && ownCount < 2) own[ownCount++] = indices[a];
+    }
+    for (int b = 3; b < 6 && ownCount < 2; ++b) {
+        if (indices[b] != shared[0] && indices[b] != shared[1]) own[ownCount++] = indices[b];
+    }
+    if (sharedCount != 2 || ownCount != 2) return std::nullopt;
+    const SDL_Vertex& r = vertices[shared[0]];
+    const SDL_Vertex& q = vertices[shared[1]];
+    const SDL_Vertex& p1 = vertices[own[0]];
+    const SDL_Vertex& p2 = vertices[own[1]];
+    if (!SameColor(r.color, q.color) || !SameColor(r.color, p1.color) || !SameColor(r.color, p2.color)) {
+        return std::nullopt;
+    }
+    // A parallelogram in place and in the texture: the diagonals share their midpoint.
+    auto near = [](float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; };
+    if (!near(r.position.x + q.position.x, p1.position.x + p2.position.x, 0.01f) ||
+        !near(r.position.y + q.position.y, p1.position.y + p2.position.y, 0.01f) ||
+        !near(r.tex_coord.x + q.tex_coord.x, p1.tex_coord.x + p2.tex_coord.x, 1e-4f) ||
+        !near(r.tex_coord.y + q.tex_coord.y, p1.tex_coord.y + p2.tex_coord.y, 1e-4f)) {
+        return std::nullopt;
+    }
+    // r + s × (p1 − r) + t × (p2 − r), inverted.
+    const float ax = p1.position.x - r.position.x, ay = p1.position.y - r.position.y;
+    const float bx = p2.position.x - r.position.x, by = p2.position.y - r.position.y;
+    const float det = ax * by - bx * ay;
+    if (std::fabs(det) < 1.0f) return std::nullopt;  // thinner than a pixel: left to the triangles
+    SlantedQuad quad{};
+    quad.sx = by / det, quad.sy = -bx / det;
+    quad.tx = -ay / det, quad.ty = ax / det;
+    quad.s0 = -(quad.sx * r.position.x + quad.sy * r.position.y);
+    quad.t0 = -(quad.tx * r.position.x + quad.ty * r.position.y);
+    const auto w = static_cast<float>(texWidth), h = static_cast<float>(texHeight);
+    const float du1 = (p1.tex_coord.x - r.tex_coord.x) * w, du2 = (p2.tex_coord.x - r.tex_coord.x) * w;
+    const float dv1 = (p1.tex_coord.y - r.tex_coord.y) * h, dv2 = (p2.tex_coord.y - r.tex_coord.y) * h;
+    quad.u0 = r.tex_coord.x * w + du1 * quad.s0 + du2 * quad.t0;
+    quad.ux = du1 * quad.sx + du2 * quad.tx, quad.uy = du1 * quad.sy + du2 * quad.ty;
+    quad.v0 = r.tex_coord.y * h + dv1 * quad.s0 + dv2 * quad.t0;
+    quad.vx = dv1 * quad.sx + dv2 * quad.tx, quad.vy = dv1 * quad.sy + dv2 * quad.ty;
+    const float xs[] = {r.position.x, q.position.x, p1.position.x, p2.position.x};
+    const float ys[] = {r.position.y, q.position.y, p1.position.y, p2.position.y};
+    const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    quad.bounds = {x0, y0, x1 - x0, y1 - y0};
+    quad.color = r.color;
+    return quad;
+}
+
+// The pixels of row `py` whose centres lie where `value` (at + slope × px) is in [0, 1): [first, end).
+void SpanWithin(float at, float slope, int& first, int& end) {
+    if (slope == 0) {
+        if (at < 0 || at >= 1) end = first;
+        return;
+    }
+    // value(px + 0.5) in [0, 1); a pixel of margin either way, settled per pixel by the caller.
+    float lo = (0 - at) / slope - 0.5f, hi = (1 - at) / slope - 0.5f;
+    if (lo > hi) std::swap(lo, hi);
+    first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
+    end = std::min(end, static_cast<int>(std::ceil(hi)) + 2);
+}
+
+// Draws `quad` of `texture` into `surface` within `clip`: each pixel whose centre lies in the quad takes
+// the texel under that centre (rounded down), modulated and blended like the upright blits.
+void BlitSlanted(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std::vector<std::uint32_t>& inks,
+                 const SdlTexture& texture, const SlantedQuad& quad) {
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (clip) SDL_IntersectRect(&bounds, &*clip, &bounds);
+    SDL_Rect visible{};
+    if (!SDL_IntersectRect(&quad.bounds, &bounds, &visible)) return;
+    const std::uint8_t* texels = texture.Rgba().data();
+    const int width = texture.Width(), height = texture.Height();
+    const std::uint32_t* table = texture.InksFor(quad.color);
+    inks.resize(static_cast<std::size_t>(visible.w));
+    SDL_LockSurface(surface);
+    for (int y = visible.y; y < visible.y + visible.h; ++y) {
+        const float cy = static_cast<float>(y) + 0.5f;
+        const float sRow = quad.s0 + quad.sy * cy, tRow = quad.t0 + quad.ty * cy;
+        int first = visible.x, end = visible.x + visible.w;
+        SpanWithin(sRow, quad.sx, first, end);
+        SpanWithin(tRow, quad.tx, first, end);
+        first = std::max(first, visible.x);
+        end = std::min(end, visible.x + visible.w);
+        if (end <= first) continue;
+        // The span's ends to the pixels whose centres are inside (s and t are linear along the row, so
+        // all between are too).
+        auto inside = [&](int x) {
+            const float cx = static_cast<float>(x) + 0.5f;
+            const float s = sRow + quad.sx * cx, t = tRow + quad.tx * cx;
+            return s >= 0 && s < 1 && t >= 0 && t < 1;
+        };
+        while (first < end && !inside(first)) ++first;
+        while (end > first && !inside(end - 1)) --end;
+        if (end <= first) continue;
+        // Texels stepped along the row in 16.16 fixed point, held inside the texture at its edges.
+        const float cx = static_cast<float>(first) + 0.5f;
+        auto fixed = [](float value) { return static_cast<std::int32_t>(std::lround(value * 65536.0f)); };
+        std::int32_t u = fixed(quad.u0 + quad.uy * cy + quad.ux * cx);
+        std::int32_t v = fixed(quad.v0 + quad.vy * cy + quad.vx * cx);
+        const std::int32_t du = fixed(quad.ux), dv = fixed(quad.vx);
+        const int lastU = width - 1, lastV = height - 1;
+        for (int i = 0; i < end - first; ++i, u += du, v += dv) {
+            const int tu = std::clamp(u >> 16, 0, lastU), tv = std::clamp(v >> 16, 0, lastV);
+            const std::size_t texel =
+                static_cast<std::size_t>(tv) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tu);
+            inks[static_cast<std::size_t>(i)] =
+                table != nullptr ? table[texel] : Packed(InkOf(texels + texel * 4, quad.color));
+        }
+        auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                       first;
+        const int count = end - first;
+        int x = 0;
+#if defined(__SSE2__)
+        x = OverRow(target, inks.data(), count);
+#endif
+        for (; x < count; ++x) {
+            const std::uint32_t ink = inks[static_cast<std::size_t>(x)];
+            const std::uint32_t alpha = ink >> 24;
+            if (alpha == 0) continue;
             target[x] = alpha == 255 ? ink : Over(ink, 255 - alpha, target[x]);
         }
     }
@@ -569,9 +721,11 @@ void SdlRenderer::DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std:
 
 // Textured triangles, with every upright quad (text, icons, the pieces of rounded rectangles, discs)
 // blitted here texel by texel and the rest left to SDL as triangles, kept in order. SDL's software
-// renderer rasterises each textured triangle over its bounding box through a generic per-pixel path;
-// the blit below gives the same pixels (the same texel at each pixel, the same modulation and
-// straight-alpha blend, in the same integer steps) several times faster.
+// renderer rasterises each textured triangle over its bounding box through a generic per-pixel path
+// (and, blending, through a temporary surface); the upright blit gives the same pixels (the same texel
+// at each pixel, the same modulation and straight-alpha blend, in the same integer steps) several
+// times faster. Rotated pictures (the cars) are blitted here too, sampled at pixel centres: the same
+// colours, with at most the texel or pixel at a boundary taken differently from SDL's rounding.
 void SdlRenderer::DrawTexturedQuads(const SdlTexture& texture, const SDL_Vertex* vertices, int vertexCount,
                                     std::span<const int> indices) {
     auto geometry = [&](std::size_t begin, std::size_t end) {
@@ -583,15 +737,24 @@ void SdlRenderer::DrawTexturedQuads(const SdlTexture& texture, const SDL_Vertex*
     const std::size_t triangles = indices.size() / 3;
     std::size_t pending = 0;
     for (std::size_t t = 0; t + 1 < triangles;) {
-        std::optional<TexelQuad> quad =
-            TexelQuadOf(vertices, indices.data() + t * 3, texture.Width(), texture.Height());
-        if (!quad) {
+        const int* pair = indices.data() + t * 3;
+        std::optional<TexelQuad> quad = TexelQuadOf(vertices, pair, texture.Width(), texture.Height());
+        // Upright quads that are not plain blits (mirrored ones) stay with SDL's triangles.
+        std::optional<SlantedQuad> slanted;
+        if (!quad && !CornersOf(vertices, pair))
+            slanted = SlantedQuadOf(vertices, pair, texture.Width(), texture.Height());
+        if (!quad && !slanted) {
             ++t;
             continue;
         }
         geometry(pending, t);
         SDL_RenderFlush(_renderer);  // what SDL has queued lands first
-        BlitQuad(_surface, _clip, _texelColumns, _texelInks, texture, *quad);
+        if (quad) {
+            BlitQuad(_surface, _clip, _texelColumns, _texelInks, texture, *quad);
+        } else {
+            BlitSlanted(_surface, _clip, _texelInks, texture, *slanted);
+        }
+        _stats.blitQuads++;
         t += 2;
         pending = t;
     }

@@ -53,8 +53,18 @@ float CarIndicator::HalfWidth() const {
     return NameText->RenderedWidth() / 2 + (FlagImage != nullptr ? FLAG_WIDTH * 0.6f : 0.0f) + PILL_PADDING;
 }
 
+float CarIndicator::DistanceToPlayer() const {
+    const Car* car = _targetCar.Get();
+    const Car* main = _mainCar.Get();
+    return car != nullptr && main != nullptr ? (main->Position() - car->Position()).Length() : 0.0f;
+}
+
 void CarIndicator::SetRow(int row, float rowHeight) {
-    _row = row;
+    const bool room = row >= 0;
+    const float step = GetEngine().GetTime().DeltaTime() / ROOM_FADE_SECONDS;
+    _room = room ? std::min(1.0f, _room + step) : std::max(0.0f, _room - step);
+    if (room) _lastRow = row;
+    _row = room ? row : _lastRow;
     Vec3 p = Owner().GetTransform().Position();
     p.y += static_cast<float>(row) * rowHeight;
     Owner().GetTransform().SetPosition(p);
@@ -84,7 +94,7 @@ void CarIndicator::SetAlpha(float alpha) {
 }
 
 void CarIndicator::ApplyAlpha() {
-    const float shown = _alpha * std::max(0.0f, 1.0f - ROW_FADE * static_cast<float>(_row));
+    const float shown = _alpha * _room * std::max(0.0f, 1.0f - ROW_FADE * static_cast<float>(_row));
     NameText->color = NameText->color.WithAlpha(shown);
     if (FlagImage != nullptr) FlagImage->color = FlagImage->color.WithAlpha(shown);
     // Only the player's name sits on a pill: it stands out, and eight pills would cost the frame.

@@ -24,6 +24,7 @@ class CarIndicator : public Component, public CarMarker {
     static constexpr float FLAG_WIDTH = 0.4f;               // world units, left of the name
     static constexpr int GHOST_ORDER = 80, OWN_ORDER = 86;  // text sorting orders; the pill one below
     static constexpr float ROW_FADE = 0.2f;                 // less opacity per row up
+    static constexpr float ROOM_FADE_SECONDS = 0.25f;
 
     void Awake() override;
     void Update() override;
@@ -39,9 +40,15 @@ class CarIndicator : public Component, public CarMarker {
     float CentreX() const;
     float HalfWidth() const;
     bool IsOwn() const;
-    // Lifts the marker `row` rows of `rowHeight` above its place over the car (this frame).
+    // The player's car's distance from this marker's car (world units; 0 for the player's own).
+    float DistanceToPlayer() const;
+    // Lifts the marker `row` rows of `rowHeight` above its place over the car (this frame). A negative
+    // row means no room: the marker fades out over ROOM_FADE_SECONDS where it last stood, and fades back
+    // in once it has a row again.
     void SetRow(int row, float rowHeight);
     int Row() const { return _row; }
+    // 0..1: how far the marker has faded for lack of room (1: it has room).
+    float Room() const { return _room; }
 
   private:
     void SetAlpha(float alpha);
@@ -55,6 +62,8 @@ class CarIndicator : public Component, public CarMarker {
     bool _showIndicator = false;
     float _alpha = 1;
     int _row = 0;
+    int _lastRow = 0;  // the row it last had room on
+    float _room = 0;   // fades in at the start
     Tween _fade;
 };
 

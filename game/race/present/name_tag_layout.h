@@ -1,7 +1,9 @@
 #pragma once
 // Keeps the cars' name tags readable when cars bunch up: tags whose spans would overlap are lifted to
 // rows above, the player's own tag always on the lowest row and drawn over every other; tags on higher
-// rows are a little fainter. Runs after the markers have placed themselves over their cars (LateUpdate).
+// rows are a little fainter, and a tag that finds no free row (a pack of ghosts at the start) fades out
+// instead of piling onto another. Runs after the markers have placed themselves over their cars
+// (LateUpdate).
 
 #include <vector>
 
@@ -12,17 +14,23 @@ namespace zk {
 
 class CarIndicator;
 
-// One tag as the stagger sees it: its centre and half width (world units) and whether it shows at all.
+// One tag as the stagger sees it: its centre and half width (world units), whether it shows at all,
+// whether it is the player's, and how far its car is from the player's (world units).
 struct TagSpan {
     float centreX = 0;
     float halfWidth = 0;
     bool visible = true;
     bool own = false;
+    float distance = 0;
 };
 
-// The row of each tag (0 the lowest): the player's tag takes row 0, then, from left to right, each
-// visible tag the lowest row on which it overlaps no tag placed before it (a small gap apart). Rows stop
-// at `maxRow`, where tags may overlap again. Hidden tags get row 0.
+// The row of a tag that found no free row.
+inline constexpr int NO_ROW = -1;
+
+// The row of each tag (0 the lowest): the player's tag takes row 0, then, nearest car first (left to
+// right among equals, so rows hold still from frame to frame), each visible tag the lowest row up to
+// `maxRow` on which it overlaps no tag placed before it (a small gap apart), or NO_ROW where there is
+// none. Hidden tags get row 0.
 std::vector<int> StaggerRows(const std::vector<TagSpan>& tags, int maxRow);
 
 class NameTagLayout : public Component {

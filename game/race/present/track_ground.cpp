@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/present/art/palette.h"
@@ -21,6 +22,11 @@ constexpr float SOIL_DEPTH = 3.4f;
 constexpr float DEEP_SMOOTHING = 6.0f;  // world units either side
 constexpr float EDGE_RISE = 0.06f;      // the edge stands a little proud of the collision line
 constexpr float STONE_SPACING = 1.7f;
+constexpr float MIN_CHASM_WIDTH = 0.05f;  // narrower gaps between lines are seams
+constexpr float WALL_REACH = 0.5f;        // how near a pit floor's end a wall of the ground stands
+constexpr float MIN_PIT_DEPTH = 0.5f;     // a floor less deep under its walls is a dip, drawn as ground
+constexpr int CHASM_BANDS = 5;
+constexpr float CHASM_BAND_DEPTH = 1.2f;
 
 float GroundHash(int cell, int salt) {
     std::uint32_t h = static_cast<std::uint32_t>(cell) * 0x27D4EB2Du ^ static_cast<std::uint32_t>(salt) * 0x165667B1u;
@@ -34,27 +40,34 @@ Point P(Vec2 v) {
     return {v.x, v.y};
 }
 
-// The band between the segment a–b moved down by `top` and by `bottom`. For gentle slopes it is a
-// triangle, an upright rectangle and a triangle, which the renderer fills far faster than a slanted quad.
-void FillBand(gfx::DrawList& draw, Vec2 a, Vec2 b, float top, float bottom, Rgba8 color) {
-    if (b.x == a.x) return;
-    const float thickness = bottom - top;
-    const float high = std::max(a.y, b.y), low = std::min(a.y, b.y);
-    if (high - low > thickness) {
-        const Point quad[] = {{a.x, a.y - top}, {b.x, b.y - top}, {b.x, b.y - bottom}, {a.x, a.y - bottom}};
+// The band over the span from x `xa` to `xb` (either order) between two lines: from `upper` (its heights
+// at xa and xb) down to `lower`. Where no row holds both lines, it is an upright rectangle between a wedge
+// above and one below, which the renderer fills far faster than a slanted quad.
+void FillBetween(gfx::DrawList& draw, float xa, float xb, Vec2 upper, Vec2 lower, Rgba8 color) {
+    if (xa == xb) return;
+    const float upperLow = std::min(upper.x, upper.y), lowerHigh = std::max(lower.x, lower.y);
+    if (lowerHigh > upperLow) {
+        const Point quad[] = {{xa, upper.x}, {xb, upper.y}, {xb, lower.y}, {xa, lower.x}};
         draw.FillPolygon(quad, color);
         return;
     }
-    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const float rectTop = low - top, rectBottom = high - bottom;
-    if (rectTop > rectBottom) draw.FillRect({left, rectBottom, right - left, rectTop - rectBottom}, color);
-    if (a.y == b.y) return;
-    // The upper wedge lies above the rectangle on the high side, the lower one below it on the low side.
-    const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
-    const Point upper[] = {{hi.x, hi.y - top}, {lo.x, lo.y - top}, {hi.x, lo.y - top}};
-    draw.FillPolygon(upper, color);
-    const Point lower[] = {{lo.x, lo.y - bottom}, {hi.x, hi.y - bottom}, {lo.x, hi.y - bottom}};
-    draw.FillPolygon(lower, color);
+    const float left = std::min(xa, xb), right = std::max(xa, xb);
+    if (upperLow > lowerHigh) draw.FillRect({left, lowerHigh, right - left, upperLow - lowerHigh}, color);
+    if (upper.x != upper.y) {
+        const float high = upper.x > upper.y ? xa : xb, low = upper.x > upper.y ? xb : xa;
+        const Point wedge[] = {{high, std::max(upper.x, upper.y)}, {low, upperLow}, {high, upperLow}};
+        draw.FillPolygon(wedge, color);
+    }
+    if (lower.x != lower.y) {
+        const float low = lower.x < lower.y ? xa : xb, high = lower.x < lower.y ? xb : xa;
+        const Point wedge[] = {{low, std::min(lower.x, lower.y)}, {high, lowerHigh}, {low, lowerHigh}};
+        draw.FillPolygon(wedge, color);
+    }
+}
+
+// The band between the segment a–b moved down by `top` and by `bottom`.
+void FillBand(gfx::DrawList& draw, Vec2 a, Vec2 b, float top, float bottom, Rgba8 color) {
+    FillBetween(draw, a.x, b.x, {a.y - top, b.y - top}, {a.y - bottom, b.y - bottom}, color);
 }
 
 }  // namespace
@@ -81,24 +94,90 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
                 {{x + 0.5f * GroundHash(cell, salt + 2), surface - depth}, 0.1f + 0.2f * GroundHash(cell, salt + 3)});
         }
     }
-    // The deep soil's boundary under each segment: the surface averaged over DEEP_SMOOTHING either side,
-    // SOIL_DEPTH down, so it runs smoothly under bumps and changes little from one segment to the next.
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const float mid = (points[i].x + points[i + 1].x) / 2;
+    // The deep soil's boundary under each point: the surface averaged over DEEP_SMOOTHING either side,
+    // SOIL_DEPTH down, so it runs smoothly under bumps and slopes (straight between the points, never
+    // stepping from one segment to the next), and never above the top soil.
+    for (const Vec2 point : points) {
         float sum = 0, weight = 0;
         for (std::size_t k = 0; k + 1 < points.size(); ++k) {
             const float w = std::fabs(points[k + 1].x - points[k].x);
             const float x = (points[k].x + points[k + 1].x) / 2;
-            if (w <= 0 || std::fabs(x - mid) > DEEP_SMOOTHING) continue;
+            if (w <= 0 || std::fabs(x - point.x) > DEEP_SMOOTHING) continue;
             sum += w * (points[k].y + points[k + 1].y) / 2;
             weight += w;
         }
-        const float surface = weight > 0 ? sum / weight : std::min(points[i].y, points[i + 1].y);
-        line.deep.push_back(surface - SOIL_DEPTH);
+        const float surface = weight > 0 ? sum / weight : point.y;
+        line.deep.push_back(std::min(surface - SOIL_DEPTH, point.y - TOP_SOIL_DEPTH));
     }
-    line.deep.push_back(line.deep.empty() ? 0 : line.deep.back());
     line.points = std::move(points);
     _lines.push_back(std::move(line));
+    FindChasms();
+}
+
+void TrackGround::FindChasms() {
+    // Each line's stretch of x with the heights at its two ends, merged left to right; where one stretch
+    // ends before the next begins the car can fall through.
+    struct Stretch {
+        float left, right, leftY, rightY;
+    };
+    std::vector<Stretch> stretches;
+    for (const Line& line : _lines) {
+        auto [low, high] =
+            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
+        stretches.push_back({low->x, high->x, low->y, high->y});
+    }
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
+    _chasms.clear();
+    if (stretches.empty()) return;
+    Stretch reach = stretches.front();  // the ground merged so far, and the height where it ends
+    for (std::size_t i = 1; i < stretches.size(); ++i) {
+        const Stretch& next = stretches[i];
+        if (next.left > reach.right + MIN_CHASM_WIDTH) {
+            _chasms.push_back({reach.right, next.left, std::min(reach.rightY, next.leftY)});
+            reach = next;
+        } else if (next.right > reach.right) {
+            reach.right = next.right;
+            reach.rightY = next.rightY;
+        }
+    }
+    // A pit: a floor (spikes on it) between walls of the ground either side, down from the lower of their
+    // tops to the floor.
+    auto wallTop = [&](float x) {
+        float top = -std::numeric_limits<float>::infinity();
+        for (const Line& line : _lines) {
+            if (line.bare) continue;
+            for (Vec2 p : line.points) {
+                if (std::fabs(p.x - x) <= WALL_REACH) top = std::max(top, p.y);
+            }
+        }
+        return top;
+    };
+    for (const Line& line : _lines) {
+        if (!line.bare) continue;
+        auto [low, high] =
+            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
+        float floor = low->y;
+        for (Vec2 p : line.points) floor = std::max(floor, p.y);
+        const float lip = std::min(wallTop(low->x), wallTop(high->x));
+        if (lip > floor + MIN_PIT_DEPTH) _chasms.push_back({low->x, high->x, lip});
+    }
+}
+
+void TrackGround::DrawChasm(gfx::DrawList& draw, const Chasm& chasm, float screenBottom) const {
+    // Darker the deeper, from the soil's deep colour at the lip to nearly black, then black to the
+    // bottom of the screen.
+    const float width = chasm.right - chasm.left;
+    float top = chasm.lip;
+    for (int band = 0; band < CHASM_BANDS && top > screenBottom; ++band) {
+        const float shade = 0.75f - 0.55f * static_cast<float>(band) / static_cast<float>(CHASM_BANDS - 1);
+        const float bottom = std::max(screenBottom, top - CHASM_BAND_DEPTH);
+        draw.FillRect({chasm.left, bottom, width, top - bottom}, art::palette::Shade(_theme->soilDeep, shade));
+        top = bottom;
+    }
+    if (top > screenBottom) {
+        draw.FillRect({chasm.left, screenBottom, width, top - screenBottom},
+                      art::palette::Shade(_theme->soilDeep, 0.1f));
+    }
 }
 
 void TrackGround::OnEnable() {
@@ -118,6 +197,9 @@ void TrackGround::DrawWorld(WorldDrawContext& context) {
     const float screenBottom = view.position.y - halfHeight;
     gfx::DrawList& draw = context.draw;
     draw.SetTransform(view.PlaneToPixels(0));
+    for (const Chasm& chasm : _chasms) {
+        if (chasm.right >= left && chasm.left <= right) DrawChasm(draw, chasm, screenBottom);
+    }
     for (const Line& line : _lines) {
         for (std::size_t i = 1; i < line.points.size(); ++i) {
             const Vec2 a = line.points[i - 1], b = line.points[i];
@@ -139,20 +221,12 @@ void TrackGround::DrawSegment(gfx::DrawList& draw, const Line& line, std::size_t
     const Vec2 a = line.points[end - 1], b = line.points[end];
     if (a.x == b.x) return;
     const RaceTheme& t = *_theme;
-    const float l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-    // Under the bands that follow the surface, the soil is an upright column topped by the wedge under
-    // the slope, and the deep soil below a boundary that follows the smoothed surface: flat within a
-    // segment, so both are plain rectangles, and no pixel is filled twice.
-    const float top = std::min(a.y, b.y) - TOP_SOIL_DEPTH;
-    const float deep = std::min(top, line.deep[end - 1]);
-    const float bottom = std::min(deep, std::max(line.bottom, screenBottom));
-    if (deep > bottom) draw.FillRect({l, bottom, r - l, deep - bottom}, t.soilDeep);
-    if (top > deep) draw.FillRect({l, deep, r - l, top - deep}, t.soil);
-    if (a.y != b.y) {
-        const Vec2 hi = a.y > b.y ? a : b, lo = a.y > b.y ? b : a;
-        const Point wedge[] = {{hi.x, hi.y - TOP_SOIL_DEPTH}, {lo.x, lo.y - TOP_SOIL_DEPTH}, {hi.x, top}};
-        draw.FillPolygon(wedge, t.soil);
-    }
+    // Under the bands that follow the surface, the soil down to the deep soil's boundary, and the deep
+    // soil from there to the bottom: each an upright column between wedges, no pixel filled twice.
+    const float deepA = line.deep[end - 1], deepB = line.deep[end];
+    const float bottom = std::min({deepA, deepB, std::max(line.bottom, screenBottom)});
+    FillBetween(draw, a.x, b.x, {deepA, deepB}, {bottom, bottom}, t.soilDeep);
+    FillBetween(draw, a.x, b.x, {a.y - TOP_SOIL_DEPTH, b.y - TOP_SOIL_DEPTH}, {deepA, deepB}, t.soil);
     if (line.bare) {
         FillBand(draw, a, b, 0, TOP_SOIL_DEPTH, art::palette::Shade(t.stone, 0.7f));
         return;
@@ -168,26 +242,30 @@ void TrackGround::CoveredRows(const CameraView& view, float columnPixels, std::v
     rows.assign(columns, 0);
     std::vector<float> spanned(columns, 0);
     const gfx::Affine2 toPixels = view.PlaneToPixels(0);
-    for (const Line& line : _lines) {
-        for (std::size_t i = 1; i < line.points.size(); ++i) {
-            gfx::Point a = toPixels.Apply(P(line.points[i - 1]));
-            gfx::Point b = toPixels.Apply(P(line.points[i]));
-            if (a.x > b.x) std::swap(a, b);
-            if (b.x - a.x < 0.01f || b.x < 0 || a.x > width) continue;
-            const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(a.x / columnPixels)));
-            const auto last = std::min(columns - 1, static_cast<std::size_t>(std::floor(b.x / columnPixels)));
-            for (std::size_t c = first; c <= last; ++c) {
-                const float x0 = std::max(a.x, static_cast<float>(c) * columnPixels);
-                const float x1 = std::min(b.x, static_cast<float>(c + 1) * columnPixels);
-                if (x1 <= x0) continue;
-                // The lower end of the surface over this stretch (rows grow downwards), below the edge.
-                const float y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
-                const float y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
-                rows[c] = std::max(rows[c], std::max(y0, y1));
-                spanned[c] += x1 - x0;
-            }
+    // What covers the stretch from a to b (world) down to the bottom: soil under a segment, the dark of a
+    // chasm under its lip.
+    auto cover = [&](Vec2 from, Vec2 to) {
+        gfx::Point a = toPixels.Apply(P(from));
+        gfx::Point b = toPixels.Apply(P(to));
+        if (a.x > b.x) std::swap(a, b);
+        if (b.x - a.x < 0.01f || b.x < 0 || a.x > width) return;
+        const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(a.x / columnPixels)));
+        const auto last = std::min(columns - 1, static_cast<std::size_t>(std::floor(b.x / columnPixels)));
+        for (std::size_t c = first; c <= last; ++c) {
+            const float x0 = std::max(a.x, static_cast<float>(c) * columnPixels);
+            const float x1 = std::min(b.x, static_cast<float>(c + 1) * columnPixels);
+            if (x1 <= x0) continue;
+            // The lower end of the surface over this stretch (rows grow downwards), below the edge.
+            const float y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
+            const float y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
+            rows[c] = std::max(rows[c], std::max(y0, y1));
+            spanned[c] += x1 - x0;
         }
+    };
+    for (const Line& line : _lines) {
+        for (std::size_t i = 1; i < line.points.size(); ++i) cover(line.points[i - 1], line.points[i]);
     }
+    for (const Chasm& chasm : _chasms) cover({chasm.left, chasm.lip}, {chasm.right, chasm.lip});
     for (std::size_t c = 0; c < columns; ++c) {
         const float full = std::min(columnPixels, width - static_cast<float>(c) * columnPixels);
         rows[c] = spanned[c] >= full - 0.5f ? std::clamp(std::ceil(rows[c]) + 1, 0.0f, height) : height;

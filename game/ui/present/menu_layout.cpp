@@ -274,7 +274,7 @@ void RegisterRankInfo(Engine& engine, PopupController& popups, const PopupLinks&
     RankController* ranks = links.ranks;
     engine.RegisterTemplate(popups.RankInfoPopup, [ranks, links](Engine& e) -> GameObject& {
         GameObject& object = e.CreateObject("RankInfoPopup");
-        PopupPanel(object, {520, 660}, "Arenas");
+        PopupPanel(object, {520, 660}, "Arenas", true);  // shown without the backdrop: dims the menu itself
         auto& popup = object.AddComponent<RankInfoPopup>();
         popup.Ranks = ranks;
         popup.Badges = links.badges;
@@ -391,7 +391,7 @@ void BuildPopupLayer(Engine& engine, PopupController& popups, const PopupLinks& 
     GameObject& canvas = ui::CreateCanvas(engine, "PopupCanvas", 100).Owner();
     engine.DontDestroyOnLoad(canvas);
     RectTransform& dark = ui::CreateStretched(canvas, "DarkImage", {0, 0}, {1, 1});
-    ui::AddImage(dark.Owner(), Sprite::Rect(), Color(0, 0, 0, 0.6f));
+    ui::AddImage(dark.Owner(), Sprite::Rect(), Color(0, 0, 0, ui_parts::BACKDROP_ALPHA));
     dark.Owner().SetActive(false);
     popups.PopupCanvas = &canvas;
     popups.DarkImage = &dark.Owner();

@@ -64,12 +64,21 @@ Button& FaceButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 posit
     return button;
 }
 
-RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title) {
+RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title, bool dimmed) {
     RectTransform& rect = object.AddComponent<RectTransform>();
     rect.SetAnchors(CENTRE, CENTRE);
     rect.SetSize(size);
     object.AddComponent<CanvasGroup>();
-    ui::AddImage(object, Sprite::Panel(30), C(palette::PANEL));
+    GameObject* face = &object;
+    if (dimmed) {
+        // Under the panel, so the panel goes on a child drawn after it; it fades in and out with the
+        // popup and, like the backdrop, keeps taps off the screen behind.
+        constexpr float DIM_SIZE = 8000;  // past the edges of any screen
+        RectTransform& dim = ui::CreateRect(object, "Dim", CENTRE, {}, {DIM_SIZE, DIM_SIZE});
+        ui::AddImage(dim.Owner(), Sprite::Rect(), Color(0, 0, 0, BACKDROP_ALPHA));
+        face = &ui::CreateStretched(object, "Panel", {0, 0}, {1, 1}).Owner();
+    }
+    ui::AddImage(*face, Sprite::Panel(30), C(palette::PANEL));
     Label(object, "Title", {0.5f, 1}, {0, -50}, {size.x - 140, 56}, title, 38);
     return rect;
 }

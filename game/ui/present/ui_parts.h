@@ -21,6 +21,7 @@ namespace zk::ui_parts {
 
 // The middle of a parent rectangle: the anchor and pivot most views are placed by.
 inline constexpr Vec2 CENTRE{0.5f, 0.5f};
+inline constexpr float BACKDROP_ALPHA = 0.6f;  // the black over the screen behind a popup
 
 // A colour of the art palette as a widget colour.
 Color C(gfx::Rgba8 c);
@@ -38,7 +39,9 @@ Button& FaceButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 posit
                    const std::string& caption, std::optional<art::Icon> icon, float fontSize = 28);
 
 // Makes `object` a centred popup panel of `size` with a canvas group and a "Title" label at its top.
-RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title);
+// `dimmed`: the popup brings its own dim layer over the screen behind it, for a popup the manager
+// shows without its backdrop.
+RectTransform& PopupPanel(GameObject& object, Vec2 size, const char* title, bool dimmed = false);
 
 // The red cross in a popup's top right corner.
 Button& CloseButton(GameObject& popup, const char* name = "CloseButton");

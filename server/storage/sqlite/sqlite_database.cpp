@@ -1,5 +1,8 @@
 #include "server/storage/sqlite/sqlite_database.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -9,6 +12,13 @@
 namespace zk::server {
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::uint64_t NanosSince(SteadyClock::time_point start) {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
+}
 
 // How long a statement waits for another connection's lock before it fails.
 constexpr auto BUSY_TIMEOUT = std::chrono::milliseconds(10000);
@@ -182,9 +192,37 @@ SqliteDatabase::SqliteDatabase(const std::string& path, int poolSize, const std:
     RunMigrations(*_connections.front());
     _writerConnection = std::make_unique<Connection>(path, synchronous);
     CountLogFrames(*_writerConnection);
+    // Under FULL the syncer syncs the commits' log, so the writer's own commits need not: NORMAL still syncs
+    // the log's header when the log starts over, before the frames that follow it.
+    if (synchronous != "NORMAL" && OpenLogForSync()) {
+        _writerConnection->Exec("PRAGMA synchronous=NORMAL");
+        _syncsCommits = true;
+        _syncer = std::thread([this] { SyncLoop(); });
+    }
     _checkpointConnection = std::make_unique<Connection>(path, synchronous);
     _writer = std::thread([this] { WriterLoop(); });
     _checkpointer = std::thread([this] { CheckpointLoop(); });
+}
+
+bool SqliteDatabase::OpenLogForSync() {
+    // Through SQLite's own file layer (the connection's VFS and its name of the log), so that the syncs are
+    // the ones SQLite would make, on a handle only the syncer uses.
+    sqlite3* handle = _writerConnection->Handle();
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs) return false;
+    const char* logName = sqlite3_filename_wal(sqlite3_db_filename(handle, "main"));
+    if (!logName || !*logName) return false;
+    auto file = std::make_unique<char[]>(static_cast<std::size_t>(vfs->szOsFile));
+    auto* log = reinterpret_cast<sqlite3_file*>(file.get());
+    int outFlags = 0;
+    if (vfs->xOpen(vfs, logName, log, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_WAL, &outFlags) !=
+        SQLITE_OK) {
+        if (log->pMethods) log->pMethods->xClose(log);
+        return false;
+    }
+    _logVfs = vfs;
+    _logFile = std::move(file);
+    return true;
 }
 
 void SqliteDatabase::CountLogFrames(Connection& connection) {
@@ -211,6 +249,16 @@ SqliteDatabase::~SqliteDatabase() {
     }
     _writerWake.notify_all();
     if (_writer.joinable()) _writer.join();
+    {
+        std::lock_guard lock(_syncMutex);
+        _syncerStopping = true;
+    }
+    _syncWake.notify_all();
+    if (_syncer.joinable()) _syncer.join();
+    if (_logFile) {
+        auto* log = reinterpret_cast<sqlite3_file*>(_logFile.get());
+        log->pMethods->xClose(log);
+    }
     sqlite3_wal_checkpoint_v2(_checkpointConnection->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
@@ -239,9 +287,12 @@ void SqliteDatabase::CheckpointLoop() {
                 passive(&logFrames);
                 if (logFrames - before < FINAL_ROUND_FRAMES) break;
             }
+            const auto holding = SteadyClock::now();
             HoldWriter();
             passive(nullptr);
             ReleaseWriter();
+            _figures.holds.fetch_add(1, std::memory_order_relaxed);
+            _figures.heldNanos.fetch_add(NanosSince(holding), std::memory_order_relaxed);
         }
         lock.lock();
     }
@@ -300,6 +351,7 @@ struct SqliteDatabase::AsyncWrite {
 std::uint32_t SqliteDatabase::Queue(WriteJob& job) {
     std::lock_guard lock(_writeMutex);
     if (_writerStopping) throw DbError("database closing");
+    job.queued = SteadyClock::now();
     _writeQueue.push_back(&job);
     if (!_writerBusy) _writerWake.notify_one();
     return _startedBatch + 1;
@@ -335,8 +387,25 @@ void SqliteDatabase::WriterLoop() {
         const std::uint32_t number = ++_startedBatch;
         _writerBusy = true;
         lock.unlock();
+        const auto started = SteadyClock::now();
+        std::uint64_t queued = 0;
+        for (auto* job : batch)
+            queued += static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(started - job->queued).count());
+        _figures.queuedNanos.fetch_add(queued, std::memory_order_relaxed);
+        const int framesBefore = _logFrames.load(std::memory_order_relaxed);
         RunBatch(batch);
-        FinishBatch(batch, number);
+        const int framesAfter = _logFrames.load(std::memory_order_relaxed);
+        // A log that started over holds only this commit's pages.
+        _figures.logPages.fetch_add(
+            static_cast<std::uint64_t>(framesAfter >= framesBefore ? framesAfter - framesBefore : framesAfter),
+            std::memory_order_relaxed);
+        _figures.commits.fetch_add(1, std::memory_order_relaxed);
+        _figures.writes.fetch_add(batch.size(), std::memory_order_relaxed);
+        if (batch.size() > _figures.largestBatch.load(std::memory_order_relaxed))
+            _figures.largestBatch.store(batch.size(), std::memory_order_relaxed);
+        _figures.writerNanos.fetch_add(NanosSince(started), std::memory_order_relaxed);
+        Committed(batch, number);
         lock.lock();
         _writerBusy = false;
         lock.unlock();
@@ -346,8 +415,61 @@ void SqliteDatabase::WriterLoop() {
 }
 
 void SqliteDatabase::Flush() {
-    std::unique_lock lock(_writeMutex);
-    _writerIdle.wait(lock, [this] { return _writeQueue.empty() && !_writerBusy; });
+    {
+        std::unique_lock lock(_writeMutex);
+        _writerIdle.wait(lock, [this] { return _writeQueue.empty() && !_writerBusy; });
+    }
+    std::unique_lock lock(_syncMutex);
+    _syncIdle.wait(lock, [this] { return _syncQueue.empty() && !_syncerBusy; });
+}
+
+void SqliteDatabase::Committed(std::vector<WriteJob*>& batch, std::uint32_t number) {
+    if (!_syncsCommits) {
+        FinishBatch(batch, number);
+        return;
+    }
+    {
+        std::lock_guard lock(_syncMutex);
+        _syncQueue.push_back(CommittedBatch{std::move(batch), number, SteadyClock::now()});
+    }
+    _syncWake.notify_one();
+}
+
+void SqliteDatabase::SyncLoop() {
+    auto* log = reinterpret_cast<sqlite3_file*>(_logFile.get());
+    std::vector<CommittedBatch> synced;
+    std::unique_lock lock(_syncMutex);
+    while (true) {
+        _syncWake.wait(lock, [this] { return !_syncQueue.empty() || _syncerStopping; });
+        if (_syncQueue.empty()) return;  // stopping, and every commit told
+        synced.swap(_syncQueue);
+        _syncerBusy = true;
+        lock.unlock();
+        // Every batch taken was committed before this sync began, so this one sync covers them all.
+        std::exception_ptr failed;
+        const auto syncing = SteadyClock::now();
+        if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+            failed = std::make_exception_ptr(DbError("sync of the write-ahead log failed"));
+        const std::uint64_t took = NanosSince(syncing);
+        _figures.syncs.fetch_add(1, std::memory_order_relaxed);
+        _figures.syncNanos.fetch_add(took, std::memory_order_relaxed);
+        for (auto& committed : synced) {
+            if (failed) {
+                // Committed but maybe not on the disk: nothing is told saved that may not be.
+                for (auto* job : committed.jobs) {
+                    if (job->kept) job->error = failed;
+                    job->kept = false;
+                }
+            }
+            const std::size_t jobs = committed.jobs.size();  // gone once finished
+            FinishBatch(committed.jobs, committed.number);
+            _figures.syncWaitNanos.fetch_add(NanosSince(committed.at) * jobs, std::memory_order_relaxed);
+        }
+        synced.clear();
+        lock.lock();
+        _syncerBusy = false;
+        if (_syncQueue.empty()) _syncIdle.notify_all();
+    }
 }
 
 void SqliteDatabase::FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number) {
@@ -421,6 +543,35 @@ void SqliteDatabase::RunBatch(std::vector<WriteJob*>& batch) {
             job->error = std::current_exception();
         }
     }
+}
+
+std::string SqliteDatabase::MetricsText() const {
+    auto count = [](const char* name, const char* help, const std::atomic<std::uint64_t>& value) {
+        return fmt::format("# HELP zipkart_db_{0} {1}\n# TYPE zipkart_db_{0} counter\nzipkart_db_{0} {2}\n", name, help,
+                           value.load(std::memory_order_relaxed));
+    };
+    auto seconds = [](const char* name, const char* help, const std::atomic<std::uint64_t>& nanos) {
+        return fmt::format("# HELP zipkart_db_{0} {1}\n# TYPE zipkart_db_{0} counter\nzipkart_db_{0} {2:.6f}\n", name,
+                           help, static_cast<double>(nanos.load(std::memory_order_relaxed)) / 1e9);
+    };
+    const auto& f = _figures;
+    return count("commits_total", "Group commits.", f.commits) +
+           count("writes_total", "Writes committed in them (each its own savepoint).", f.writes) +
+           fmt::format(
+               "# HELP zipkart_db_largest_batch Most writes in one group commit.\n"
+               "# TYPE zipkart_db_largest_batch gauge\nzipkart_db_largest_batch {}\n",
+               f.largestBatch.load(std::memory_order_relaxed)) +
+           count("log_pages_total", "Pages the commits wrote to the write-ahead log.", f.logPages) +
+           seconds("writer_busy_seconds_total", "Time the writer spent running and committing batches.",
+                   f.writerNanos) +
+           count("syncs_total", "Syncs of the write-ahead log made for commits by the syncer.", f.syncs) +
+           seconds("sync_seconds_total", "Time those syncs took.", f.syncNanos) +
+           count("checkpoint_holds_total", "Times a checkpoint held the writer off to start the log over.", f.holds) +
+           seconds("checkpoint_held_seconds_total", "Time the writer was held off for it.", f.heldNanos) +
+           seconds("queued_seconds_total", "Time writes waited for their batch to start, summed over writes.",
+                   f.queuedNanos) +
+           seconds("sync_wait_seconds_total", "Time from their commit to their outcome, summed over writes.",
+                   f.syncWaitNanos);
 }
 
 int SqliteDatabase::SchemaVersion() {

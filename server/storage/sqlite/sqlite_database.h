@@ -7,15 +7,18 @@
 // throws. One writer thread with a connection of its own (its page cache stays warm) runs the changes:
 // the writes that waited while it was busy are run one after another in one transaction, each inside its
 // own savepoint, and committed once (group commit); every caller returns only after the commit that holds
-// its change. Code that mirrors committed state in memory (the leaderboard index) passes an after-commit
-// action; these run on the writer thread after the commit, in the order of the changes, before any later
-// change, so the mirror sees changes in commit order.
+// its change, and under "FULL" only once that commit's log is synced. The sync runs on a thread of its own
+// (the syncer): while it waits for the disk, the writer runs the next batch, so a commit costs the writer
+// its CPU work only and the disk's sync time bounds the syncs per second, not the commits. Code that mirrors committed
+// state in memory (the leaderboard index) passes an after-commit action; these run on the writer thread after the
+// commit, in the order of the changes, before any later change, so the mirror sees changes in commit order.
 //
 // Errors inside this layer are thrown as DbError and caught at the service boundary.
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -118,13 +121,15 @@ class SqliteDatabase {
     }
 
     // Runs `fn` inside a write transaction, on the writer thread; its changes are committed when it returns
-    // true and undone otherwise. Rethrows what `fn` threw, and DbError when the commit fails. `afterCommit`
-    // runs after a successful commit, in commit order. `fn` and `afterCommit` must not call Write.
+    // true and undone otherwise. Rethrows what `fn` threw, and DbError when the commit or its sync fails.
+    // `afterCommit` runs on the writer thread after a successful commit (before its sync), in commit order. `fn` and
+    // `afterCommit` must not call Write.
     bool Write(const std::function<bool(Connection&)>& fn, const std::function<void()>& afterCommit = {});
 
-    // Like Write, but returns at once: the outcome goes to `done(kept, error)`, which runs on the writer
-    // thread after the commit (and after `afterCommit`), so it must only hand the outcome on (every later
-    // write waits for it) and must not throw. Throws DbError at once when the database is closing.
+    // Like Write, but returns at once: the outcome goes to `done(kept, error)`, which runs after the commit
+    // (and after `afterCommit`) and its sync, on the syncer thread (the writer's without syncs), so it must
+    // only hand the outcome on (every later outcome waits for it) and must not throw. Throws DbError at once when the
+    // database is closing.
     using WriteDone = std::function<void(bool kept, std::exception_ptr error)>;
     void WriteAsync(std::function<bool(Connection&)> fn, std::function<void()> afterCommit, WriteDone done);
 
@@ -134,6 +139,11 @@ class SqliteDatabase {
 
     // Schema version after migrations.
     int SchemaVersion();
+
+    // The write path's figures as Prometheus text: commits and the writes in them, log pages written, the
+    // writer's busy time, syncs and their time, the checkpoint's holds of the writer, and the time writes
+    // waited for their batch and for its sync.
+    std::string MetricsText() const;
 
   private:
     struct ReadTransaction {
@@ -160,7 +170,15 @@ class SqliteDatabase {
         std::exception_ptr error;
         // Set for WriteAsync: owns the functions and hears the outcome (nobody waits for the job).
         AsyncWrite* async = nullptr;
+        std::chrono::steady_clock::time_point queued = {};
     };
+    // Counted as they happen; nanoseconds for times.
+    struct WriteFigures {
+        std::atomic<std::uint64_t> commits{0}, writes{0}, largestBatch{0}, logPages{0}, writerNanos{0};
+        std::atomic<std::uint64_t> syncs{0}, syncNanos{0}, holds{0}, heldNanos{0};
+        std::atomic<std::uint64_t> queuedNanos{0}, syncWaitNanos{0};
+    };
+    WriteFigures _figures;
     // Queues a job for the writer; the number of the batch it will be in.
     std::uint32_t Queue(WriteJob& job);
     // The writer thread: takes every waiting job as one batch, runs it, wakes its callers, and goes on at
@@ -170,6 +188,14 @@ class SqliteDatabase {
     void RunBatch(std::vector<WriteJob*>& batch);
     // Wakes the batch's waiting callers and tells the asynchronous ones their outcome.
     void FinishBatch(std::vector<WriteJob*>& batch, std::uint32_t number);
+    // Hands a committed batch to the syncer (or finishes it at once when commits are not synced).
+    void Committed(std::vector<WriteJob*>& batch, std::uint32_t number);
+    // The syncer thread: syncs the log once for every batch committed since its last sync, then finishes
+    // them in commit order.
+    void SyncLoop();
+    // Opens the writer's log file a second time for the syncer's syncs; false when the file cannot be
+    // opened (the commits then sync themselves).
+    bool OpenLogForSync();
     std::unique_ptr<Connection> _writerConnection;
     std::mutex _writeMutex;
     std::condition_variable _writerWake;
@@ -185,6 +211,23 @@ class SqliteDatabase {
     bool _writerStopping = false;
     std::condition_variable _writerIdle;
     std::thread _writer;
+
+    // Batches committed but not yet synced, in commit order, with their numbers.
+    struct CommittedBatch {
+        std::vector<WriteJob*> jobs;
+        std::uint32_t number = 0;
+        std::chrono::steady_clock::time_point at = {};  // of the commit
+    };
+    bool _syncsCommits = false;  // "FULL": the syncer syncs each commit's log before its outcome is told
+    sqlite3_vfs* _logVfs = nullptr;
+    std::unique_ptr<char[]> _logFile;  // the syncer's handle of the log (an sqlite3_file of _logVfs)
+    std::mutex _syncMutex;
+    std::condition_variable _syncWake;
+    std::condition_variable _syncIdle;
+    std::vector<CommittedBatch> _syncQueue;
+    bool _syncerBusy = false;
+    bool _syncerStopping = false;
+    std::thread _syncer;
     // Frames in the write-ahead log after the last commit, kept by every connection that commits.
     std::atomic<int> _logFrames{0};
     void CountLogFrames(Connection& connection);

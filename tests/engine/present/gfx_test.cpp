@@ -316,6 +316,93 @@ TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
     }
 }
 
+TEST(SdlRenderer, RotatedPicturesGiveThePixelsOfPlainTriangles) {
+    // Indexed textured quads that are rotated (cars on slopes) are blitted by the renderer itself,
+    // sampled at pixel centres; SDL's triangle path rounds corners and texels its own way. On a texture
+    // of small steps from texel to texel, the two agree to a step inside, and differ more only along
+    // the quad's outline.
+    auto renderer = SdlRenderer::CreateOffscreen(96, 80);
+    ASSERT_NE(renderer, nullptr);
+    constexpr int TW = 16, TH = 12;
+    constexpr int STEP = 8;  // per texel, in each channel that varies
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < TH; ++y) {
+        for (int x = 0; x < TW; ++x) {
+            texels.insert(texels.end(),
+                          {static_cast<std::uint8_t>(90 + x * STEP), static_cast<std::uint8_t>(100 + y * STEP), 200,
+                           static_cast<std::uint8_t>(x < 3 ? 140 : 255)});
+        }
+    }
+    TexturePtr texture = renderer->CreateTexture(TW, TH, texels);
+    ASSERT_NE(texture, nullptr);
+    struct Quad {
+        Point centre;
+        float halfW, halfH, degrees;
+        RectF uv;
+        Rgba8 tint;
+    };
+    const Rgba8 white{255, 255, 255, 255}, ghost{255, 255, 255, 128};
+    const struct {
+        const char* name;
+        std::vector<Quad> quads;
+        std::optional<RectI> clip;
+    } cases[] = {
+        {"slightly tilted", {{{48, 40}, 30, 18, 7, {0, 0, 1, 1}, white}}, {}},
+        {"steep and translucent", {{{48, 40}, 28, 16, 52, {0, 0, 1, 1}, ghost}}, {}},
+        {"upside down, part of the texture", {{{50, 38}, 26, 20, 160, {0.25f, 0, 0.5f, 1}, white}}, {}},
+        {"mirrored and tilted", {{{46, 42}, 30, 16, -20, {1, 0, -1, 1}, white}}, {}},
+        {"over the frame's edge and under a clip", {{{10, 12}, 30, 20, 30, {0, 0, 1, 1}, ghost}}, RectI{4, 3, 70, 60}},
+        {"overlapping in order",
+         {{{36, 36}, 24, 14, 15, {0, 0, 1, 1}, white}, {{56, 44}, 24, 14, -35, {0, 0, 1, 1}, ghost}},
+         {}},
+    };
+    auto render = [&](const std::vector<Quad>& quads, const std::optional<RectI>& clip, bool indexed) {
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        for (const Quad& q : quads) {
+            const int base = static_cast<int>(vertices.size());
+            const float a = q.degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+            auto corner = [&](float x, float y) {
+                return Point{q.centre.x + x * c - y * s, q.centre.y + x * s + y * c};
+            };
+            const float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
+            vertices.push_back({corner(-q.halfW, q.halfH), q.tint, {u0, v1}});
+            vertices.push_back({corner(q.halfW, q.halfH), q.tint, {u1, v1}});
+            vertices.push_back({corner(q.halfW, -q.halfH), q.tint, {u1, v0}});
+            vertices.push_back({corner(-q.halfW, -q.halfH), q.tint, {u0, v0}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        renderer->BeginFrame({10, 20, 30, 255});
+        if (clip) renderer->SetClip(clip);
+        if (indexed) {
+            renderer->DrawTriangles(texture.get(), vertices, indices);
+        } else {
+            std::vector<Vertex> listed;
+            for (int index : indices) listed.push_back(vertices[index]);
+            renderer->DrawTriangles(texture.get(), listed, {});
+        }
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);
+        EXPECT_EQ(renderer->Stats().blitQuads, static_cast<int>(c.quads.size())) << c.name;
+        std::vector<std::uint8_t> plain = render(c.quads, c.clip, false);
+        ASSERT_EQ(fast.size(), plain.size());
+        float outline = 0;
+        for (const Quad& q : c.quads) outline += 4 * (q.halfW + q.halfH);
+        int drawn = 0, apart = 0;
+        for (std::size_t i = 0; i < plain.size(); i += 4) {
+            drawn += plain[i] != 10 ? 1 : 0;
+            int most = 0;
+            for (std::size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(fast[i + k] - plain[i + k]));
+            apart += most > STEP + 2 ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 400) << c.name;
+        EXPECT_LE(static_cast<float>(apart), outline) << c.name;
+    }
+}
+
 TEST(NullRenderer, HasNoPixelsToSave) {
     NullRenderer renderer;
     EXPECT_FALSE(renderer.DrawsPixels());

@@ -2,6 +2,7 @@
 // a race in every arena's theme, an 8-car start and a crash. Each frame is written as a PNG
 // (ZIPKART_SCREENSHOT_DIR, else the temp folder) and checked where a fault would show: the theme's sky
 // at the top, the player's car where the camera frames it, the name tags apart, the crash shaking the view.
+// The track's ground is also drawn alone, where its soil layers must follow the surface.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/present/art/palette.h"
 #include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/gfx/sdl_renderer.h"
 #include "engine/present/present_system.h"
@@ -36,6 +38,7 @@
 #include "game/race/present/car_indicator.h"
 #include "game/race/present/race_theme.h"
 #include "game/race/present/race_window.h"
+#include "game/race/present/track_ground.h"
 #include "game/race/race_controller.h"
 #include "game/race/race_session.h"
 #include "tests/support/ui_probe.h"
@@ -197,10 +200,112 @@ INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLook,
                              return fmt::format("Arena{}_{}x{}", std::get<0>(param.param), size.width, size.height);
                          });
 
+// The track's ground alone, drawn offscreen at 1280 x 720 in the first arena's theme by a camera looking
+// at world (x, y) from the race camera's distance.
+class GroundScene {
+  public:
+    static constexpr ScreenSize SIZE{1280, 720};
+    GroundScene() : _engine(_clock) {
+        PresentSettings settings;
+        settings.mode = PresentMode::Offscreen;
+        settings.width = SIZE.width;
+        settings.height = SIZE.height;
+        _present = &_engine.AddSystem<PresentSystem>(settings);
+        _camera = &_engine.CreateObject("Camera");
+        _camera->AddComponent<Camera>();
+        ground = &_engine.CreateObject("Ground").AddComponent<TrackGround>();
+        ground->SetTheme(ThemeForArena(1));
+    }
+    std::vector<std::uint8_t> Draw(Vec2 at) {
+        _camera->GetTransform().SetPosition({at.x, at.y, -10.8f});
+        _engine.RunFrame();
+        return _present->GetRenderer().ReadPixels();
+    }
+    // The topmost row of column x in `color` (-1 where there is none).
+    static int TopRowOf(const std::vector<std::uint8_t>& pixels, int x, gfx::Rgba8 color) {
+        for (int y = 0; y < SIZE.height; ++y) {
+            if (Near(&pixels[(static_cast<std::size_t>(y) * SIZE.width + x) * 4], color, 2)) return y;
+        }
+        return -1;
+    }
+    TrackGround* ground = nullptr;
+
+  private:
+    TestClock _clock;
+    Engine _engine;
+    PresentSystem* _present = nullptr;
+    GameObject* _camera = nullptr;
+};
+
+// A long even slope made of short segments, as the levels' hills are: the deep soil under it follows
+// the slope in a straight line instead of stepping down segment by segment.
+TEST(TrackGroundLook, TheDeepSoilFollowsALongSlope) {
+    GroundScene scene;
+    std::vector<Vec2> slope;
+    for (int i = 0; i <= 60; ++i) slope.push_back({static_cast<float>(i), 0.2f * static_cast<float>(i)});
+    scene.ground->AddLine(slope, false);
+    const std::vector<std::uint8_t> pixels = scene.Draw({30, 4});
+    const gfx::Rgba8 deep = ThemeForArena(1).soilDeep;
+    const int x0 = 200, x1 = 1080;
+    const int y0 = GroundScene::TopRowOf(pixels, x0, deep), y1 = GroundScene::TopRowOf(pixels, x1, deep);
+    ASSERT_GT(y0, y1);  // rising to the right, rows grow downwards
+    ASSERT_GT(y1, 0);
+    // Columns off the straight line by more than two pixels: a stone on the boundary, no more (steps of
+    // a segment's rise would put most columns off it).
+    int columns = 0, off = 0;
+    for (int x = x0; x <= x1; x += 8, ++columns) {
+        const float straight = static_cast<float>(y0) +
+                               static_cast<float>(y1 - y0) * static_cast<float>(x - x0) / static_cast<float>(x1 - x0);
+        off += std::fabs(static_cast<float>(GroundScene::TopRowOf(pixels, x, deep)) - straight) > 2 ? 1 : 0;
+    }
+    EXPECT_LE(off, columns / 10);
+}
+
+// A chasm the car can fall into, a pit between walls with spikes on its floor or an open gap between
+// two stretches of ground, is drawn dark from its lip down, darker the deeper, so nothing behind the
+// track seems to fill it.
+TEST(TrackGroundLook, AChasmIsDrawnAsADarkDrop) {
+    const std::vector<Vec2> left{{-20, 4}, {0, 4}, {0, 0}}, right{{6, 0}, {6, 4}, {30, 4}};
+    const struct {
+        const char* what;
+        std::vector<std::vector<Vec2>> lines;  // the last one is a pit floor
+        bool floored;
+    } cases[] = {
+        {"a pit", {left, right, {{0, 0}, {6, 0}}}, true},
+        {"an open gap", {{{-20, 4}, {0, 4}}, {{6, 4}, {30, 4}}}, false},
+    };
+    for (const auto& c : cases) {
+        GroundScene scene;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            scene.ground->AddLine(c.lines[i], c.floored && i + 1 == c.lines.size());
+        }
+        EXPECT_EQ(scene.ground->ChasmCount(), 1u) << c.what;
+        const std::vector<std::uint8_t> pixels = scene.Draw({3, 3});
+        const gfx::Rgba8 deep = ThemeForArena(1).soilDeep;
+        auto brightness = [&](int y) {
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * GroundScene::SIZE.width + 640) * 4];
+            return p[0] + p[1] + p[2];
+        };
+        // Down the middle of the chasm, from just under its lip to the floor's top (or the screen's
+        // bottom): never lighter than the deep soil, and never lighter further down.
+        const int lip = GroundScene::TopRowOf(pixels, 0, ThemeForArena(1).edgeColor);
+        ASSERT_GT(lip, 0) << c.what;
+        const gfx::Rgba8 floorEdge = art::palette::Shade(ThemeForArena(1).stone, 0.7f);  // a pit floor's rock
+        const int end = c.floored ? GroundScene::TopRowOf(pixels, 640, floorEdge) : GroundScene::SIZE.height;
+        ASSERT_GT(end, lip + 100) << c.what;
+        int previous = deep.r + deep.g + deep.b;
+        for (int y = lip + 20; y < end - 20; y += 4) {
+            EXPECT_LE(brightness(y), previous) << c.what << " row " << y;
+            previous = brightness(y);
+        }
+    }
+}
+
 class RaceMoments : public testing::TestWithParam<int> {};
 
 // Eight cars at the start, then spread out a little: every shown tag is apart from the others on its
-// row, the player's is on the lowest row and drawn over the ghosts'.
+// row (a tag with no row left fades out instead), the player's is on the lowest row and drawn over the
+// ghosts'.
 TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
     const ScreenSize size = SIZES[GetParam()];
     LookedAtRace race(size, 1, 1, 7);
@@ -215,15 +320,16 @@ TEST_P(RaceMoments, AnEightCarStartKeepsTheNameTagsApart) {
         if (const auto* tag = dynamic_cast<const CarIndicator*>(car->Indicator)) tags.push_back(tag);
     }
     ASSERT_EQ(tags.size(), 8u);
+    auto shownWithRoom = [](const CarIndicator* tag) { return tag->Alpha() > 0.01f && tag->Room() > 0.99f; };
     int shown = 0;
     for (const CarIndicator* tag : tags) {
-        if (tag->Alpha() <= 0.01f) continue;
+        if (!shownWithRoom(tag)) continue;
         ++shown;
         if (tag->IsOwn()) {
             EXPECT_EQ(tag->Row(), 0);
         }
         for (const CarIndicator* other : tags) {
-            if (other == tag || other->Alpha() <= 0.01f || other->Row() != tag->Row() || tag->Row() >= 3) continue;
+            if (other == tag || !shownWithRoom(other) || other->Row() != tag->Row()) continue;
             EXPECT_GE(std::abs(other->CentreX() - tag->CentreX()), other->HalfWidth() + tag->HalfWidth() - 1e-3f);
         }
     }

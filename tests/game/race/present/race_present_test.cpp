@@ -432,7 +432,11 @@ TEST(NameTagStagger, OverlappingTagsGoToRowsAboveWithThePlayersOnTheLowest) {
         {"the player's stays low", {{0, 1}, {0.2f, 1, true, true}}, {1, 0}},
         {"a hidden tag takes no room", {{0, 1, false}, {0.5f, 1}}, {0, 0}},
         {"a gap frees the row again", {{0, 1}, {1, 1}, {2.5f, 1}}, {0, 1, 0}},
-        {"rows stop at the top", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {0, 1, 2, 2, 2}},
+        {"no row left: the rest fade", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {0, 1, 2, NO_ROW, NO_ROW}},
+        {"the nearest car's tag goes lower", {{0, 1, true, false, 3}, {0.5f, 1, true, false, 1}}, {1, 0}},
+        {"the farthest go without room",
+         {{0, 1, true, false, 4}, {0, 1, true, false, 1}, {0, 1, true, false, 2}, {0, 1, true, false, 3}},
+         {NO_ROW, 0, 1, 2}},
     };
     for (const auto& c : cases) EXPECT_EQ(StaggerRows(c.tags, 2), c.rows) << c.what;
 }

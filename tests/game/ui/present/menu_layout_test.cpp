@@ -88,11 +88,23 @@ TEST_P(MenuLayoutTest, NamedButtonsWorkAndEveryTextFits) {
     Seconds(0.6);
     EXPECT_EQ(layout.menu->SelectedPage(), MenuPage::MainPage);
 
+    // The arena list comes without the backdrop but dims the menu behind it itself.
+    auto besideThePopup = [&] {
+        const std::vector<std::uint8_t> pixels = present->GetRenderer().ReadPixels();
+        const std::size_t at =
+            (static_cast<std::size_t>(present->ScreenHeight() / 2) * present->ScreenWidth() + 20) * 4;
+        return pixels[at] + pixels[at + 1] + pixels[at + 2];
+    };
+    Frame();
+    const int undimmed = besideThePopup();
     Tap("RankButton");
     Seconds(0.4);
     ASSERT_NE(dynamic_cast<RankInfoPopup*>(popups->ActivePopup()), nullptr);
     Frame();
     Shot("rank_info");
+    EXPECT_FALSE(popups->DarkImage->ActiveSelf());
+    EXPECT_GT(undimmed, 90);
+    EXPECT_LE(besideThePopup(), undimmed / 2);
     EXPECT_EQ(Overflowing(*popups->PopupCanvas), std::vector<std::string>{});
     Tap("CloseButton");
     Seconds(0.4);
