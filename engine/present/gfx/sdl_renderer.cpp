@@ -563,6 +563,10 @@ std::optional<SlantedQuad> SlantedQuadOf(const SDL_Vertex* vertices, const int* 
     quad.vx = dv1 * quad.sx + dv2 * quad.tx, quad.vy = dv1 * quad.sy + dv2 * quad.ty;
     const float xs[] = {r.position.x, q.position.x, p1.position.x, p2.position.x};
     const float ys[] = {r.position.y, q.position.y, p1.position.y, p2.position.y};
+    constexpr float FAR = 1e6f;  // pixels: corners beyond it are left to the triangles (no int overflow)
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(xs[i]) < FAR && std::fabs(ys[i]) < FAR)) return std::nullopt;
+    }
     const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
     const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
     const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
@@ -581,8 +585,10 @@ void SpanWithin(float at, float slope, int& first, int& end) {
     // value(px + 0.5) in [0, 1); a pixel of margin either way, settled per pixel by the caller.
     float lo = (0 - at) / slope - 0.5f, hi = (1 - at) / slope - 0.5f;
     if (lo > hi) std::swap(lo, hi);
-    first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
-    end = std::min(end, static_cast<int>(std::ceil(hi)) + 2);
+    // Within the row before turning to whole pixels: a nearly flat slope puts the ends far off.
+    const auto rowFirst = static_cast<float>(first), rowEnd = static_cast<float>(end);
+    first = std::max(first, static_cast<int>(std::floor(std::clamp(lo, rowFirst, rowEnd))) - 1);
+    end = std::min(end, static_cast<int>(std::ceil(std::clamp(hi, rowFirst, rowEnd))) + 2);
 }
 
 // Draws `quad` of `texture` into `surface` within `clip`: each pixel whose centre lies in the quad takes
