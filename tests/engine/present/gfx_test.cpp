@@ -237,6 +237,23 @@ TEST(SdlRenderer, FastFillsGiveThePixelsOfPlainTriangles) {
     }
 }
 
+// One frame of textured quads (over a dark clear, under `clip`) as indexed triangles, which take the
+// renderer's own blits, or as plain listed ones, which SDL draws: its pixels.
+std::vector<std::uint8_t> DrawnQuads(SdlRenderer& renderer, const Texture* texture, const std::vector<Vertex>& vertices,
+                                     const std::vector<int>& indices, const std::optional<RectI>& clip, bool indexed) {
+    renderer.BeginFrame({10, 20, 30, 255});
+    if (clip) renderer.SetClip(clip);
+    if (indexed) {
+        renderer.DrawTriangles(texture, vertices, indices);
+    } else {
+        std::vector<Vertex> listed;
+        for (int index : indices) listed.push_back(vertices[index]);
+        renderer.DrawTriangles(texture, listed, {});
+    }
+    renderer.EndFrame();
+    return renderer.ReadPixels();
+}
+
 TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
     // Indexed textured batches blit their upright quads; the same triangles without indices take SDL's
     // triangle path. Both must agree to the level, whatever the scale, tint, clip or alignment.
@@ -291,17 +308,7 @@ TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
             vertices.push_back({{x0, y0}, q.tint, {u0, v0}});
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        renderer->BeginFrame({10, 20, 30, 255});
-        if (clip) renderer->SetClip(clip);
-        if (indexed) {
-            renderer->DrawTriangles(texture.get(), vertices, indices);
-        } else {
-            std::vector<Vertex> listed;
-            for (int index : indices) listed.push_back(vertices[index]);
-            renderer->DrawTriangles(texture.get(), listed, {});
-        }
-        renderer->EndFrame();
-        return renderer->ReadPixels();
+        return DrawnQuads(*renderer, texture.get(), vertices, indices, clip, indexed);
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);
@@ -372,17 +379,7 @@ TEST(SdlRenderer, RotatedPicturesGiveThePixelsOfPlainTriangles) {
             vertices.push_back({corner(-q.halfW, -q.halfH), q.tint, {u0, v0}});
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        renderer->BeginFrame({10, 20, 30, 255});
-        if (clip) renderer->SetClip(clip);
-        if (indexed) {
-            renderer->DrawTriangles(texture.get(), vertices, indices);
-        } else {
-            std::vector<Vertex> listed;
-            for (int index : indices) listed.push_back(vertices[index]);
-            renderer->DrawTriangles(texture.get(), listed, {});
-        }
-        renderer->EndFrame();
-        return renderer->ReadPixels();
+        return DrawnQuads(*renderer, texture.get(), vertices, indices, clip, indexed);
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);
