@@ -130,6 +130,16 @@ class GhostSeeder {
 
 }  // namespace
 
+std::function<int(int n)> SeedTrophies(const SeedPlayersOptions& options) {
+    return [options, random = std::mt19937_64(2325)](int n) mutable {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        if (!options.population) return std::max(0, options.topTrophy - (n - 1) * options.step);
+        if (unit(random) < options.zeroShare) return 0;
+        double drawn = -std::log(1.0 - unit(random)) * options.meanTrophy;
+        return std::min(options.topTrophy, 10 * static_cast<int>(std::lround(drawn / 10.0)));
+    };
+}
+
 SeedPlayersReport CreateSeedPlayers(AccountStore& accounts, MatchStore& matches, const ServerSettings& settings,
                                     const SeedPlayersOptions& options, std::int64_t now) {
     std::string nickname = options.prefix;
@@ -140,14 +150,7 @@ SeedPlayersReport CreateSeedPlayers(AccountStore& accounts, MatchStore& matches,
         passwordHash = HashPassword(options.password, settings.passwordHashIterations).value_or(passwordHash);
     std::vector<Run> runs;
     if (options.ghostEvery > 0) runs = ReadRuns(options.ghostDir, settings);
-    std::mt19937_64 random(2325);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    auto trophyOf = [&](int n) {
-        if (!options.population) return std::max(0, options.topTrophy - (n - 1) * options.step);
-        if (unit(random) < options.zeroShare) return 0;
-        double drawn = -std::log(1.0 - unit(random)) * options.meanTrophy;
-        return std::min(options.topTrophy, 10 * static_cast<int>(std::lround(drawn / 10.0)));
-    };
+    auto trophyOf = SeedTrophies(options);
     SeedPlayersReport report;
     GhostSeeder ghosts(matches);
     std::size_t nextRun = 0;

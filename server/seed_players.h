@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "server/settings.h"
@@ -35,6 +36,9 @@ struct SeedPlayersOptions {
     std::filesystem::path ghostDir;
     std::string password;
 };
+
+// The trophy totals CreateSeedPlayers gives players 1, 2, … in turn (call it with n = 1, 2, … in order).
+std::function<int(int n)> SeedTrophies(const SeedPlayersOptions& options);
 
 struct SeedPlayersReport {
     int added = 0;

@@ -1,6 +1,7 @@
 #include "server/server_app.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "common/crypto.h"
@@ -17,6 +18,7 @@
 #include "server/storage/pg/pg_change_feed.h"
 #include "server/storage/pg/pg_leader_lease.h"
 #include "server/storage/pg/pg_stores.h"
+#include "server/storage/redis/redis_boards.h"
 #include "server/storage/redis/redis_shared.h"
 #include "server/storage/sqlite/sqlite_stores.h"
 
@@ -28,6 +30,9 @@ constexpr auto ROLLOVER_INTERVAL = std::chrono::seconds(1);
 // Players' ghosts kept in memory per level, version and trophy total: find-opponent takes at most 14 (twice
 // the 7 opponents of an 8-player race) besides the caller's own.
 constexpr std::size_t POOLED_GHOSTS_PER_TROPHY = 16;
+// How often the Redis leaderboards are checked for being whole (a rebuild after a restart of Redis starts
+// within this).
+constexpr auto SHARED_BOARDS_CHECK_INTERVAL = std::chrono::seconds(1);
 // How often the ghost pool looks for seeds another process stored.
 constexpr auto SEED_CHECK_INTERVAL = std::chrono::seconds(5);
 // The geolocation look-up as the outside service answers it: {"status":"success","countryCode":"DE"}, or
@@ -73,6 +78,8 @@ struct ServerApp::Parts {
     // which uses them, and the upload lanes in `storedMatches`, which use that).
     std::unique_ptr<RedisClient> redis;
     std::unique_ptr<RedisRaceStarts> sharedStarts;
+    std::unique_ptr<RedisBoards> sharedBoards;  // the leaderboards read from Redis, `boards` the fallback
+    std::atomic<bool> leading{false};           // leads the timed rollovers, and rebuilds `sharedBoards`
     RaceStarts raceStarts;
     PlayerDirectory directory;
     std::unique_ptr<GhostPool> ghosts;
@@ -191,13 +198,15 @@ bool ServerApp::Open(std::string* error) {
             p.redis = std::make_unique<RedisClient>(*address);
             p.sharedStarts = std::make_unique<RedisRaceStarts>(*p.redis);
             p.raceStarts.Share(p.sharedStarts.get());
-            log::Info("sharing race starts and rate limits in redis {}:{}", address->host, address->port);
+            p.sharedBoards = std::make_unique<RedisBoards>(*p.redis);
+            p.boards.Share(p.sharedBoards.get());
+            log::Info("sharing leaderboards, race starts and rate limits in redis {}:{}", address->host, address->port);
         }
         p.geo = std::make_unique<GeoLookup>(_settings.geo.databasePath, _settings.geo.privateCountryCode);
 
         int players = 0;
         p.leaderboardStore->ForEachPlayerRow([&](std::int64_t k, int trophy, const PlayerRow& row) {
-            p.boards.Set(k, trophy, row.country == "unknown" ? std::string() : row.country);
+            p.boards.Learn(k, trophy, row.country == "unknown" ? std::string() : row.country);
             if (!p.directory.Put(k, row.userId, row.nickname, row.country))
                 log::Warning("player directory refused key={} user={}: its user id is another key's", k, row.userId);
             ++players;
@@ -229,10 +238,18 @@ bool ServerApp::Open(std::string* error) {
         p.router = std::make_unique<Router>(p.metrics);
         p.salts = std::make_unique<SaltRegistry>(_settings.jwtLifetimeSeconds,
                                                  static_cast<std::size_t>(_settings.rememberedSalts));
-        SignedApi api{_settings.pepper, p.jwt.get(), _clock, p.salts.get(),
+        SignedApi api{_settings.pepper,
+                      p.jwt.get(),
+                      _clock,
+                      p.salts.get(),
                       [store = p.usedSalts.get()](std::uint64_t salt, std::int64_t expiresAt, std::int64_t now) {
                           return store->Take(salt, expiresAt, now);
-                      }};
+                      },
+                      {}};
+        if (p.redis)
+            api.takeSharedSalt = [redis = p.redis.get(), seconds = _settings.sharedSaltSeconds](std::uint64_t saltKey) {
+                return RedisTakeSalt(*redis, saltKey, seconds);
+            };
         p.topRows = std::make_unique<TopRowsCache>(
             [&p](const std::string& country) { return TopRowsJson(*p.context, country); });
         p.context.reset(new ServerContext{_settings, _clock, *p.accounts, *p.economy, *p.matches, *p.leaderboardStore,
@@ -260,6 +277,7 @@ bool ServerApp::Open(std::string* error) {
                                            p.metrics.Render() + p.ghosts->MetricsText() + p.salts->MetricsText() +
                                                (p.db ? p.db->MetricsText() : std::string()) +
                                                ChangeMetricsText(p.changes.get(), p.follower.get()) +
+                                               (p.sharedBoards ? p.sharedBoards->MetricsText() : std::string()) +
                                                (p.runChecks ? p.runChecks->MetricsText() : std::string()),
                                            "text/plain; version=0.0.4"};
                    },
@@ -304,7 +322,12 @@ bool ServerApp::Start(std::string* error) {
     ServerContext* context = p.context.get();
     // On PostgreSQL the timed rollovers are the leading server's; requests still close what they find due.
     PgLeaderLease* lease = p.lease.get();
-    auto leads = [lease] { return !lease || lease->Held(); };
+    std::atomic<bool>* leading = &p.leading;
+    auto leads = [lease, leading] {
+        const bool held = !lease || lease->Held();
+        leading->store(held);
+        return held;
+    };
     try {
         if (leads()) RollOver(*context);  // what came due while the server was stopped
     } catch (const std::exception& e) {
@@ -313,6 +336,11 @@ bool ServerApp::Start(std::string* error) {
     p.http->RunEvery(ROLLOVER_INTERVAL, [context, leads] {
         if (leads()) RollOver(*context);
     });
+    if (p.sharedBoards) {
+        // On a worker of its own turn: a rebuild after a restart of Redis reads every player.
+        p.http->RunEvery(SHARED_BOARDS_CHECK_INTERVAL,
+                         [&p] { p.sharedBoards->Check(p.leading.load(), *p.leaderboardStore, p.boards.SizeHere("")); });
+    }
     if (p.changes) p.changes->Start();
     MirroredMatchStore* matches = p.matches.get();
     p.http->RunEvery(SEED_CHECK_INTERVAL, [matches] {

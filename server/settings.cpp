@@ -13,6 +13,7 @@ bool ValidateServerSettings(const ServerSettings& s, std::string* error) {
     if (s.pepper.empty()) return fail("'pepper' must not be empty");
     if (s.jwtLifetimeSeconds <= 0) return fail("'jwtLifetimeSeconds' must be positive");
     if (s.rememberedSalts < 1) return fail("'rememberedSalts' must be positive");
+    if (s.sharedSaltSeconds < 1) return fail("'sharedSaltSeconds' must be positive");
     if (s.maxConnections < 1 || s.maxConnectionsPerAddress < 1)
         return fail("'maxConnections' and 'maxConnectionsPerAddress' must be positive");
     if (s.support.ticketsPerAddress < 0 || s.support.ticketsPerSender < 0 || s.support.windowSeconds < 1)

@@ -171,6 +171,10 @@ struct ServerSettings {
     // Salts of accepted signed requests kept to refuse replays (each for jwtLifetimeSeconds, about 45
     // bytes): when more arrive within that time the oldest are forgotten first.
     std::int64_t rememberedSalts = 2000000;
+    // With `redis`: how long the salts of requests that change nothing (find-opponent, get-main-page,
+    // get-leaderboard) are also kept there, so that a replay through another server is refused too (about
+    // 150 bytes of Redis memory each, with its expiry).
+    int sharedSaltSeconds = 120;
     // PBKDF2-HMAC-SHA256 rounds of the stored password hashes: deliberately slow.
     int passwordHashIterations = 100000;
     int minVersion = 0;
@@ -198,9 +202,9 @@ struct ServerSettings {
 };
 ZK_RECORD(ServerSettings, listen, db, dataDir, threads, workerThreads, passwordHashThreads, dbConnections,
           dbSynchronous, maxBodyBytes, maxConnections, maxConnectionsPerAddress, logLevel, seedGhostDir, pepper,
-          jwtSecret, jwtLifetimeSeconds, rememberedSalts, passwordHashIterations, minVersion, androidAdmobRate,
-          iOSAdmobRate, clockOffsetSeconds, trustedProxies, redis, economy, leaderboard, tournament, match,
-          resimulation, social, geo, support, remoteSettings, config)
+          jwtSecret, jwtLifetimeSeconds, rememberedSalts, sharedSaltSeconds, passwordHashIterations, minVersion,
+          androidAdmobRate, iOSAdmobRate, clockOffsetSeconds, trustedProxies, redis, economy, leaderboard, tournament,
+          match, resimulation, social, geo, support, remoteSettings, config)
 
 // Reads `file` over the defaults. False, with a reason naming keys (never values) in `*error`, when the
 // file cannot be read, is not a JSON object, has a wrong type, or a value that cannot work.

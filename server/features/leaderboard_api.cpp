@@ -18,8 +18,9 @@ std::string BoardCountry(std::string code) {
     return code == "unknown" ? std::string() : code;
 }
 
-std::vector<PlayerDTO> Rows(ServerContext& ctx, const std::string& country, int first, int last) {
-    auto ranked = ctx.boards.Range(country, first, last);
+// `here`: from this server's memory, not the shared boards.
+std::vector<PlayerDTO> Rows(ServerContext& ctx, const std::string& country, int first, int last, bool here = false) {
+    auto ranked = here ? ctx.boards.RangeHere(country, first, last) : ctx.boards.Range(country, first, last);
     // Names from the directory; the store only for players it does not hold.
     std::vector<std::optional<PlayerIdentity>> names;
     names.reserve(ranked.size());
@@ -58,7 +59,10 @@ std::pair<std::int64_t, std::int64_t> SeasonAround(const LeaderboardSettings& s,
 }  // namespace
 
 std::string TopRowsJson(ServerContext& ctx, const std::string& country) {
-    return PlayersJson(Rows(ctx, country, 1, ctx.settings.leaderboard.mainPageRows));
+    // From memory: the rows are kept until this server's boards change, and another server's change can
+    // reach them (its notice) before it reaches Redis (its committer's write), so rows read from Redis then
+    // could be kept older than both until the next change.
+    return PlayersJson(Rows(ctx, country, 1, ctx.settings.leaderboard.mainPageRows, true));
 }
 
 std::string MainPageJson(const std::string& salt, int endDate, const std::string& leaderboard,

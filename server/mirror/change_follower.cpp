@@ -54,7 +54,7 @@ void ChangeFollower::ApplyItem(std::string_view item) {
         if (n.size() < 2) return;
         // A player this copy has not met yet comes whole from the store.
         if (_boards.TrophyOf(n[0]))
-            _boards.SetTrophy(n[0], static_cast<int>(n[1]));
+            _boards.LearnTrophy(n[0], static_cast<int>(n[1]));
         else
             ReadAccount(n[0]);
     } else if (word == "a") {
@@ -85,7 +85,7 @@ void ChangeFollower::ReadAccount(std::int64_t key) {
         _directory.SetNickname(key, account->nickname);
         _directory.SetCountry(key, account->country);
     }
-    _boards.Set(key, account->trophy, NoticeBoardCountry(account->country));
+    _boards.Learn(key, account->trophy, NoticeBoardCountry(account->country));
     _boards.NoteProfileChange();  // names are shown on the boards
 }
 
@@ -98,7 +98,7 @@ void ChangeFollower::ReadEverything() {
             _directory.SetNickname(key, row.nickname);
             _directory.SetCountry(key, row.country);
         }
-        _boards.Set(key, trophy, NoticeBoardCountry(row.country));
+        _boards.Learn(key, trophy, NoticeBoardCountry(row.country));
         ++players;
     });
     _boards.NoteProfileChange();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ struct SignedApi {
     // salt there before the handler runs; HandleLater's handler takes it in its own change's transaction;
     // HandleText, for answers that change nothing, does not.
     std::function<bool(std::uint64_t key, std::int64_t expiresAt, std::int64_t now)> takeStoredSalt;
+    // The salts of HandleText's requests (which change nothing) where every server of the database sees
+    // them (`takeSharedSalt(key)`: false for a salt taken before, none when that cannot be told, and then
+    // `salts` alone decides). Unset: `salts` alone, this server's.
+    std::function<std::optional<bool>(std::uint64_t key)> takeSharedSalt;
 
     // Form A. `handle(userId, request, response)` fills the response record (its `salt` is set here) and
     // returns the status: Ok sends the signed record, anything else (or a Refusal it throws) the failure body.
@@ -125,6 +130,11 @@ struct SignedApi {
         Request request;
         std::string userId;
         if (auto status = Check(http, request, userId); status != HttpStatus::Ok) return Failure(status);
+        if (takeSharedSalt && takeSharedSalt(SaltKey(request.jwt, request.salt)) == false) {
+            log::Warning("replayed request refused user={} path={} (salt taken through another server)", userId,
+                         http.path);
+            return Failure(HttpStatus::Conflict);
+        }
         std::string salt = NewSalt();
         HttpResponse answer;
         auto status = Refusable([&] { return handle(userId, request, salt, answer.body); });

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,10 +25,12 @@
 #include <thread>
 
 #include "common/hash_string_helper.h"
+#include "common/wire/leaderboard_dto.h"
 #include "common/wire/wire.h"
 #include "server/settings.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/pg_cluster.h"
+#include "tests/server/redis_server.h"
 #include "tests/server/server_fixture.h"
 
 extern char** environ;
@@ -41,16 +41,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const bool found = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0) close(fd);
-    if (!found) throw std::runtime_error("no free loopback port");
-    return ntohs(address.sin_port);
+    const int port = FreeLoopbackPort();
+    if (port == 0) throw std::runtime_error("no free loopback port");
+    return port;
 }
 
 pid_t Spawn(std::vector<std::string> args, const fs::path& output) {
@@ -92,15 +85,11 @@ class LiveCluster {
   public:
     static constexpr int SERVERS = 3;
 
-    LiveCluster() {
-        _dir = fs::temp_directory_path() / ("zk-cluster-" + std::to_string(std::random_device{}()));
-        fs::create_directories(_dir);
+    LiveCluster() : _dir(MadeFolder()), _redis(_dir / "redis.log") {
         dbUrl = TestCluster().CreateDatabase();
-        redisPort = FreePort();
-        StartRedis();
         ServerSettings settings;
         settings.db = dbUrl;
-        settings.redis = "redis://127.0.0.1:" + std::to_string(redisPort);
+        settings.redis = _redis.Url();
         settings.trustedProxies = {"127.0.0.1"};
         settings.seedGhostDir = "";
         settings.geo.listen = "";
@@ -125,13 +114,13 @@ class LiveCluster {
             cfg << "    server s" << i << " 127.0.0.1:" << serverPorts[i] << " check inter 200ms fall 2 rise 1\n";
         cfg.close();
         _haproxy = Spawn({"haproxy", "-db", "-f", (_dir / "haproxy.cfg").string()}, _dir / "haproxy.log");
-        ready = _haproxy != 0 && _redis != 0 && WaitFor([&] { return Healthy(balancerPort); });
+        ready = _haproxy != 0 && _redis.Running() && WaitFor([&] { return Healthy(balancerPort); });
         for (int i = 0; i < SERVERS; ++i) ready = ready && WaitFor([&] { return Healthy(serverPorts[i]); });
     }
     ~LiveCluster() {
         Kill(_haproxy, SIGTERM);
         for (auto& pid : _servers) Kill(pid, SIGTERM);
-        Kill(_redis);
+        _redis.Stop();
         std::error_code ec;
         fs::remove_all(_dir, ec);
         try {
@@ -146,12 +135,8 @@ class LiveCluster {
                             _dir / ("server" + std::to_string(i) + ".out"));
     }
     void KillServer(int i) { Kill(_servers[i]); }
-    void StartRedis() {
-        _redis = Spawn({"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(redisPort), "--save", "",
-                        "--appendonly", "no"},
-                       _dir / "redis.log");
-    }
-    void KillRedis() { Kill(_redis); }
+    void StartRedis() { _redis.Start(); }
+    void KillRedis() { _redis.Stop(); }
     std::string Log() const {
         std::string all;
         for (int i = 0; i < SERVERS; ++i) {
@@ -164,13 +149,20 @@ class LiveCluster {
     }
 
     std::string dbUrl, pepper;
-    int redisPort = 0, balancerPort = 0;
+    int balancerPort = 0;
     std::array<int, SERVERS> serverPorts{};
     bool ready = false;
 
   private:
-    fs::path _dir;
-    pid_t _redis = 0, _haproxy = 0;
+    static fs::path MadeFolder() {
+        auto dir = fs::temp_directory_path() / ("zk-cluster-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    fs::path _dir;  // before `_redis`, which logs into it
+    RedisServer _redis;
+    pid_t _haproxy = 0;
     std::array<pid_t, SERVERS> _servers{};
 };
 
@@ -276,6 +268,44 @@ class ClusterFaultTest : public ::testing::Test {
         EXPECT_GT(total, PLAYERS);  // the load went on
     }
 
+    // The whole global board as the server on `port` answers it (user ids and totals, first place first).
+    std::vector<std::pair<std::string, int>> Board(int port, Uploader& asker) {
+        GetLeaderboardRequestDTO request;
+        request.min = 1;
+        request.max = 100;
+        request.salt = std::to_string(++asker.salt);
+        request.jwt = asker.jwt;
+        const std::string body = ToJson(request);
+        const std::string hash = HashStringHelper::Digest(_cluster->pepper, request.salt + asker.id, body);
+        auto answer = Send(static_cast<std::uint16_t>(port), "POST", "/dune/get-leaderboard", body,
+                           {{"Content-Type", "application/json; charset=UTF-8"}, {"hash", hash}});
+        GetLeaderboardResponseDTO response;
+        std::vector<std::pair<std::string, int>> rows;
+        if (answer.status == 200 && FromJson(answer.body, response))
+            for (const auto& row : response.leaderboard) rows.emplace_back(row._id, row.trophy);
+        return rows;
+    }
+    // The same from the database, in the boards' order (most trophies first, ties by the oldest account).
+    std::vector<std::pair<std::string, int>> StoredBoard() {
+        pqxx::connection c(_cluster->dbUrl);
+        pqxx::nontransaction tx(c);
+        std::vector<std::pair<std::string, int>> rows;
+        for (const auto& row : tx.exec("SELECT user_id, trophy FROM users ORDER BY trophy DESC, id LIMIT 100"))
+            rows.emplace_back(row[0].as<std::string>(), row[1].as<int>());
+        return rows;
+    }
+    // The servers' Redis board rebuilds, from their /metrics.
+    int BoardRebuilds() {
+        int rebuilds = 0;
+        for (int port : _cluster->serverPorts) {
+            const std::string text = Send(static_cast<std::uint16_t>(port), "GET", "/metrics", "").body;
+            const std::string name = "\nzipkart_redis_board_rebuilds_total ";
+            auto at = text.find(name);
+            if (at != std::string::npos) rebuilds += std::stoi(text.substr(at + name.size()));
+        }
+        return rebuilds;
+    }
+
     static constexpr int PLAYERS = 12;
     std::unique_ptr<LiveCluster> _cluster;
     std::array<Uploader, PLAYERS> _players;
@@ -297,6 +327,11 @@ TEST_F(ClusterFaultTest, ARedisRestartedUnderLoadLeavesTheAnswersRight) {
         _cluster->StartRedis();
     });
     ExpectTheDatabaseAgreesWithTheAnswers();
+    // The leading server built the boards again from the database (once at the start, once after the
+    // restart), and every server's pages are the database's order.
+    EXPECT_TRUE(WaitFor([&] { return BoardRebuilds() >= 2; })) << BoardRebuilds();
+    const auto stored = StoredBoard();
+    for (int port : _cluster->serverPorts) EXPECT_EQ(Board(port, _players[0]), stored) << port;
 }
 
 TEST_F(ClusterFaultTest, ADatabaseUnreachableForAWhileIsAnswered503AndServiceReturnsByItself) {

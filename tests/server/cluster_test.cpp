@@ -14,6 +14,7 @@
 #include "server/storage/pg/pg_leader_lease.h"
 #include "tests/server/ghost_runs.h"
 #include "tests/server/pg_cluster.h"
+#include "tests/server/redis_server.h"
 #include "tests/server/server_fixture.h"
 
 namespace zk::server::test {
@@ -113,6 +114,57 @@ TEST_F(ClusterTest, AResultRetriedThroughAnotherServerIsAppliedOnce) {
     auto ledger = Ledger(player.id);
     EXPECT_EQ(ledger.gold, first.gold);
     EXPECT_EQ(ledger.sum, ledger.gold);
+}
+
+// The same two servers sharing one Redis.
+class SharedRedisClusterTest : public ClusterTest {
+  protected:
+    void Configure(ServerSettings& settings) override { settings.redis = _redis.Url(); }
+    // `record` signed by `player` once (salt and jwt filled), its body and "hash" header.
+    template <typename Request>
+    std::pair<std::string, std::string> SignedOnce(const Player& player, Request record) {
+        record.salt = std::to_string(++_saltCounter);
+        record.jwt = player.jwt;
+        std::string body = ToJson(record);
+        std::string hash = HashStringHelper::Digest(Settings().pepper, record.salt + player.id, body);
+        return {body, hash};
+    }
+    static int Status(std::uint16_t port, const std::string& path, const std::pair<std::string, std::string>& signed_) {
+        return Send(port, "POST", path, signed_.first,
+                    {{"Content-Type", "application/json; charset=UTF-8"}, {"hash", signed_.second}})
+            .status;
+    }
+
+    RedisServer _redis;
+};
+
+// A captured read sent again through another server is refused there too; while Redis is away each server
+// goes on with its own registry.
+TEST_F(SharedRedisClusterTest, AReadReplayedThroughAnotherServerIsRefused) {
+    ASSERT_TRUE(_redis.Running()) << "redis-server is needed (scripts/setup-deps installs it)";
+    Player player = NewPlayer();
+    ASSERT_TRUE(Eventually([&] { return Other().directory.KeyOf(player.id).has_value(); }));
+    GetLeaderboardRequestDTO page;
+    page.min = 1;
+    page.max = 10;
+    FindOpponentRequestDTO opponents;
+    opponents.level = {1, 0};
+    opponents.participants = 4;
+    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> reads = {
+        {"/dune/get-main-page", SignedOnce(player, GetMainPageRequestDTO{})},
+        {"/dune/get-leaderboard", SignedOnce(player, page)},
+        {"/dune/find-opponent", SignedOnce(player, opponents)},
+    };
+    for (const auto& [path, request] : reads) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(Status(Port(), path, request), 409);
+        EXPECT_EQ(Status(OtherPort(), path, request), 409);
+        EXPECT_EQ(Status(Port(), path, request), 409);
+    }
+    _redis.Stop();
+    const auto unshared = SignedOnce(player, page);
+    EXPECT_EQ(Status(Port(), "/dune/get-leaderboard", unshared), 200);
+    EXPECT_EQ(Status(Port(), "/dune/get-leaderboard", unshared), 409);  // this server's own registry
 }
 
 TEST(PgLeaderLeaseTest, OneServerLeadsAndAnotherTakesOverWhenItsConnectionEnds) {

@@ -5,13 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,65 +13,10 @@
 
 #include "server/http/rate_limit.h"
 #include "server/storage/redis/redis_shared.h"
-
-extern char** environ;
+#include "tests/server/redis_server.h"
 
 namespace zk::server::test {
 namespace {
-
-bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const bool found = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0) close(fd);
-    return found ? ntohs(address.sin_port) : 0;
-}
-
-// A throwaway redis-server on a free loopback port, nothing kept on disk; not Running when it did not start.
-class RedisServer {
-  public:
-    RedisServer() : _port(FreeLoopbackPort()) { Start(); }
-    ~RedisServer() { Stop(); }
-    void Start() {
-        std::vector<std::string> args = {"redis-server", "--bind", "127.0.0.1",    "--port", std::to_string(_port),
-                                         "--save",       "",       "--appendonly", "no",     "--loglevel",
-                                         "warning"};
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&_pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
-            _pid = 0;
-            return;
-        }
-        RedisClient probe(RedisAddress{"127.0.0.1", _port});
-        if (!Eventually([&] { return probe.Integer({"EXISTS", "probe"}).has_value(); })) Stop();  // not ours
-    }
-    void Stop() {
-        if (_pid == 0) return;
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-        _pid = 0;
-    }
-    bool Running() const { return _pid != 0; }
-    RedisAddress Address() const { return RedisAddress{"127.0.0.1", _port}; }
-
-  private:
-    int _port;
-    pid_t _pid = 0;
-};
 
 TEST(RedisUrlTest, ReadsHostAndPortAndRefusesTheRest) {
     struct Case {
@@ -132,15 +70,15 @@ TEST(RedisSharedTest, ARaceStartedThroughOneServerVouchesOnceThroughAnother) {
     RaceStarts& a = servers.a;
     RaceStarts& b = servers.b;
     a.Started(7);
-    EXPECT_TRUE(Eventually([&] { return clientB.Integer({"EXISTS", "zk:race:7"}) == 1; }));
+    EXPECT_TRUE(Soon([&] { return clientB.Integer({"EXISTS", "zk:race:7"}) == 1; }));
     EXPECT_TRUE(b.Take(7));
     EXPECT_FALSE(a.Take(7));  // used up through the other server, though this one handed out the race
     EXPECT_FALSE(b.Take(7));
     // An applied upload through one server uses up a start made through the other.
     a.Started(8);
-    EXPECT_TRUE(Eventually([&] { return clientB.Integer({"EXISTS", "zk:race:8"}) == 1; }));
+    EXPECT_TRUE(Soon([&] { return clientB.Integer({"EXISTS", "zk:race:8"}) == 1; }));
     EXPECT_FALSE(b.UseUp(8));
-    EXPECT_TRUE(Eventually([&] { return clientA.Integer({"EXISTS", "zk:race:8"}) == 0; }));
+    EXPECT_TRUE(Soon([&] { return clientA.Integer({"EXISTS", "zk:race:8"}) == 0; }));
     EXPECT_FALSE(a.Take(8));
 }
 
@@ -160,7 +98,7 @@ TEST(RedisSharedTest, EachServerGoesOnAloneWhileRedisIsAwayAndSharesAgainAfterIt
     ASSERT_TRUE(redis.Running());
     // Once the clients connect again (after their pause) starts are shared again.
     a.Started(6);
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(Soon([&] {
         a.Started(6);
         return clientB.Integer({"EXISTS", "zk:race:6"}) == 1;
     }));

@@ -129,4 +129,10 @@ void SilentAudioSystem::Update(double realDeltaSeconds) {
     std::erase_if(_oneShots, [](const OneShot& shot) { return shot.remaining <= 0.0; });
 }
 
+std::vector<std::string> SilentAudioSystem::SoundingClipNames() const {
+    std::vector<std::string> names;
+    for (const OneShot& shot : _oneShots) names.push_back(shot.clip->Name());
+    return names;
+}
+
 }  // namespace zk

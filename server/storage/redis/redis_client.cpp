@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -33,6 +34,33 @@ std::vector<const char*> Argv(const std::vector<std::string>& args, std::vector<
     return argv;
 }
 
+RedisReply Converted(const redisReply& r) {
+    RedisReply out;
+    switch (r.type) {
+        case REDIS_REPLY_INTEGER:
+            out.type = RedisReply::Type::Integer;
+            out.integer = static_cast<std::int64_t>(r.integer);
+            break;
+        case REDIS_REPLY_STRING:
+        case REDIS_REPLY_STATUS:
+            out.type = RedisReply::Type::Text;
+            out.text.assign(r.str, r.len);
+            break;
+        case REDIS_REPLY_ERROR:
+            out.type = RedisReply::Type::Error;
+            out.text.assign(r.str, r.len);
+            break;
+        case REDIS_REPLY_ARRAY:
+            out.type = RedisReply::Type::Array;
+            out.elements.reserve(r.elements);
+            for (std::size_t i = 0; i < r.elements; ++i) out.elements.push_back(Converted(*r.element[i]));
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<RedisAddress> ParseRedisUrl(const std::string& url, std::string* why) {
@@ -60,7 +88,8 @@ std::optional<RedisAddress> ParseRedisUrl(const std::string& url, std::string* w
     return address;
 }
 
-RedisClient::RedisClient(RedisAddress address) : _address(std::move(address)) {
+RedisClient::RedisClient(RedisAddress address, int connections)
+    : _address(std::move(address)), _direct(static_cast<std::size_t>(std::max(connections, 1))) {
     _thread = std::thread([this] { RunSender(); });
 }
 
@@ -71,7 +100,8 @@ RedisClient::~RedisClient() {
     }
     _queued.notify_all();
     _thread.join();
-    Drop(_direct);
+    for (auto& slot : _direct) Drop(slot.connection);
+    Drop(_bulk);
     Drop(_sender);
 }
 
@@ -96,30 +126,70 @@ void RedisClient::Drop(Connection& c) {
     c.context = nullptr;
 }
 
+RedisClient::Slot& RedisClient::Take(std::unique_lock<std::mutex>& lock) {
+    const std::size_t first = _turn.fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < _direct.size(); ++i) {
+        Slot& slot = _direct[(first + i) % _direct.size()];
+        lock = std::unique_lock(slot.mutex, std::try_to_lock);
+        if (lock.owns_lock()) return slot;
+    }
+    Slot& slot = _direct[first % _direct.size()];
+    lock = std::unique_lock(slot.mutex);
+    return slot;
+}
+
 std::optional<std::int64_t> RedisClient::Integer(const std::vector<std::string>& args) {
-    std::lock_guard lock(_mutex);
-    if (!Ready(_direct)) return std::nullopt;
+    auto replies = Pipeline({args});
+    if (!replies) return std::nullopt;
+    if ((*replies)[0].type != RedisReply::Type::Integer) {
+        ++_failures;
+        return std::nullopt;
+    }
+    return (*replies)[0].integer;
+}
+
+std::optional<std::vector<RedisReply>> RedisClient::RoundTrip(Connection& c,
+                                                              const std::vector<std::vector<std::string>>& commands) {
+    if (!Ready(c)) return std::nullopt;
     std::vector<std::size_t> lengths;
-    auto argv = Argv(args, lengths);
-    ReplyHolder held{static_cast<redisReply*>(
-        redisCommandArgv(_direct.context, static_cast<int>(argv.size()), argv.data(), lengths.data()))};
-    if (!held.reply) {
-        Drop(_direct);  // the connection is unusable after an I/O error
-        ++_failures;
-        return std::nullopt;
+    for (const auto& args : commands) {
+        auto argv = Argv(args, lengths);
+        redisAppendCommandArgv(c.context, static_cast<int>(argv.size()), argv.data(), lengths.data());
     }
-    if (held.reply->type != REDIS_REPLY_INTEGER) {
-        ++_failures;
-        return std::nullopt;
+    std::vector<RedisReply> replies;
+    replies.reserve(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        ReplyHolder held;
+        void* reply = nullptr;
+        if (redisGetReply(c.context, &reply) != REDIS_OK) {
+            Drop(c);  // the connection is unusable after an I/O error
+            ++_failures;
+            return std::nullopt;
+        }
+        held.reply = static_cast<redisReply*>(reply);
+        replies.push_back(Converted(*held.reply));
     }
-    return static_cast<std::int64_t>(held.reply->integer);
+    return replies;
+}
+
+std::optional<std::vector<RedisReply>> RedisClient::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    std::unique_lock<std::mutex> lock;
+    return RoundTrip(Take(lock).connection, commands);
+}
+
+std::optional<std::vector<RedisReply>> RedisClient::Bulk(const std::vector<std::vector<std::string>>& commands) {
+    std::lock_guard lock(_bulkMutex);
+    return RoundTrip(_bulk, commands);
 }
 
 void RedisClient::Send(std::vector<std::string> args) {
     {
         std::lock_guard lock(_queueMutex);
         // While Redis is away the queue is capped: what is shared is then this process's to know alone.
-        if (_queue.size() >= 100000) return;
+        if (_queue.size() >= 100000) {
+            ++_unsent;
+            return;
+        }
         _queue.push_back(std::move(args));
     }
     _queued.notify_one();
@@ -135,6 +205,7 @@ void RedisClient::RunSender() {
             batch.swap(_queue);
         }
         if (!Ready(_sender)) {
+            _unsent += batch.size();
             batch.clear();  // not reachable: these go unshared
             std::unique_lock lock(_queueMutex);
             _queued.wait_for(lock, RECONNECT_PAUSE, [this] { return _stop; });
@@ -150,6 +221,7 @@ void RedisClient::RunSender() {
             if (redisGetReply(_sender.context, &reply) != REDIS_OK) {
                 Drop(_sender);
                 ++_failures;
+                _unsent += batch.size() - i;
                 break;
             }
             freeReplyObject(reply);

@@ -31,4 +31,13 @@ std::optional<std::int64_t> RedisCountOne(RedisClient& redis, const std::string&
     return count;
 }
 
+std::optional<bool> RedisTakeSalt(RedisClient& redis, std::uint64_t key, int seconds) {
+    auto replies = redis.Pipeline({{"SET", "zk:salt:" + std::to_string(key), "", "NX", "EX", std::to_string(seconds)}});
+    if (!replies) return std::nullopt;
+    const auto& reply = (*replies)[0];
+    if (reply.type == RedisReply::Type::Nil) return false;  // NX: there already
+    if (reply.type == RedisReply::Type::Text) return true;  // "OK"
+    return std::nullopt;
+}
+
 }  // namespace zk::server

@@ -1,8 +1,9 @@
 #pragma once
-// What the servers of one database share in Redis: the race starts (a key per player, "zk:race:KEY", kept a
-// week at most) and the rate limits' counts (a key per limit, window and counted key, "zk:rate:…", gone
-// with its window). Redis holds nothing else: after a restart of Redis both start empty, as they would after
-// a restart of a single server.
+// What the servers of one database share in Redis besides the leaderboards (redis_boards.h): the race
+// starts (a key per player, "zk:race:KEY", kept a week at most), the rate limits' counts (a key per limit,
+// window and counted key, "zk:rate:…", gone with its window) and the salts of requests that change nothing
+// ("zk:salt:KEY", for a set time). After a restart of Redis they start empty, as they would after a restart
+// of a single server.
 
 #include <cstdint>
 #include <optional>
@@ -28,5 +29,9 @@ class RedisRaceStarts final : public SharedRaceStarts {
 // `windowStart`; the count with it, or none when Redis cannot be reached.
 std::optional<std::int64_t> RedisCountOne(RedisClient& redis, const std::string& name, const std::string& key,
                                           std::int64_t windowStart, int windowSeconds);
+
+// Takes a request's salt (its SaltKey) for `seconds`: true the first time, false when it was taken before,
+// none when Redis cannot be reached.
+std::optional<bool> RedisTakeSalt(RedisClient& redis, std::uint64_t key, int seconds);
 
 }  // namespace zk::server
