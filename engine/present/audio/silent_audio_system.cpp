@@ -113,14 +113,11 @@ void SilentAudioSystem::Update(double realDeltaSeconds) {
         if (!source.playing) continue;
         double length = source.settings.clip ? source.settings.clip->Length() : 0.0;
         double time = source.time + realDeltaSeconds * source.settings.pitch;
-        if (length <= 0.0) {
+        if (length <= 0.0 || (!source.settings.loop && time >= length)) {
             source.playing = false;
             source.time = 0.0;
         } else if (source.settings.loop) {
             source.time = std::fmod(time, length);
-        } else if (time >= length) {
-            source.playing = false;
-            source.time = 0.0;
         } else {
             source.time = time;
         }
