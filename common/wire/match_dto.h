@@ -53,12 +53,12 @@ struct MatchResultDTO {
 ZK_RECORD(MatchResultDTO, time, order, isVideoWatched, record, carId, level, isCompleted, participants,
           isDailyGoldLimitReached, resultId)
 
-// `result`: every result the server has not yet accepted, oldest first. `version`: the client's
-// version number.
 // The most results one match-complete carries: the server refuses more (413), so a game whose queue grew
 // longer sends its oldest this many and the rest once they are answered.
 inline constexpr std::size_t MAX_RESULTS_PER_UPLOAD = 200;
 
+// `result`: every result the server has not yet accepted (at most MAX_RESULTS_PER_UPLOAD), oldest first.
+// `version`: the client's version number.
 struct MatchCompleteRequestDTO : TokenDTO {
     std::vector<MatchResultDTO> result;
     int version = 0;

@@ -20,14 +20,6 @@
 namespace zk::server::test {
 namespace {
 
-bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 300; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 // The players' rows as the database holds them; only what a rebuild reads.
 class PlayerRows final : public LeaderboardStore {
   public:
@@ -140,9 +132,9 @@ TEST_F(RedisBoardsTest, PositionsPagesAndSizesEqualTheMemorysThroughChanges) {
     EXPECT_EQ(server.shared.Rebuilds(), 0U);  // only the leading server builds them
     server.Check();
     EXPECT_EQ(server.shared.Rebuilds(), 1U);
-    EXPECT_TRUE(Eventually([&] { return server.Agree(); }));
+    EXPECT_TRUE(Soon([&] { return server.Agree(); }));
     Play(server, 300, 5);
-    EXPECT_TRUE(Eventually([&] { return server.Agree(); }));
+    EXPECT_TRUE(Soon([&] { return server.Agree(); }));
     server.Check();
     EXPECT_EQ(server.shared.Rebuilds(), 1U);  // whole: not built again
 }
@@ -153,7 +145,7 @@ TEST_F(RedisBoardsTest, TwoServersReadOneBoard) {
     Populate(a, 200);
     a.Check();
     a.Commit(7, 5000, "de");
-    EXPECT_TRUE(Eventually([&] { return b.boards.PositionOf("", 7) == 1 && b.boards.PositionOf("de", 7) == 1; }));
+    EXPECT_TRUE(Soon([&] { return b.boards.PositionOf("", 7) == 1 && b.boards.PositionOf("de", 7) == 1; }));
     EXPECT_EQ(b.boards.PositionOfHere("", 7), 0);
 }
 
@@ -177,7 +169,7 @@ TEST_F(RedisBoardsTest, RebuiltFromTheDatabaseWhenRedisLostTheBoards) {
          [](RedisServer& r, SharedBoards& s) {
              r.Pause();
              Play(s, 50, 9);
-             EXPECT_TRUE(Eventually([&] { return s.client.Unsent() > 0; }));
+             EXPECT_TRUE(Soon([&] { return s.client.Unsent() > 0; }));
              r.Resume();
              s.Check(false);
          },
@@ -202,7 +194,7 @@ TEST_F(RedisBoardsTest, RebuiltFromTheDatabaseWhenRedisLostTheBoards) {
         SharedBoards server(redis.Address());
         Populate(server, 300);
         server.Check();
-        ASSERT_TRUE(Eventually([&] { return server.Agree(); }));
+        ASSERT_TRUE(Soon([&] { return server.Agree(); }));
         const auto rebuilds = server.shared.Rebuilds();
         c.lose(redis, server);
         if (!c.readMeanwhile) {
@@ -210,11 +202,11 @@ TEST_F(RedisBoardsTest, RebuiltFromTheDatabaseWhenRedisLostTheBoards) {
             EXPECT_EQ(server.boards.Range("", 1, 500), server.boards.RangeHere("", 1, 500));
             EXPECT_EQ(server.boards.Size("jp"), server.boards.SizeHere("jp"));
         }
-        EXPECT_TRUE(Eventually([&] {
+        EXPECT_TRUE(Soon([&] {
             server.Check();
             return server.shared.Rebuilds() > rebuilds;
         }));
-        EXPECT_TRUE(Eventually([&] { return server.Agree(); }));
+        EXPECT_TRUE(Soon([&] { return server.Agree(); }));
     }
 }
 
@@ -222,7 +214,7 @@ TEST_F(RedisBoardsTest, RedisDownLeavesTheAnswersTheMemorys) {
     SharedBoards server(redis.Address());
     Populate(server, 300);
     server.Check();
-    ASSERT_TRUE(Eventually([&] { return server.Agree(); }));
+    ASSERT_TRUE(Soon([&] { return server.Agree(); }));
     redis.Stop();
     Play(server, 100, 3);
     const auto fallbacks = server.shared.Fallbacks();

@@ -28,6 +28,14 @@ int FreeLoopbackPort() {
     return found ? ntohs(address.sin_port) : 0;
 }
 
+bool Soon(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
 RedisServer::RedisServer(std::filesystem::path log) : _log(std::move(log)), _port(FreeLoopbackPort()) {
     Start();
 }

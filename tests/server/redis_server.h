@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "server/storage/redis/redis_client.h"
@@ -14,6 +15,8 @@ namespace zk::server::test {
 
 // A loopback port nobody listens on now; 0 when none could be had.
 int FreeLoopbackPort();
+// Whether `done` holds within five seconds (what is shared through Redis arrives a moment later).
+bool Soon(const std::function<bool()>& done);
 
 class RedisServer {
   public:

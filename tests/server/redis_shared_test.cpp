@@ -18,14 +18,6 @@
 namespace zk::server::test {
 namespace {
 
-bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 TEST(RedisUrlTest, ReadsHostAndPortAndRefusesTheRest) {
     struct Case {
         const char* url;
@@ -78,15 +70,15 @@ TEST(RedisSharedTest, ARaceStartedThroughOneServerVouchesOnceThroughAnother) {
     RaceStarts& a = servers.a;
     RaceStarts& b = servers.b;
     a.Started(7);
-    EXPECT_TRUE(Eventually([&] { return clientB.Integer({"EXISTS", "zk:race:7"}) == 1; }));
+    EXPECT_TRUE(Soon([&] { return clientB.Integer({"EXISTS", "zk:race:7"}) == 1; }));
     EXPECT_TRUE(b.Take(7));
     EXPECT_FALSE(a.Take(7));  // used up through the other server, though this one handed out the race
     EXPECT_FALSE(b.Take(7));
     // An applied upload through one server uses up a start made through the other.
     a.Started(8);
-    EXPECT_TRUE(Eventually([&] { return clientB.Integer({"EXISTS", "zk:race:8"}) == 1; }));
+    EXPECT_TRUE(Soon([&] { return clientB.Integer({"EXISTS", "zk:race:8"}) == 1; }));
     EXPECT_FALSE(b.UseUp(8));
-    EXPECT_TRUE(Eventually([&] { return clientA.Integer({"EXISTS", "zk:race:8"}) == 0; }));
+    EXPECT_TRUE(Soon([&] { return clientA.Integer({"EXISTS", "zk:race:8"}) == 0; }));
     EXPECT_FALSE(a.Take(8));
 }
 
@@ -106,7 +98,7 @@ TEST(RedisSharedTest, EachServerGoesOnAloneWhileRedisIsAwayAndSharesAgainAfterIt
     ASSERT_TRUE(redis.Running());
     // Once the clients connect again (after their pause) starts are shared again.
     a.Started(6);
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(Soon([&] {
         a.Started(6);
         return clientB.Integer({"EXISTS", "zk:race:6"}) == 1;
     }));

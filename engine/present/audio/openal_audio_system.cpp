@@ -76,8 +76,8 @@ std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::OpenCapture(const std::fil
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto capture = std::make_unique<Capture>();
     capture->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (device == nullptr || capture->render == nullptr) {
+    ALCdevice* device = openLoopback && capture->render ? openLoopback(nullptr) : nullptr;
+    if (device == nullptr) {
         log::Warning("audio: cannot open an OpenAL loopback device; cannot capture sound");
         return nullptr;
     }

@@ -113,20 +113,23 @@ void SilentAudioSystem::Update(double realDeltaSeconds) {
         if (!source.playing) continue;
         double length = source.settings.clip ? source.settings.clip->Length() : 0.0;
         double time = source.time + realDeltaSeconds * source.settings.pitch;
-        if (length <= 0.0) {
+        if (length <= 0.0 || (!source.settings.loop && time >= length)) {
             source.playing = false;
             source.time = 0.0;
         } else if (source.settings.loop) {
             source.time = std::fmod(time, length);
-        } else if (time >= length) {
-            source.playing = false;
-            source.time = 0.0;
         } else {
             source.time = time;
         }
     }
     for (OneShot& shot : _oneShots) shot.remaining -= realDeltaSeconds * shot.pitch;
     std::erase_if(_oneShots, [](const OneShot& shot) { return shot.remaining <= 0.0; });
+}
+
+std::vector<std::string> SilentAudioSystem::SoundingClipNames() const {
+    std::vector<std::string> names;
+    for (const OneShot& shot : _oneShots) names.push_back(shot.clip->Name());
+    return names;
 }
 
 }  // namespace zk

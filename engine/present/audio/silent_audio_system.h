@@ -2,6 +2,7 @@
 // The sound system without output: every source keeps its state and its clock, advanced by Update(),
 // exactly as the OpenAL backend would report it. Used headless, in tests, and when no device opens.
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,8 @@ class SilentAudioSystem final : public AudioSystem {
     void PlayOneShot(AudioSourceId id, ClipPtr clip, float volumeScale = 1.0f) override;
     void PlayClipAtPoint(ClipPtr clip, Vec3 position, float volume = 1.0f) override;
     int ActiveOneShotCount() const override { return static_cast<int>(_oneShots.size()); }
+    // The clips of the one-shots still sounding, oldest first: what a listener would hear over the sources.
+    std::vector<std::string> SoundingClipNames() const;
 
     void SetMasterVolume(float volume) override { _masterVolume = SanitizeVolume(volume, _masterVolume); }
     float GetMasterVolume() const override { return _masterVolume; }

@@ -563,6 +563,10 @@ std::optional<SlantedQuad> SlantedQuadOf(const SDL_Vertex* vertices, const int* 
     quad.vx = dv1 * quad.sx + dv2 * quad.tx, quad.vy = dv1 * quad.sy + dv2 * quad.ty;
     const float xs[] = {r.position.x, q.position.x, p1.position.x, p2.position.x};
     const float ys[] = {r.position.y, q.position.y, p1.position.y, p2.position.y};
+    constexpr float FAR = 1e6f;  // pixels: corners beyond it are left to the triangles (no int overflow)
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(xs[i]) < FAR && std::fabs(ys[i]) < FAR)) return std::nullopt;
+    }
     const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
     const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
     const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
@@ -581,8 +585,10 @@ void SpanWithin(float at, float slope, int& first, int& end) {
     // value(px + 0.5) in [0, 1); a pixel of margin either way, settled per pixel by the caller.
     float lo = (0 - at) / slope - 0.5f, hi = (1 - at) / slope - 0.5f;
     if (lo > hi) std::swap(lo, hi);
-    first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
-    end = std::min(end, static_cast<int>(std::ceil(hi)) + 2);
+    // Within the row before turning to whole pixels: a nearly flat slope puts the ends far off.
+    const auto rowFirst = static_cast<float>(first), rowEnd = static_cast<float>(end);
+    first = std::max(first, static_cast<int>(std::floor(std::clamp(lo, rowFirst, rowEnd))) - 1);
+    end = std::min(end, static_cast<int>(std::ceil(std::clamp(hi, rowFirst, rowEnd))) + 2);
 }
 
 // Draws `quad` of `texture` into `surface` within `clip`: each pixel whose centre lies in the quad takes
@@ -649,6 +655,86 @@ void BlitSlanted(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, std:
     SDL_UnlockSurface(surface);
 }
 
+// Floor and ceiling of n / d for d > 0.
+long long FloorDiv(long long n, long long d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+long long CeilDiv(long long n, long long d) {
+    return -FloorDiv(-n, d);
+}
+
+// SDL's top-left rule: whether the edge a-b of a triangle wound `clockwise` keeps the pixel centres on it.
+bool IsTopLeft(const SDL_Point& a, const SDL_Point& b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// An opaque triangle of one colour written straight into `surface` within `clip`: the very pixels SDL's
+// software fill covers (corners cut to whole pixels, each pixel's centre tested against the three edges
+// with the top-left rule), found as one span per row instead of pixel by pixel. False (nothing drawn)
+// where a corner lies too far off for that arithmetic.
+bool FillTriangleSpans(SDL_Surface* surface, const std::optional<SDL_Rect>& clip, const SDL_Vertex& v0,
+                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    constexpr float FAR = 1e6f;  // pixels
+    std::array<SDL_Point, 3> d{};
+    const SDL_Vertex* corners[] = {&v0, &v1, &v2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const SDL_FPoint& p = corners[i]->position;
+        if (!(std::fabs(p.x) < FAR && std::fabs(p.y) < FAR)) return false;
+        // Half pixels, as SDL keeps them.
+        d[i] = {static_cast<int>(p.x) * 2, static_cast<int>(p.y) * 2};
+    }
+    auto cross = [](const SDL_Point& a, const SDL_Point& b, long long x, long long y) {
+        return static_cast<long long>(b.x - a.x) * (y - a.y) - static_cast<long long>(b.y - a.y) * (x - a.x);
+    };
+    const long long area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return true;
+    const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    SDL_Rect box{minX / 2, minY / 2, (maxX - minX) / 2, (maxY - minY) / 2};
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (clip) SDL_IntersectRect(&bounds, &*clip, &bounds);
+    SDL_Rect area2{};
+    if (!SDL_IntersectRect(&box, &bounds, &area2)) return true;
+    const bool clockwise = area > 0;
+    const long long sign = clockwise ? 1 : -1;
+    // Edge k runs from corner k + 1 to corner k + 2; its value at the first pixel's centre and its steps
+    // per pixel along x and y, all facing inwards.
+    struct Edge {
+        long long row, stepX, stepY;
+    };
+    std::array<Edge, 3> edges{};
+    const long long cx = static_cast<long long>(area2.x) * 2 + 1, cy = static_cast<long long>(area2.y) * 2 + 1;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const SDL_Point& a = d[(k + 1) % 3];
+        const SDL_Point& b = d[(k + 2) % 3];
+        const long long bias = IsTopLeft(a, b, clockwise) ? 0 : -1;
+        edges[k] = {sign * cross(a, b, cx, cy) + bias, sign * 2LL * (a.y - b.y), sign * 2LL * (b.x - a.x)};
+    }
+    const std::uint32_t color = SDL_MapRGBA(surface->format, v0.color.r, v0.color.g, v0.color.b, v0.color.a);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < area2.h; ++y) {
+        long long first = 0, last = area2.w - 1;
+        for (Edge& e : edges) {
+            if (e.stepX > 0) {
+                first = std::max(first, CeilDiv(-e.row, e.stepX));
+            } else if (e.stepX < 0) {
+                last = std::min(last, FloorDiv(e.row, -e.stepX));
+            } else if (e.row < 0) {
+                last = -1;
+            }
+            e.row += e.stepY;
+        }
+        if (first > last) continue;
+        auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                        static_cast<std::ptrdiff_t>(area2.y + y) * surface->pitch) +
+                       area2.x + first;
+        std::fill_n(target, last - first + 1, color);
+    }
+    SDL_UnlockSurface(surface);
+    return true;
+}
+
 }  // namespace
 
 // SDL's fill streams whole 16-byte blocks and writes the unaligned rest of each row pixel by pixel; a
@@ -673,8 +759,9 @@ void SdlRenderer::FillRectAligned(const SDL_Rect& rect) {
 
 // Flat colour in runs of opaque and of translucent triangles, kept in order. The software renderer
 // blends every triangle through a temporary surface the size of its bounds, and rasterises a triangle
-// over its whole bounding box; an opaque triangle gives the same pixels written directly, and an opaque
-// axis-aligned rectangle (ground columns, panels) is a plain fill, many times faster than either.
+// over its whole bounding box; an opaque triangle gives the same pixels written directly (offscreen, in
+// spans here), and an opaque axis-aligned rectangle (ground columns, panels) is a plain fill, many times
+// faster than either.
 void SdlRenderer::DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std::span<const int> indices) {
     auto opaque = [&](std::size_t triangle) {
         for (std::size_t k = 0; k < 3; ++k) {
@@ -699,18 +786,29 @@ void SdlRenderer::DrawFlatRuns(const SDL_Vertex* vertices, int vertexCount, std:
             geometry(begin, end);
         } else {
             std::size_t pending = begin;
-            for (std::size_t t = begin; t + 1 < end;) {
-                std::optional<SDL_Rect> rect = RectangleOf(vertices, indices.data() + t * 3);
-                if (!rect) {
-                    ++t;
+            for (std::size_t t = begin; t < end;) {
+                const int* corner = indices.data() + t * 3;
+                std::optional<SDL_Rect> rect = t + 1 < end ? RectangleOf(vertices, corner) : std::nullopt;
+                if (rect) {
+                    geometry(pending, t);
+                    const SDL_Color& c = vertices[corner[0]].color;
+                    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+                    FillRectAligned(*rect);
+                    t += 2;
+                    pending = t;
                     continue;
                 }
-                geometry(pending, t);
-                const SDL_Color& c = vertices[indices[t * 3]].color;
-                SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-                FillRectAligned(*rect);
-                t += 2;
-                pending = t;
+                const SDL_Vertex &a = vertices[corner[0]], &b = vertices[corner[1]], &c = vertices[corner[2]];
+                if (_surface != nullptr && SameColor(a.color, b.color) && SameColor(a.color, c.color)) {
+                    geometry(pending, t);
+                    SDL_RenderFlush(_renderer);  // what SDL has queued lands first
+                    if (FillTriangleSpans(_surface, _clip, a, b, c)) {
+                        pending = t + 1;
+                    } else {
+                        pending = t;  // left to SDL
+                    }
+                }
+                ++t;
             }
             geometry(pending, end);
         }

@@ -66,7 +66,7 @@ void CarIndicator::SetRow(int row, float rowHeight) {
     if (room) _lastRow = row;
     _row = room ? row : _lastRow;
     Vec3 p = Owner().GetTransform().Position();
-    p.y += static_cast<float>(row) * rowHeight;
+    p.y += static_cast<float>(_row) * rowHeight;
     Owner().GetTransform().SetPosition(p);
     ApplyAlpha();
 }

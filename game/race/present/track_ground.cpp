@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/present/art/palette.h"
@@ -115,34 +117,9 @@ void TrackGround::AddLine(std::vector<Vec2> points, bool bare) {
 }
 
 void TrackGround::FindChasms() {
-    // Each line's stretch of x with the heights at its two ends, merged left to right; where one stretch
-    // ends before the next begins the car can fall through.
-    struct Stretch {
-        float left, right, leftY, rightY;
-    };
-    std::vector<Stretch> stretches;
-    for (const Line& line : _lines) {
-        auto [low, high] =
-            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
-        stretches.push_back({low->x, high->x, low->y, high->y});
-    }
-    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
     _chasms.clear();
-    if (stretches.empty()) return;
-    Stretch reach = stretches.front();  // the ground merged so far, and the height where it ends
-    for (std::size_t i = 1; i < stretches.size(); ++i) {
-        const Stretch& next = stretches[i];
-        if (next.left > reach.right + MIN_CHASM_WIDTH) {
-            _chasms.push_back({reach.right, next.left, std::min(reach.rightY, next.leftY)});
-            reach = next;
-        } else if (next.right > reach.right) {
-            reach.right = next.right;
-            reach.rightY = next.rightY;
-        }
-    }
-    // A pit: a floor (spikes on it) between walls of the ground either side, down from the lower of their
-    // tops to the floor.
-    auto wallTop = [&](float x) {
+    // The top of the ground near world x (a wall's top where a stretch of ground ends in one).
+    auto lipAt = [&](float x) {
         float top = -std::numeric_limits<float>::infinity();
         for (const Line& line : _lines) {
             if (line.bare) continue;
@@ -152,14 +129,34 @@ void TrackGround::FindChasms() {
         }
         return top;
     };
+    // Each line's stretch of x, merged left to right; where one stretch ends before the next begins the
+    // car can fall through.
+    std::vector<std::pair<float, float>> stretches;
+    for (const Line& line : _lines) {
+        auto [low, high] =
+            std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
+        stretches.emplace_back(low->x, high->x);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    for (std::size_t i = 1; i < stretches.size(); ++i) {
+        const float reach = stretches[i - 1].second;
+        if (stretches[i].first > reach + MIN_CHASM_WIDTH) {
+            const float lip = std::min(lipAt(reach), lipAt(stretches[i].first));
+            if (std::isfinite(lip)) _chasms.push_back({reach, stretches[i].first, lip});
+        } else {
+            stretches[i].second = std::max(stretches[i].second, reach);
+        }
+    }
+    // A pit: a floor (spikes on it) between walls of the ground either side, from the lower of their tops
+    // down to the floor.
     for (const Line& line : _lines) {
         if (!line.bare) continue;
         auto [low, high] =
             std::minmax_element(line.points.begin(), line.points.end(), [](Vec2 p, Vec2 q) { return p.x < q.x; });
         float floor = low->y;
         for (Vec2 p : line.points) floor = std::max(floor, p.y);
-        const float lip = std::min(wallTop(low->x), wallTop(high->x));
-        if (lip > floor + MIN_PIT_DEPTH) _chasms.push_back({low->x, high->x, lip});
+        const float lip = std::min(lipAt(low->x), lipAt(high->x));
+        if (std::isfinite(lip) && lip > floor + MIN_PIT_DEPTH) _chasms.push_back({low->x, high->x, lip});
     }
 }
 

@@ -196,6 +196,11 @@ TEST(SdlRenderer, FastFillsGiveThePixelsOfPlainTriangles) {
         {"rectangle at fractional corners", {{{3.3f, 2.7f}, {23.9f, 2.7f}, {23.9f, 11.9f}, {3.3f, 11.9f}, red}}},
         {"rectangle across aligned blocks", {{{5.2f, 1.2f}, {47.9f, 1.2f}, {47.9f, 30.6f}, {5.2f, 30.6f}, red}}},
         {"tilted quad", {{{4.2f, 3.1f}, {40.7f, 9.4f}, {36.3f, 28.2f}, {2.6f, 22.7f}, green}}},
+        {"tilted the other way round", {{{2.6f, 22.7f}, {36.3f, 28.2f}, {40.7f, 9.4f}, {4.2f, 3.1f}, red}}},
+        {"a long sliver", {{{1.5f, 4.2f}, {62.7f, 12.9f}, {62.7f, 15.3f}, {1.5f, 6.6f}, green}}},
+        {"a diamond on whole pixels, its edges through pixel centres",
+         {{{10, 2}, {20, 12}, {10, 22}, {0, 12}, green}, {{40, 2}, {30, 12}, {40, 22}, {50, 12}, red}}},
+        {"over the frame's edges", {{{-9.7f, -5.2f}, {30.3f, -2.6f}, {71.8f, 40.4f}, {-3.1f, 26.9f}, red}}},
         {"translucent over opaque, then opaque over both",
          {{{2.2f, 2.2f}, {30.6f, 2.2f}, {30.6f, 20.3f}, {2.2f, 20.3f}, red},
           {{10.4f, 8.3f}, {50.8f, 8.3f}, {50.8f, 28.6f}, {10.4f, 28.6f}, glass},
@@ -235,6 +240,23 @@ TEST(SdlRenderer, FastFillsGiveThePixelsOfPlainTriangles) {
         for (std::size_t i = 0; i < plain.size(); i += 4) drawn += plain[i] != 10 ? 1 : 0;
         EXPECT_GT(drawn, 100) << c.name;
     }
+}
+
+// One frame of textured quads (over a dark clear, under `clip`) as indexed triangles, which take the
+// renderer's own blits, or as plain listed ones, which SDL draws: its pixels.
+std::vector<std::uint8_t> DrawnQuads(SdlRenderer& renderer, const Texture* texture, const std::vector<Vertex>& vertices,
+                                     const std::vector<int>& indices, const std::optional<RectI>& clip, bool indexed) {
+    renderer.BeginFrame({10, 20, 30, 255});
+    if (clip) renderer.SetClip(clip);
+    if (indexed) {
+        renderer.DrawTriangles(texture, vertices, indices);
+    } else {
+        std::vector<Vertex> listed;
+        for (int index : indices) listed.push_back(vertices[index]);
+        renderer.DrawTriangles(texture, listed, {});
+    }
+    renderer.EndFrame();
+    return renderer.ReadPixels();
 }
 
 TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
@@ -291,17 +313,7 @@ TEST(SdlRenderer, TexturedQuadsGiveThePixelsOfPlainTriangles) {
             vertices.push_back({{x0, y0}, q.tint, {u0, v0}});
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        renderer->BeginFrame({10, 20, 30, 255});
-        if (clip) renderer->SetClip(clip);
-        if (indexed) {
-            renderer->DrawTriangles(texture.get(), vertices, indices);
-        } else {
-            std::vector<Vertex> listed;
-            for (int index : indices) listed.push_back(vertices[index]);
-            renderer->DrawTriangles(texture.get(), listed, {});
-        }
-        renderer->EndFrame();
-        return renderer->ReadPixels();
+        return DrawnQuads(*renderer, texture.get(), vertices, indices, clip, indexed);
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);
@@ -372,17 +384,7 @@ TEST(SdlRenderer, RotatedPicturesGiveThePixelsOfPlainTriangles) {
             vertices.push_back({corner(-q.halfW, -q.halfH), q.tint, {u0, v0}});
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        renderer->BeginFrame({10, 20, 30, 255});
-        if (clip) renderer->SetClip(clip);
-        if (indexed) {
-            renderer->DrawTriangles(texture.get(), vertices, indices);
-        } else {
-            std::vector<Vertex> listed;
-            for (int index : indices) listed.push_back(vertices[index]);
-            renderer->DrawTriangles(texture.get(), listed, {});
-        }
-        renderer->EndFrame();
-        return renderer->ReadPixels();
+        return DrawnQuads(*renderer, texture.get(), vertices, indices, clip, indexed);
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> fast = render(c.quads, c.clip, true);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/present/audio/audio_engine_system.h"
+#include "engine/present/audio/silent_audio_system.h"
 #include "engine/present/ui/animation_player.h"
 #include "engine/present/ui/image.h"
 #include "engine/present/ui/rect_transform.h"
 #include "engine/present/ui/text.h"
 #include "game/monetisation/advertisement_controller.h"
+#include "game/race/present/audio_controller.h"
 #include "tests/game/match/present/match_view_fixture.h"
 
 namespace zk {
@@ -22,6 +25,7 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
   protected:
     AdvertisementController* ads = nullptr;
     EndGamePage* page = nullptr;
+    SilentAudioSystem* sound = nullptr;  // the engine's; tells which stings sound
     bool videoLoaded = false;
     std::vector<RaceStanding> standings;  // what the race hands the page
 
@@ -29,7 +33,11 @@ class EndGamePageTest : public testing_support::MatchViewFixture {
     void StartRace(int participants, PresentMode mode = PresentMode::Headless, int screen = 1280) {
         StartViews(screen, mode);
         ads = &network->Owner().AddComponent<AdvertisementController>();
+        auto silent = std::make_unique<SilentAudioSystem>();
+        sound = silent.get();
+        engine->AddSystem<AudioEngineSystem>(std::move(silent), AudioController::DefaultClipFolder());
         EndGamePage::Links links;
+        links.audio = &engine->CreateObject("AudioController").AddComponent<AudioController>();
         links.matchMaking = match;
         links.user = user;
         links.ranks = ranks;
@@ -71,8 +79,9 @@ TEST_F(EndGamePageTest, ThePageShowsTheRealChangeAndTheMenuButtonCommitsOnce) {
         const char* placeText;
     };
     // Arena 2 (from 200 trophies) pays 50 to the winner down to 20 for the last; arena 1 pays 40 down to 10.
-    // `red`: the page looks like a loss (red change, the fail sound, no confetti) — every last place of two or
-    // more, and every place that loses trophies by the place rule, whatever the floor at 0 leaves of the change.
+    // `red`: the page looks and sounds like a loss (red change, the fail sting, no confetti) — every last place
+    // of two or more, and every place that loses trophies by the place rule, whatever the floor at 0 leaves of
+    // the change; otherwise the celebration's sting sounds.
     const Case cases[] = {
         {300, 2, 4, "+10", false, "+40", 2, "2nd of 4"}, {300, 4, 4, "-20", true, "+20", 0, "4th of 4"},
         {300, 2, 2, "+10", true, "+20", 2, "2nd of 2"},  {300, 8, 8, "-20", true, "+20", 0, "8th of 8"},
@@ -92,6 +101,7 @@ TEST_F(EndGamePageTest, ThePageShowsTheRealChangeAndTheMenuButtonCommitsOnce) {
         EXPECT_EQ(page->DeltaTrophyText->color == page->RedColor, c.red);
         EXPECT_EQ(page->Celebrated(), !c.red);
         EXPECT_EQ(page->ConfetiParticle->IsPlaying(), !c.red);
+        EXPECT_EQ(sound->SoundingClipNames(), std::vector<std::string>{c.red ? "fail" : "rank"});
         EXPECT_EQ(TextOf("DeltaGoldText"), c.goldText);
         EXPECT_EQ(page->Crowns(), c.crowns);
         EXPECT_FALSE(Visible("RewardedVideoButtonAB"));  // no video is ever loaded yet

@@ -17,6 +17,7 @@
 #include "game/race/present/car_indicator.h"
 #include "game/race/present/car_visuals.h"
 #include "game/race/present/gameplay_ui.h"
+#include "game/race/present/name_tag_layout.h"
 
 namespace zk {
 namespace {
@@ -109,6 +110,32 @@ TEST_F(RacePresentTest, GhostMarkerFadesNearThePlayerAndHidesWhileExploded) {
     marker.ShowIndicator();
     world.Step(2);
     EXPECT_NEAR(marker.Alpha(), 1.0f, 1e-4f);
+}
+
+// A tag the layout finds no row for fades out where it last stood (not on the player's row), and fades
+// back in once it has a row again.
+TEST_F(RacePresentTest, ANameTagWithNoRowFadesWhereItLastStood) {
+    Car& mine = world.MakeCar(0, {0, 50});
+    Car& ghost = world.MakeCar(0, {5, 50});
+    for (Car* car : {&mine, &ghost}) car->Owner().GetComponent<Rigidbody2D>()->SetType(BodyType::Kinematic);
+    auto& marker = world.engine.CreateObject("marker").AddComponent<CarIndicator>();
+    marker.Init(ghost, mine, "ghost", "de");
+    constexpr float ROW_HEIGHT = 0.5f;
+    auto frame = [&](int row) {
+        world.Step();
+        marker.SetRow(row, ROW_HEIGHT);
+        return marker.Owner().GetTransform().Position().y - ghost.Position().y - CarIndicator::HEIGHT_ABOVE_CAR;
+    };
+    for (int i = 0; i < 30; ++i) frame(2);
+    EXPECT_EQ(marker.Room(), 1.0f);
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(frame(NO_ROW), 2 * ROW_HEIGHT, 1e-3f);
+    EXPECT_GT(marker.Room(), 0.0f);
+    for (int i = 0; i < 20; ++i) frame(NO_ROW);
+    EXPECT_EQ(marker.Room(), 0.0f);
+    EXPECT_EQ(marker.Row(), 2);
+    for (int i = 0; i < 20; ++i) frame(0);
+    EXPECT_EQ(marker.Room(), 1.0f);
+    EXPECT_NEAR(frame(0), 0.0f, 1e-3f);
 }
 
 TEST_F(RacePresentTest, BoostBarFollowsTheStoreAgainstTheCarsCapacity) {
@@ -392,7 +419,6 @@ TEST_F(RacePresentTest, TouchesDoNothingWhileTheNoConnectionBlockerIsUpAndTheCar
 #include "engine/present/world/sprite_renderer.h"
 #include "game/race/level/level_tags.h"
 #include "game/race/present/level_view.h"
-#include "game/race/present/name_tag_layout.h"
 #include "game/race/present/track_ground.h"
 
 namespace zk {

@@ -198,6 +198,8 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     celebration.Ranks = &ranks;
     celebration.Badges = &badges;
 
+    int fanfares = 0;
+    celebration.PlayRankUpSound = [&] { ++fanfares; };
     int completions = 0;
     celebration.StartCelebration([&] { ++completions; });
     EXPECT_TRUE(root.ActiveSelf());
@@ -218,6 +220,7 @@ TEST_F(RankViewsTest, CelebrationShowsOneRankBelowTheCurrentFillsTheBarAndComple
     Seconds(1.3);
     EXPECT_FLOAT_EQ(celebration.RankProgress->fillAmount, 1.0f);
     EXPECT_FALSE(buttonObject.ActiveSelf()) << "the new arena comes in first";
+    EXPECT_EQ(fanfares, 1) << "the fanfare sounds as the new arena comes in";
     Seconds(RankupCelebrationUI::REVEAL_SECONDS);
     EXPECT_FLOAT_EQ(celebration.OldRankArea->alpha, 0.0f);
     EXPECT_FLOAT_EQ(celebration.NewRankArea->alpha, 1.0f);
