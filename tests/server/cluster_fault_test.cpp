@@ -232,7 +232,12 @@ class ClusterFaultTest : public ::testing::Test {
             threads.emplace_back([&, i] {
                 Uploader& p = _players[i];
                 for (int race = 0; !stop; ++race) {
-                    if (p.queue.size() < 20) p.queue.push_back(CompletedRace(1 + (race + i) % 4, 4, 1, 10 + race % 7));
+                    // Each race with its own id, as the game sends them: the races repeat every 28, and a
+                    // queue that was full skips races, so two in a row can be alike byte for byte.
+                    if (p.queue.size() < 20) {
+                        p.queue.push_back(CompletedRace(1 + (race + i) % 4, 4, 1, 10 + race % 7));
+                        p.queue.back().resultId = std::to_string(i) + "-" + std::to_string(race);
+                    }
                     if (!UploadOnce(p)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
                 for (int tries = 0; !p.queue.empty() && tries < 300; ++tries)
