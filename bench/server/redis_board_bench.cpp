@@ -21,6 +21,7 @@
 #include "server/mirror/leaderboards.h"
 #include "server/seed_players.h"
 #include "server/storage/redis/redis_boards.h"
+#include "tests/server/player_list_store.h"
 #include "tests/server/redis_server.h"
 
 namespace {
@@ -32,27 +33,6 @@ struct Player {
     std::int64_t key = 0;
     int trophy = 0;
     std::string country;
-};
-
-// What a rebuild reads of the database: every player.
-class Population final : public LeaderboardStore {
-  public:
-    explicit Population(const std::vector<Player>& players) : _players(players) {}
-    void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
-        for (const auto& p : _players) fn(p.key, p.trophy, p.country);
-    }
-    void ForEachPlayerRow(const std::function<void(std::int64_t, int, const PlayerRow&)>&) override { Unused(); }
-    std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>&) override { Unused(); }
-    Season OpenSeason(std::int64_t, std::int64_t) override { Unused(); }
-    bool CloseSeason(std::int64_t, const std::vector<std::pair<std::int64_t, int>>&, int, std::int64_t, std::int64_t,
-                     const std::function<void(std::int64_t, int)>&) override {
-        Unused();
-    }
-    std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t) override { Unused(); }
-
-  private:
-    [[noreturn]] static void Unused() { throw std::logic_error("not read by a rebuild"); }
-    const std::vector<Player>& _players;
 };
 
 std::vector<Player> Populate(int count) {
@@ -126,7 +106,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto players = Populate(count);
-    Population population(players);
+    zk::server::test::PlayerListStore population;  // what a rebuild reads of the database
+    for (const auto& p : players) population.rows[p.key] = {p.trophy, p.country};
     RedisClient client(redis.Address());
     RedisBoards shared(client);
     Leaderboards boards;

@@ -15,31 +15,11 @@
 
 #include "server/mirror/leaderboards.h"
 #include "server/storage/redis/redis_boards.h"
+#include "tests/server/player_list_store.h"
 #include "tests/server/redis_server.h"
 
 namespace zk::server::test {
 namespace {
-
-// The players' rows as the database holds them; only what a rebuild reads.
-class PlayerRows final : public LeaderboardStore {
-  public:
-    std::map<std::int64_t, std::pair<int, std::string>> rows;  // key → (trophy, country as stored)
-
-    void ForEachPlayer(const std::function<void(std::int64_t, int, const std::string&)>& fn) override {
-        for (const auto& [key, row] : rows) fn(key, row.first, row.second);
-    }
-    void ForEachPlayerRow(const std::function<void(std::int64_t, int, const PlayerRow&)>&) override { Unused(); }
-    std::unordered_map<std::int64_t, PlayerRow> Rows(const std::vector<std::int64_t>&) override { Unused(); }
-    Season OpenSeason(std::int64_t, std::int64_t) override { Unused(); }
-    bool CloseSeason(std::int64_t, const std::vector<std::pair<std::int64_t, int>>&, int, std::int64_t, std::int64_t,
-                     const std::function<void(std::int64_t, int)>&) override {
-        Unused();
-    }
-    std::vector<std::pair<std::int64_t, int>> SeasonStandings(std::int64_t) override { Unused(); }
-
-  private:
-    [[noreturn]] static void Unused() { throw std::logic_error("not read by the Redis boards"); }
-};
 
 const char* const COUNTRIES[] = {"de", "us", "jp", "unknown"};
 
@@ -78,7 +58,7 @@ struct SharedBoards {
     RedisClient client;
     RedisBoards shared;
     Leaderboards boards;
-    PlayerRows database;
+    PlayerListStore database;
 };
 
 // Players spread so that many share a total, on three country boards and none, with keys beyond the dense
