@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -28,9 +26,6 @@
 #include "engine/present/gfx/sdl_renderer.h"
 #include "engine/present/present_system.h"
 #include "engine/present/world/camera.h"
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
-#include "game/economy/garage_controller.h"
 #include "game/race/car.h"
 #include "game/race/level/level_loader.h"
 #include "game/race/present/audio_controller.h"
@@ -41,6 +36,7 @@
 #include "game/race/present/track_ground.h"
 #include "game/race/race_controller.h"
 #include "game/race/race_session.h"
+#include "tests/game/race/present/race_rig.h"
 #include "tests/support/ui_probe.h"
 
 namespace zk {
@@ -72,58 +68,25 @@ std::vector<std::string> SeedGhosts(int level, int count) {
 class LookedAtRace {
   public:
     LookedAtRace(ScreenSize size, int level, int arena, int ghosts)
-        : _dir(std::filesystem::temp_directory_path() / fmt::format("zk-look-{}-{}", ::getpid(), ++_counter)),
-          _store(_dir / "store.db"),
-          _config(_store),
-          _garage(_config, ShippedCarTemplates()) {
-        _config.Init(0);
-        _engine = std::make_unique<Engine>(_clock);
-        PresentSettings settings;
-        settings.mode = PresentMode::Offscreen;
-        settings.width = size.width;
-        settings.height = size.height;
-        _present = &_engine->AddSystem<PresentSystem>(settings);
-        AudioOptions audio;
-        audio.headless = true;
-        _engine->AddSystem<AudioEngineSystem>(CreateAudioSystem(audio), AudioController::DefaultClipFolder());
-        auto& sounds = _engine->CreateObject("AudioController").AddComponent<AudioController>();
-        _window = RaceWindow::Create(*_engine, sounds);
-        _window->SetArena(arena);
-        _session = std::make_unique<RaceSession>(*_engine, _garage, _config, _window->View());
-        RaceSessionOptions options;
-        options.level = level;
-        options.carId = 0;
-        options.bot = true;
-        options.match = true;
-        options.nickname = "Player";
-        options.ghostRecords = SeedGhosts(level, ghosts);
-        std::string error;
-        _begun = _session->Begin(options, error);
-        EXPECT_TRUE(_begun) << error;
-        if (_begun) _window->Attach(*_session);
-        _frames = std::make_unique<FrameDriver>(*_engine, _clock, Nanoseconds(50'000'000));
-        _engine->RunFrame();
+        : _rig("look", Options(size, level, arena, ghosts), [](const std::filesystem::path&) {
+              AudioOptions audio;
+              audio.headless = true;
+              return CreateAudioSystem(audio);
+          }) {
+        _rig.GetEngine().RunFrame();
     }
-    ~LookedAtRace() {
-        _frames.reset();
-        _session.reset();
-        _window.reset();
-        _engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    bool Begun() const { return _begun; }
-    Engine& GetEngine() { return *_engine; }
-    RaceSession& Session() { return *_session; }
+    bool Begun() const { return _rig.Begun(); }
+    Engine& GetEngine() { return _rig.GetEngine(); }
+    RaceSession& Session() { return _rig.Session(); }
     void RunUntil(double gameSeconds) {
-        while (_engine->GetTime().GameTime() < gameSeconds && !_session->Done()) _frames->Frame();
+        while (GetEngine().GetTime().GameTime() < gameSeconds && !Session().Done()) _rig.Frames().Frame();
     }
     // Writes the next frame to the screenshot folder and returns its pixels (RGBA rows).
     std::vector<std::uint8_t> Shot(const std::string& name, ScreenSize size) {
         const auto file = testing_support::ShotDir() / fmt::format("race_{}_{}x{}.png", name, size.width, size.height);
         bool written = false;
-        _present->RequestScreenshot(file, [&](bool ok) { written = ok; });
-        _frames->Frame();
+        _rig.Present().RequestScreenshot(file, [&](bool ok) { written = ok; });
+        _rig.Frames().Frame();
         EXPECT_TRUE(written) << file;
         int width = 0, height = 0;
         std::vector<std::uint8_t> pixels;
@@ -134,18 +97,23 @@ class LookedAtRace {
     }
 
   private:
-    static inline int _counter = 0;
-    std::filesystem::path _dir;
-    TestClock _clock;
-    KeyValueStore _store;
-    ConfigController _config;
-    GarageController _garage;
-    std::unique_ptr<Engine> _engine;
-    PresentSystem* _present = nullptr;
-    std::unique_ptr<RaceWindow> _window;
-    std::unique_ptr<RaceSession> _session;
-    std::unique_ptr<FrameDriver> _frames;
-    bool _begun = false;
+    static testing_support::RaceRigOptions Options(ScreenSize size, int level, int arena, int ghosts) {
+        testing_support::RaceRigOptions options;
+        options.present.mode = PresentMode::Offscreen;
+        options.present.width = size.width;
+        options.present.height = size.height;
+        options.arena = arena;
+        options.session.level = level;
+        options.session.carId = 0;
+        options.session.bot = true;
+        options.session.match = true;
+        options.session.nickname = "Player";
+        options.session.ghostRecords = SeedGhosts(level, ghosts);
+        options.frame = Nanoseconds(50'000'000);
+        return options;
+    }
+
+    testing_support::RaceRig _rig;
 };
 
 bool Near(const std::uint8_t* pixel, gfx::Rgba8 color, int tolerance) {

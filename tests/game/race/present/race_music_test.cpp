@@ -2,8 +2,6 @@
 // arena's piece from the moment the countdown ends (not another arena's, not silence), and the settings'
 // mute silences it. Each arena's music belongs to the race theme of the same number.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,21 +12,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame_driver.h"
-#include "engine/core/game_object.h"
-#include "engine/present/audio/audio_engine_system.h"
 #include "engine/present/audio/audio_source.h"
 #include "engine/present/audio/openal_audio_system.h"
-#include "engine/present/present_system.h"
-#include "engine/store/key_value_store.h"
-#include "game/config/config_controller.h"
-#include "game/economy/garage_controller.h"
 #include "game/race/present/audio_controller.h"
 #include "game/race/present/race_theme.h"
-#include "game/race/present/race_window.h"
-#include "game/race/race_session.h"
+#include "tests/game/race/present/race_rig.h"
 #include "tools/audiogen/music.h"
 
 namespace zk {
@@ -57,71 +45,42 @@ double Likeness(const std::vector<std::int16_t>& a, std::size_t aFrom, const std
 class CapturedMatch {
   public:
     explicit CapturedMatch(int arena)
-        : _dir(std::filesystem::temp_directory_path() / fmt::format("zk-music-{}-{}", ::getpid(), arena)),
-          _store((std::filesystem::create_directories(_dir), _dir / "store.db")),
-          _config(_store),
-          _garage(_config, ShippedCarTemplates()) {
-        _config.Init(0);
-        _engine = std::make_unique<Engine>(_clock);
-        PresentSettings settings;
-        settings.mode = PresentMode::Headless;
-        _engine->AddSystem<PresentSystem>(settings);
-        auto capture = OpenAlAudioSystem::OpenCapture(CaptureFile());
-        _captured = capture != nullptr;
-        _engine->AddSystem<AudioEngineSystem>(std::move(capture), AudioController::DefaultClipFolder());
-        _sounds = &_engine->CreateObject("AudioController").AddComponent<AudioController>();
-        _window = RaceWindow::Create(*_engine, *_sounds);
-        _window->SetArena(arena);
-        _session = std::make_unique<RaceSession>(*_engine, _garage, _config, _window->View());
-        RaceSessionOptions options;
-        options.level = 2;
-        options.match = true;
-        std::string error;
-        EXPECT_TRUE(_session->Begin(options, error)) << error;
-        _window->Attach(*_session);
-        _frames = std::make_unique<FrameDriver>(*_engine, _clock);
-    }
-    ~CapturedMatch() {
-        Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
+        : _rig("music", Options(arena), [this](const std::filesystem::path& dir) -> std::unique_ptr<AudioSystem> {
+              auto capture = OpenAlAudioSystem::OpenCapture(dir / "race.wav");
+              _captured = capture != nullptr;
+              return capture;
+          }) {}
     bool Captured() const { return _captured; }
-    AudioController& Sounds() { return *_sounds; }
-    std::filesystem::path CaptureFile() const { return _dir / "race.wav"; }
+    AudioController& Sounds() { return _rig.Sounds(); }
+    std::filesystem::path CaptureFile() const { return _rig.Dir() / "race.wav"; }
     // Runs frames until the music starts; the capture's frame at which it does: a frame's sound is mixed
     // at its end, from the time the frame began.
     std::size_t RunUntilTheMusicStarts() {
         double began = 0.0;
-        while (!_sounds->MusicAudioSource()->IsPlaying() && began < 10.0) {
-            began = _engine->GetTime().RealTimeSinceStart();
-            _frames->Frame();
+        while (!Sounds().MusicAudioSource()->IsPlaying() && began < 10.0) {
+            began = _rig.GetEngine().GetTime().RealTimeSinceStart();
+            _rig.Frames().Frame();
         }
         return static_cast<std::size_t>(std::lround(began * OpenAlAudioSystem::CAPTURE_RATE));
     }
     void Run(double seconds) {
-        const double until = _engine->GetTime().RealTimeSinceStart() + seconds;
-        while (_engine->GetTime().RealTimeSinceStart() < until) _frames->Frame();
+        const double until = _rig.GetEngine().GetTime().RealTimeSinceStart() + seconds;
+        while (_rig.GetEngine().GetTime().RealTimeSinceStart() < until) _rig.Frames().Frame();
     }
-    void Close() {
-        _frames.reset();
-        _session.reset();
-        _window.reset();
-        _engine.reset();
-    }
+    void Close() { _rig.Close(); }
 
   private:
-    TestClock _clock;
-    std::filesystem::path _dir;
-    KeyValueStore _store;
-    ConfigController _config;
-    GarageController _garage;
-    std::unique_ptr<Engine> _engine;
-    AudioController* _sounds = nullptr;
-    std::unique_ptr<RaceWindow> _window;
-    std::unique_ptr<RaceSession> _session;
-    std::unique_ptr<FrameDriver> _frames;
-    bool _captured = false;
+    static testing_support::RaceRigOptions Options(int arena) {
+        testing_support::RaceRigOptions options;
+        options.present.mode = PresentMode::Headless;
+        options.arena = arena;
+        options.session.level = 2;
+        options.session.match = true;
+        return options;
+    }
+
+    bool _captured = false;  // before `_rig`, whose audio factory sets it
+    testing_support::RaceRig _rig;
 };
 
 TEST(RaceMusic, AMatchPlaysItsArenasMusicUnlessMuted) {
